@@ -1,0 +1,5 @@
+#include "devices/CANMaster13.h"
+
+void CANMaster13::Init()
+{
+}

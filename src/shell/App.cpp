@@ -1,0 +1,201 @@
+#include "shell/App.h"
+
+#include "devices/CANMaster13.h"
+#include "framework/Dialogs.h"
+#include "framework/Menus.h"
+#include "framework/System.h"
+#include "mainwindow/WindowMFX.h"
+#include "shell/MenuBar1.h"
+#include "shell/Sonderzeichen.h"
+#include "shell/SystemCountryDetect.h"
+#include "shell/WindowCancelOkay.h"
+#include "texts/ShellTexts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+const qint32 BaudrateTable[20] = {300,   600,   1200,   1800,   2400,   3600,   4800,
+                                  7200,  9600,  14400,  19200,  28800,  38400,  57600,
+                                  115200, 230400, 460800, 500000, 921600, 1843200};
+
+namespace {
+App *g_app = nullptr;
+}
+
+App::App() = default;
+
+App::~App()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+App *App::instance()
+{
+    return g_app;
+}
+
+void App::_NewAppInstance()
+{
+    if (g_app)
+        return;
+    g_app = new App;
+    g_app->setParent(QCoreApplication::instance());
+    MenuBar1::instance();
+}
+
+void App::_ApplicationAddMenuHandlers()
+{
+    auto &r = framework::MenuHandlers::instance();
+    App *app = instance();
+    r.addAppHandler(QStringLiteral("LanguageItemEnglish"), [app] { return app->_LanguageItemEnglish_Action(); });
+    r.addAppHandler(QStringLiteral("LanguageItemFrench"), [app] { return app->_LanguageItemFrench_Action(); });
+    r.addAppHandler(QStringLiteral("LanguageItemGerman"), [app] { return app->_LanguageItemGerman_Action(); });
+    r.addAppHandler(QStringLiteral("FileMenuMFX"), [app] { return app->_FileMenuMFX_Action(); });
+    r.addAppHandler(QStringLiteral("LanguageItemNederland"), [app] { return app->_LanguageItemNederland_Action(); });
+}
+
+void App::_MakeDefaultView()
+{
+    WindowMFX::instance();
+}
+
+int App::_Startup()
+{
+    _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+    instance()->Event_Open();
+    _MakeDefaultView();
+    return 0;
+}
+
+void App::Event_Open()
+{
+    gLanguage = SystemCountryDetect::GetSystemLanguage();
+    if (gLanguage != 1 && gLanguage != 2)
+        gLanguage = 0;
+    gMyVersion = QCoreApplication::applicationVersion();
+    gUserCancel = false;
+    m_canMaster = std::make_unique<CANMaster13>();
+    gCANMaster13 = m_canMaster.get();
+    gCANMaster13->Init();
+    // The USB driver object comes with the D2XX wrapper; without it no USB
+    // device is listed.
+    gFTDId2xxDriver = nullptr;
+    pMyD2xxSerialNumber = QString();
+    pMyD2xxPortIndexNumber = -1;
+    Sonderzeichen::InitSonderzeichen();
+    AdjustMenusToLanguage();
+}
+
+bool App::_LanguageItemEnglish_Action()
+{
+    gLanguage = 0;
+    AdjustMenusToLanguage();
+    return false;
+}
+
+bool App::_LanguageItemFrench_Action()
+{
+    gLanguage = 1;
+    AdjustMenusToLanguage();
+    return false;
+}
+
+bool App::_LanguageItemGerman_Action()
+{
+    gLanguage = 2;
+    AdjustMenusToLanguage();
+    return false;
+}
+
+bool App::_LanguageItemNederland_Action()
+{
+    gLanguage = 4;
+    AdjustMenusToLanguage();
+    return false;
+}
+
+bool App::_FileMenuMFX_Action()
+{
+    WindowMFX *w = WindowMFX::instance();
+    w->Show();
+    return false;
+}
+
+bool App::MessageWithCancel(const QString &question)
+{
+    gUserCancel = false;
+    WindowCancelOkay::instance()->SetMyQuestion(question);
+    WindowCancelOkay::instance()->ShowModal();
+    return !gUserCancel;
+}
+
+void App::AdjustMenusToLanguage()
+{
+    const qint32 language = gLanguage;
+    if (WindowMFX *w = WindowMFX::instance()) {
+        switch (language) {
+        case 1: w->SetWindowFrench(); break;
+        case 2: w->SetWindowGerman(); break;
+        case 4: w->SetWindowDutch(); break;
+        default: w->SetWindowEnglish(); break;
+        }
+    }
+    const texts::MenuTexts t = texts::MenuTextsFor(language);
+    FileMenu()->setText(t.fileMenu);
+    FileMenuClose()->setText(t.fileMenuClose);
+    FileMenuMFX()->setText(t.fileMenuMFX);
+    AboutMenuItem()->setText(t.aboutMenuItem);
+    MenuItemLanguageSet()->setText(t.menuItemLanguageSet);
+    HelpMenu()->setText(t.helpMenu);
+    HelpMenuTipps()->setText(t.helpMenuTipps);
+    HelpMenuDCCLongAdr()->setText(t.helpMenuDCCLongAdr);
+    HelpMenuDCCCV29()->setText(t.helpMenuDCCCV29);
+}
+
+qint32 App::gmTranslateBaudrate(qint32 index) const
+{
+    if (index >= 0 && index <= 19)
+        return BaudrateTable[index];
+    if (index >= 150)
+        return index;
+    return -1;
+}
+
+qint32 MacOSXSubVersionOf(bool queryOk, qint32 answer)
+{
+    if (!queryOk)
+        return 0;
+    QString text = QString::number(answer, 16).toUpper();
+    if (text.size() < 4)
+        text.prepend(QLatin1Char(' '));
+    if (text.startsWith(QLatin1String("10")) && text.size() >= 3)
+        return text.at(2).unicode() - u'0';
+    return -1;
+}
+
+qint32 App::GetMacOSXSubVersion() const
+{
+    qint32 answer = 0;
+    const bool ok = framework::Gestalt("sysv", &answer);
+    return MacOSXSubVersionOf(ok, answer);
+}
+
+QString App::gmGetRootFoldersName() const
+{
+    // Linux paths have no volume name in front.
+    return QString();
+}
+
+QString App::GetD2xxPortName(qint32 i) const
+{
+    (void)i;
+    // No USB driver object yet: no device is listed.
+    return QStringLiteral("Port not selected");
+}
+
+qint32 App::GetD2xxPortCount() const
+{
+    return 0;
+}

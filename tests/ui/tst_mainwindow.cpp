@@ -1,0 +1,222 @@
+#include "KestrowTest.h"
+
+#include "mainwindow/ProgressWheel.h"
+#include "mainwindow/WindowMFX.h"
+#include "shell/App.h"
+#include "shell/MenuBar1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startState_data();
+    void startState();
+    void geometryInWindowCoordinates_data();
+    void geometryInWindowCoordinates();
+    void labelsPerLanguage_data();
+    void labelsPerLanguage();
+    void registerListFollowsLanguageAndType();
+    void dccTexts();
+    void reopenedWindowStartsFresh();
+};
+
+namespace {
+WindowMFX *reopen(int language)
+{
+    if (WindowMFX *w = WindowMFX::existing())
+        w->close();
+    App::instance()->gLanguage = language;
+    return WindowMFX::instance();
+}
+} // namespace
+
+void TestMainWindow::initTestCase()
+{
+    kestrowtest::startProgram(0);
+}
+
+void TestMainWindow::startState_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("French") << 1;
+    QTest::newRow("German") << 2;
+    QTest::newRow("Dutch") << 4;
+}
+
+void TestMainWindow::startState()
+{
+    QFETCH(int, language);
+    WindowMFX *w = reopen(language);
+    QVERIFY(!w->PushButtonApply()->isEnabled());
+    QVERIFY(!w->PushButtonResetPort()->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!w->BevelButtonStopGo(i)->isEnabled());
+    QVERIFY(w->BevelButtonStopGo(2)->isHidden());
+    QVERIFY(!w->BevelButtonStopGo(0)->isHidden());
+    QVERIFY(w->RadioButtonFXorMFX(1)->isChecked());
+    QVERIFY(w->RadioButtonFXorMFX(3)->isHidden());
+    QCOMPARE(w->GetMfxTypeSelected(), 1);
+    for (QWidget *c : {static_cast<QWidget *>(w->CheckBoxIBprecheckSO()), static_cast<QWidget *>(w->CheckBoxIBoverrideSO()),
+                       static_cast<QWidget *>(w->StaticTextMM2Addr()), static_cast<QWidget *>(w->EditFieldMM2Addr()),
+                       static_cast<QWidget *>(w->ComboBoxMM2Addr()), static_cast<QWidget *>(w->GroupBoxCCSchnitteGFP()),
+                       static_cast<QWidget *>(w->ProgressWheelProgramming())})
+        QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
+    // Hiding the group hides its boxes with it.
+    QVERIFY(!w->CheckBoxGFPProtocols(0)->isVisibleTo(w));
+    QVERIFY(w->CheckBoxCTSon()->isChecked());
+    QVERIFY(w->CheckBoxDoBreak()->isChecked());
+    QVERIFY(w->CheckBoxTranslateZero()->isChecked());
+    QVERIFY(!w->CheckBoxIBprecheckSO()->isChecked());
+    QVERIFY(!w->CheckBoxIBoverrideSO()->isChecked());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(w->CheckBoxGFPProtocols(i)->isChecked());
+    QCOMPARE(w->EditFieldRegV()->text(), QString());
+    QCOMPARE(w->EditFieldValue()->text(), QString());
+    QCOMPARE(w->EditFieldMM2Addr()->text(), QStringLiteral("80"));
+    QCOMPARE(w->PopupMenuDevice()->currentText(), QStringLiteral("Mrkl6021/6051"));
+    QCOMPARE(w->PopupMenuBaud()->currentIndex(), 4);
+    QCOMPARE(w->PopupMenuData()->currentIndex(), 3);
+    QCOMPARE(w->PopupMenuParity()->currentIndex(), 0);
+    QCOMPARE(w->PopupMenuStopp()->currentIndex(), 2);
+    // The four higher speeds, once.
+    QCOMPARE(w->PopupMenuBaud()->count(), 20);
+    QCOMPARE(w->PopupMenuBaud()->itemText(15), QStringLiteral("230400"));
+    QCOMPARE(w->PopupMenuBaud()->itemText(19), QStringLiteral("1843200"));
+    QCOMPARE(w->StaticTextRegV()->text(), QStringLiteral("RegV:"));
+    QCOMPARE(w->ListBoxResults()->headerItem()->text(0), QStringLiteral("RegV"));
+    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), 0);
+    QCOMPARE(w->StaticTextMessage()->text(), QString());
+    QVERIFY(!w->WeAreInProgrammingMode);
+    QCOMPARE(w->ComboBoxRegV()->count(), 24);
+    QCOMPARE(w->ComboBoxRegV()->currentIndex(), -1);
+    QCOMPARE(w->ComboBoxValue()->count(), 0);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(w->BevelButtonStopGo(i)->width(), 38);
+    QCOMPARE(w->centralWidget()->size(), QSize(675, 410));
+    // Designed help tags become tool tips.
+    QCOMPARE(w->PopupMenuBaud()->toolTip(), QStringLiteral("Baudrate"));
+    QCOMPARE(w->BevelButtonStopGo(2)->toolTip(), QStringLiteral("F0 on/off"));
+}
+
+void TestMainWindow::geometryInWindowCoordinates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("port") << "PopupMenuPort" << -1 << QRect(130, 54, 150, 20);
+    QTest::newRow("set") << "PushButtonApply" << -1 << QRect(187, 245, 98, 22);
+    QTest::newRow("message") << "StaticTextMessage" << -1 << QRect(12, 283, 269, 37);
+    QTest::newRow("reply") << "StaticTextReply" << -1 << QRect(11, 346, 269, 37);
+    QTest::newRow("wheel") << "ProgressWheelProgramming" << -1 << QRect(259, 302, 16, 16);
+    QTest::newRow("mLD") << "RadioButtonFXorMFX" << 2 << QRect(20, 82, 90, 30);
+    QTest::newRow("DCC") << "RadioButtonFXorMFX" << 3 << QRect(296, 82, 90, 30);
+    QTest::newRow("GFP DCC") << "CheckBoxGFPProtocols" << 1 << QRect(547, 155, 100, 20);
+    QTest::newRow("results") << "ListBoxResults" << -1 << QRect(400, 215, 255, 185);
+    QTest::newRow("F0") << "BevelButtonStopGo" << 2 << QRect(494, 152, 38, 38);
+    QTest::newRow("value pick") << "ComboBoxValue" << -1 << QRect(260, 149, 25, 20);
+}
+
+void TestMainWindow::geometryInWindowCoordinates()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QRect, rect);
+    WindowMFX *w = WindowMFX::instance();
+    QWidget *c = w->control(name, index);
+    QVERIFY(c);
+    const QPoint topLeft = c->mapTo(w->centralWidget(), QPoint(0, 0));
+    QCOMPARE(QRect(topLeft, c->size()), rect);
+}
+
+void TestMainWindow::labelsPerLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QRect>("device");
+    QTest::addColumn<QRect>("port");
+    QTest::addColumn<QString>("stopp");
+    QTest::addColumn<QString>("reset");
+    QTest::newRow("English") << 0 << QRect(20, 4, 108, 40) << QRect(20, 55, 108, 20) << "Stop:" << "Init Port";
+    QTest::newRow("French") << 1 << QRect(20, 4, 108, 40) << QRect(20, 55, 108, 20) << "Stop:" << "Initialiser";
+    QTest::newRow("German") << 2 << QRect(20, 11, 108, 20) << QRect(20, 48, 108, 40) << "Stopp:" << "Initialisieren";
+    QTest::newRow("Dutch") << 4 << QRect(20, 11, 108, 20) << QRect(20, 48, 108, 40) << "Stopp:" << "Initialiseren";
+}
+
+void TestMainWindow::labelsPerLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QRect, device);
+    QFETCH(QRect, port);
+    QFETCH(QString, stopp);
+    QFETCH(QString, reset);
+    // Switching from the other group of languages moves the labels back.
+    App::instance()->gLanguage = (language == 2 || language == 4) ? 0 : 2;
+    App::instance()->AdjustMenusToLanguage();
+    App::instance()->gLanguage = language;
+    App::instance()->AdjustMenusToLanguage();
+    WindowMFX *w = WindowMFX::instance();
+    QCOMPARE(w->StaticTextDevice()->geometry(), device);
+    QCOMPARE(w->StaticTextPort()->geometry(), port);
+    QCOMPARE(w->StaticTextStopp()->text(), stopp);
+    QCOMPARE(w->PushButtonResetPort()->text(), reset);
+    // Left as designed in every language.
+    QCOMPARE(w->RadioButtonFXorMFX(0)->text(), QStringLiteral("FX-Decoder"));
+    QCOMPARE(w->PopupMenuParity()->itemText(0), QStringLiteral("no"));
+}
+
+void TestMainWindow::registerListFollowsLanguageAndType()
+{
+    WindowMFX *w = reopen(2);
+    QCOMPARE(w->ComboBoxRegV()->itemText(0), QStringLiteral("01 - Lokadresse"));
+    w->InitMenuForRegV(3);
+    QCOMPARE(w->ComboBoxRegV()->count(), 42);
+    QCOMPARE(w->ComboBoxRegV()->itemText(41), QStringLiteral("94 - Geschwindigkeitkennlinie"));
+    w->InitMenuForRegV(1);
+    QCOMPARE(w->ComboBoxRegV()->count(), 24);
+    App::instance()->gLanguage = 4;
+    w->SetWindowDutch();
+    QCOMPARE(w->ComboBoxRegV()->itemText(23), QStringLiteral("79 - Maximumsnelheid AC analoog"));
+    QCOMPARE(w->ComboBoxRegV()->currentIndex(), -1);
+}
+
+void TestMainWindow::dccTexts()
+{
+    WindowMFX *w = reopen(0);
+    w->RadioButtonFXorMFX(3)->setChecked(true);
+    w->SetWindowEnglish();
+    QCOMPARE(w->StaticTextRegV()->text(), QStringLiteral("CV:"));
+    QCOMPARE(w->StaticTextMM2Addr()->text(), QStringLiteral("DCC-addr.:"));
+    QCOMPARE(w->ListBoxResults()->headerItem()->text(0), QStringLiteral("CV"));
+    QCOMPARE(w->ComboBoxRegV()->count(), 42);
+    App::instance()->gLanguage = 1;
+    w->SetWindowFrench();
+    QCOMPARE(w->StaticTextMM2Addr()->text(), QStringLiteral("DCC-Adr.:"));
+}
+
+void TestMainWindow::reopenedWindowStartsFresh()
+{
+    WindowMFX *w = reopen(0);
+    w->EditFieldRegV()->setText(QStringLiteral("5"));
+    w->RadioButtonFXorMFX(0)->setChecked(true);
+    w->ListBoxResults()->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("5"), QStringLiteral("80")}));
+    w = reopen(0);
+    QCOMPARE(w->EditFieldRegV()->text(), QString());
+    QCOMPARE(w->GetMfxTypeSelected(), 1);
+    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), 0);
+    QCOMPARE(w->PopupMenuBaud()->count(), 20);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
