@@ -1,11 +1,21 @@
 #include "mainwindow/WindowMFX.h"
 
 #include "catalogues/RegisterCatalogue.h"
+#include "engine/LineBusy.h"
+#include "engine/Sequence6021.h"
+#include "engine/Serial1.h"
+#include "engine/SerialPorts.h"
+#include "engine/Waits.h"
+#include "engine/Writers.h"
+#include "framework/Dialogs.h"
+#include "framework/Val.h"
 #include "framework/Menus.h"
 #include "mainwindow/ProgressWheel.h"
 #include "shell/App.h"
 #include "shell/MenuBar1.h"
 #include "shell/Pictures.h"
+#include "texts/ShellTexts.h"
+#include "texts/StepMessages.h"
 #include "texts/WindowLanguage.h"
 
 #include <QAbstractItemView>
@@ -19,10 +29,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -79,6 +91,31 @@ QLineEdit *editField(QWidget *parent, const char *name, int l, int t, int w, int
     return field;
 }
 
+// Paints each row of the results list on the background the window chooses.
+class ResultRowDelegate : public QStyledItemDelegate
+{
+public:
+    ResultRowDelegate(WindowMFX *window, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_window(window)
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->translate(option.rect.topLeft());
+        m_window->ListBoxResults_CellBackgroundPaint(painter, QRect(QPoint(0, 0), option.rect.size()), index.row(),
+                                                     index.column());
+        painter->restore();
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+
+private:
+    WindowMFX *m_window;
+};
+
 // A narrow pick list beside its entry field; its rows open wide enough to read.
 QComboBox *pickList(QWidget *parent, const char *name, int l, int t)
 {
@@ -94,6 +131,7 @@ WindowMFX *WindowMFX::instance()
         g_window = new WindowMFX;
         g_window->openControls();
         g_window->Event_Open();
+        g_window->connectControls();
         g_window->show();
     }
     return g_window;
@@ -148,6 +186,9 @@ void WindowMFX::_CreateControls0()
 {
     QWidget *w = centralWidget();
     const QPoint window;
+
+    m_Serial1 = new engine::Serial1(this);
+    m_Serial1->setObjectName(QStringLiteral("Serial1"));
 
     m_PopupMenuPort = popup(w, "PopupMenuPort", 130, 54, 150, 20, 0, {}, 0);
     m_PushButtonApply = place(new QPushButton(QStringLiteral("Set"), w), "PushButtonApply", window, 187, 245, 98, 22, 0);
@@ -220,6 +261,7 @@ void WindowMFX::_CreateControls0()
     m_ListBoxResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_ListBoxResults->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_ListBoxResults->setDragDropMode(QAbstractItemView::NoDragDrop);
+    m_ListBoxResults->setItemDelegate(new ResultRowDelegate(this, m_ListBoxResults));
 
     m_StaticTextListHeading = label(w, "StaticTextListHeading", window, 405, 197, 192, 18, 10,
                                     QStringLiteral("Already executed:"), false);
@@ -290,6 +332,7 @@ void WindowMFX::AddMenuHandlers()
 // The controls' own open handlers, which run before the window's.
 void WindowMFX::openControls()
 {
+    PopupMenuPort_Open();
     ComboBoxRegV_Open();
     ComboBoxValue_Open();
     ComboBoxMM2Addr_Open();
@@ -354,8 +397,45 @@ bool WindowMFX::_FileMenuClose_Action()
     return false;
 }
 
+void WindowMFX::connectControls()
+{
+    connect(m_PopupMenuPort, &QComboBox::activated, this, [this] { PopupMenuPort_Change(); });
+    connect(m_PushButtonApply, &QPushButton::clicked, this, [this] { PushButtonApply_Action(); });
+    connect(m_PushButtonResetPort, &QPushButton::clicked, this, [this] { PushButtonResetPort_Action(); });
+    // The row colours depend on which row is selected.
+    connect(m_ListBoxResults, &QTreeWidget::itemSelectionChanged, m_ListBoxResults->viewport(),
+            qOverload<>(&QWidget::update));
+    // While the line is busy the port cannot be changed.
+    m_PopupMenuPort->installEventFilter(this);
+}
+
+bool WindowMFX::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_PopupMenuPort && engine::LineBusy::held()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            framework::Beep();
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void WindowMFX::closeEvent(QCloseEvent *event)
 {
+    // A write or port check under way keeps the window open.
+    if (engine::LineBusy::held()) {
+        framework::Beep();
+        event->ignore();
+        return;
+    }
     Event_Close();
     // The accessor must not hand out a window that is closing.
     if (g_window == this)
@@ -499,4 +579,312 @@ void WindowMFX::ShowProgrammingMode(bool on)
     WeAreInProgrammingMode = on;
     ProgressWheelProgramming()->setVisible(on);
     StaticTextMessage()->setText(QString());
+}
+
+bool WindowMFX::IsCCSchnitte2() const
+{
+    return PopupMenuDevice()->currentIndex() == 2;
+}
+
+void WindowMFX::DisplayInfoText(qint32 step)
+{
+    const QString message = texts::InfoTextStepMessage(step);
+    if (!message.isNull())
+        StaticTextMessage()->setText(message);
+    StaticTextMessage()->repaint();
+}
+
+bool WindowMFX::AskToContinue(const QString &question)
+{
+    return App::instance()->MessageWithCancel(question);
+}
+
+void WindowMFX::ShowFailure(const QString &text)
+{
+    StaticTextMessage()->setText(text);
+    StaticTextMessage()->repaint();
+}
+
+// --- port list and line settings ---
+
+void WindowMFX::PopupMenuPort_Open()
+{
+    QComboBox *list = PopupMenuPort();
+    QSignalBlocker block(list);
+    list->clear();
+    App *app = App::instance();
+    const QList<engine::SerialPortInfo> ports = engine::SerialPorts();
+    qint32 n = ports.size();
+    if (app->gFTDId2xxDriver)
+        n += app->GetD2xxPortCount();
+    if (n > 0) {
+        list->addItem(GetTextSelectSerialPort());
+        list->addItem(QStringLiteral("-"));
+        // Each row keeps the port it names.
+        for (const engine::SerialPortInfo &port : ports)
+            list->addItem(port.name, port.path);
+        if (app->gFTDId2xxDriver) {
+            const qint32 count = app->GetD2xxPortCount();
+            for (qint32 j = 0; j < count; ++j)
+                list->addItem(app->GetD2xxPortName(j));
+        }
+    } else {
+        list->addItem(GetTextNoSerialPortFound());
+    }
+    list->setCurrentIndex(0);
+}
+
+void WindowMFX::PopupMenuPort_Change()
+{
+    const bool portRow = PopupMenuPort()->currentIndex() != 0;
+    PushButtonResetPort()->setEnabled(portRow);
+    PushButtonApply()->setEnabled(portRow);
+    for (int i = 0; i < 3; ++i)
+        BevelButtonStopGo(i)->setEnabled(false);
+    GroupBoxCCSchnitteGFP()->setEnabled(false);
+}
+
+QString WindowMFX::portPathOfRow(int row) const
+{
+    return PopupMenuPort()->itemData(row).toString();
+}
+
+QString WindowMFX::GetTextSelectSerialPort() const
+{
+    return texts::SelectSerialPortText(App::instance()->gLanguage);
+}
+
+QString WindowMFX::GetTextNoSerialPortFound() const
+{
+    return texts::NoSerialPortFoundText(App::instance()->gLanguage);
+}
+
+namespace {
+// Guards 1 and 2 of the port mapping: a selected row that can be a port.
+bool isPortRow(const QComboBox *list, const QString &prompt, const QString &noPort)
+{
+    const int row = list->currentIndex();
+    if (row < 0 || row >= list->count())
+        return false;
+    const QString text = list->itemText(row);
+    return !text.isEmpty() && text != QLatin1String("-") && text != prompt && text != noPort;
+}
+} // namespace
+
+qint32 WindowMFX::GetSelectedSerialPortIndex() const
+{
+    if (!isPortRow(PopupMenuPort(), GetTextSelectSerialPort(), GetTextNoSerialPortFound()))
+        return -1;
+    const qint32 row = PopupMenuPort()->currentIndex();
+    const qint32 serialPorts = engine::SerialPorts().size();
+    if (serialPorts < 1 || row - 2 >= serialPorts)
+        return -1;
+    return row - 2;
+}
+
+qint32 WindowMFX::GetSelectedD2xxPortIndex() const
+{
+    if (!isPortRow(PopupMenuPort(), GetTextSelectSerialPort(), GetTextNoSerialPortFound()))
+        return -1;
+    const qint32 row = PopupMenuPort()->currentIndex();
+    const qint32 serialPorts = engine::SerialPorts().size();
+    if (App::instance()->GetD2xxPortCount() < 1 || row - 2 < serialPorts)
+        return -1;
+    return row - 2 - serialPorts;
+}
+
+qint32 WindowMFX::GetActualBaud() const
+{
+    const qint32 row = PopupMenuBaud()->currentIndex();
+    if (row < 0)
+        return 4;
+    if (row <= 15)
+        return row;
+    App *app = App::instance();
+    if (app->GetMacOSXSubVersion() >= 4 && app->gmTranslateBaudrate(row) > 0)
+        return app->gmTranslateBaudrate(row);
+    return 4;
+}
+
+qint32 WindowMFX::GetActualDataBits() const
+{
+    const qint32 row = PopupMenuData()->currentIndex();
+    return row < 0 ? 3 : row;
+}
+
+qint32 WindowMFX::GetActualParity() const
+{
+    const qint32 row = PopupMenuParity()->currentIndex();
+    return row < 0 ? 0 : row;
+}
+
+qint32 WindowMFX::GetActualStoppBits() const
+{
+    const qint32 row = PopupMenuStopp()->currentIndex();
+    return row < 0 ? 2 : row;
+}
+
+bool WindowMFX::GetActualCTSflowcontrol() const
+{
+    return CheckBoxCTSon()->isChecked();
+}
+
+// --- opening a port ---
+
+bool WindowMFX::SetPortBreak(qint32 port)
+{
+    if (port < 0 || port >= engine::SerialPorts().size() || !m_Serial1)
+        return false;
+    const int row = port + 2;
+    const QString name = PopupMenuPort()->itemText(row);
+    const QString path = portPathOfRow(row);
+
+    engine::Serial1::LineSettings settings;
+    settings.baud = App::instance()->gmTranslateBaudrate(GetActualBaud());
+    settings.dataBits = GetActualDataBits() + 5;
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity};
+    settings.parity = parities[qBound(0, GetActualParity(), 2)];
+    static const QSerialPort::StopBits stopBits[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                                     QSerialPort::TwoStop};
+    settings.stopBits = stopBits[qBound(0, GetActualStoppBits(), 2)];
+    settings.ctsFlowControl = GetActualCTSflowcontrol();
+
+    // A row opens the port it was built for, never another in its place.
+    if (path.isEmpty() || !m_Serial1->open(path, settings)) {
+        framework::MessageBox(QStringLiteral("Could not open ") + name);
+        return false;
+    }
+    if (CheckBoxDoBreak()->isChecked()) {
+        const bool pulsed = m_Serial1->setBreak(true);
+        Wait150miliseconds();
+        const bool cleared = m_Serial1->setBreak(false);
+        Wait150miliseconds();
+        if (!pulsed || !cleared || !m_Serial1->isOpen()) {
+            framework::MessageBox(QStringLiteral("Could not open ") + name);
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        BevelButtonStopGo(i)->setEnabled(true);
+    GroupBoxCCSchnitteGFP()->setEnabled(true);
+    return true;
+}
+
+void WindowMFX::PushButtonResetPort_Action()
+{
+    if (engine::LineBusy::held()) {
+        framework::Beep();
+        return;
+    }
+    engine::LineBusy busy;
+    bool ok = false;
+    const qint32 serial = GetSelectedSerialPortIndex();
+    if (serial >= 0)
+        ok = SetPortBreak(serial);
+    else
+        return;
+    // The window may have been closed while the port opened.
+    StaticTextMessage()->setText(texts::PortCheckMessage(App::instance()->gLanguage, ok));
+}
+
+// --- the link layer ---
+
+bool WindowMFX::WriteByte(qint32 b)
+{
+    return engine::WriteByte(*m_Serial1, b, nullptr);
+}
+
+bool WindowMFX::WriteFastString(const QByteArray &s)
+{
+    return engine::WriteFastString(*m_Serial1, s, nullptr);
+}
+
+void WindowMFX::Wait150miliseconds()
+{
+    engine::Wait150miliseconds();
+}
+
+void WindowMFX::WaitSeconds(qint32 n)
+{
+    engine::WaitSeconds(n);
+}
+
+// --- register writes ---
+
+bool WindowMFX::SetMfxRegValue6021(qint32 port, qint32 regV, qint32 value)
+{
+    // Register and value travel as address bytes.
+    if (!engine::InRange6021(regV, value)) {
+        framework::Beep();
+        return false;
+    }
+    if (!SetPortBreak(port))
+        return false;
+    const QString question = texts::ResetQuestion6021(App::instance()->gLanguage);
+    return engine::RunProgramming(*m_Serial1, engine::Sequence6021(regV, value, question), *this);
+}
+
+void WindowMFX::PushButtonApply_Action()
+{
+    if (engine::LineBusy::held()) {
+        framework::Beep();
+        return;
+    }
+    engine::LineBusy busy;
+    const QString regText = EditFieldRegV()->text();
+    const qint32 regV = framework::Val(framework::TextBeforeSeparator(regText));
+    qint32 value = framework::Val(framework::TextBeforeSeparator(EditFieldValue()->text()));
+    if (regV < 1 || value < 0) {
+        framework::Beep();
+        return;
+    }
+    const qint32 serial = GetSelectedSerialPortIndex();
+    const qint32 usb = serial < 0 ? GetSelectedD2xxPortIndex() : -1;
+    if (serial < 0 && usb < 0) {
+        framework::Beep();
+        return;
+    }
+    StaticTextMessage()->setText(QString());
+    StaticTextReply()->setText(QString());
+    StaticTextMessage()->repaint();
+    StaticTextReply()->repaint();
+    if (CheckBoxTranslateZero()->isChecked() && value == 0) {
+        value = 80;
+        EditFieldValue()->setText(QStringLiteral("80"));
+    }
+    bool written = false;
+    const int centralUnit = PopupMenuDevice()->currentIndex();
+    if (serial >= 0 && centralUnit == 0) {
+        written = SetMfxRegValue6021(serial, regV, value);
+    } else {
+        // The Intellibox, the CC-Schnitte-2 and the USB link are not served yet.
+        framework::Beep();
+        return;
+    }
+    if (written) {
+        auto *row = new QTreeWidgetItem(ListBoxResults());
+        row->setText(0, regText);
+        row->setText(1, QString::number(value));
+    }
+}
+
+bool WindowMFX::ListBoxResults_CellBackgroundPaint(QPainter *g, const QRect &cell, int row, int column)
+{
+    (void)column;
+    int selected = -1;
+    const QModelIndexList rows = ListBoxResults()->selectionModel()->selectedRows();
+    for (const QModelIndex &i : rows) {
+        if (selected < 0 || i.row() < selected)
+            selected = i.row();
+    }
+    QColor colour;
+    if (row == selected)
+        colour = QColor(0x4D, 0x66, 0xF0);
+    else if (row % 2 == 0)
+        colour = QColor(0xCF, 0xFF, 0xAD);
+    else
+        colour = QColor(0xFF, 0xFF, 0xFF);
+    g->fillRect(cell, colour);
+    return false;
 }

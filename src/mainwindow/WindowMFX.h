@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "engine/Host.h"
 #include "framework/Menus.h"
 
 class QAction;
@@ -16,11 +17,17 @@ class QRadioButton;
 class QToolButton;
 class QTreeWidget;
 class ProgressWheel;
+class QPainter;
+class QRect;
+
+namespace engine {
+class Serial1;
+}
 
 // The main window: the one window through which registers are written.
 // Every control is reached by its name; the three control arrays by name and
 // member index.
-class WindowMFX : public QMainWindow, public framework::MenuClient
+class WindowMFX : public QMainWindow, public framework::MenuClient, public engine::Host
 {
     Q_OBJECT
 public:
@@ -38,6 +45,7 @@ public:
     void Show();
 
     // --- controls, by name ---
+    engine::Serial1 *Serial1() const { return m_Serial1; }
     QComboBox *PopupMenuPort() const { return m_PopupMenuPort; }
     QPushButton *PushButtonApply() const { return m_PushButtonApply; }
     QLabel *StaticTextPort() const { return m_StaticTextPort; }
@@ -113,6 +121,13 @@ public:
     QAction *FileMenuClose() const;
     QAction *FileMenuMFX() const;
 
+    // --- control events ---
+    void PopupMenuPort_Open();
+    void PopupMenuPort_Change();
+    void PushButtonApply_Action();
+    void PushButtonResetPort_Action();
+    bool ListBoxResults_CellBackgroundPaint(QPainter *g, const QRect &cell, int row, int column);
+
     // --- open handlers of the controls ---
     void ComboBoxRegV_Open();
     void ComboBoxValue_Open();
@@ -127,13 +142,35 @@ public:
     void SetWindowDutch();
     void AdjustDCCDependedToLanguage();
 
-    // --- engine services the window needs at once ---
+    // --- the programming engine ---
     qint32 GetMfxTypeSelected() const;
+    bool IsCCSchnitte2() const;
     void ExtendBaudrateTable();
-    void ShowProgrammingMode(bool on);
+    void ShowProgrammingMode(bool on) override;
+    void DisplayInfoText(qint32 step) override;
+    bool AskToContinue(const QString &question) override;
+    void ShowFailure(const QString &text) override;
+
+    qint32 GetSelectedSerialPortIndex() const;
+    qint32 GetSelectedD2xxPortIndex() const;
+    QString GetTextSelectSerialPort() const;
+    QString GetTextNoSerialPortFound() const;
+    qint32 GetActualBaud() const;
+    qint32 GetActualDataBits() const;
+    qint32 GetActualParity() const;
+    qint32 GetActualStoppBits() const;
+    bool GetActualCTSflowcontrol() const;
+
+    bool SetPortBreak(qint32 port);
+    bool SetMfxRegValue6021(qint32 port, qint32 regV, qint32 value);
+    bool WriteByte(qint32 b);
+    bool WriteFastString(const QByteArray &s);
+    void Wait150miliseconds();
+    void WaitSeconds(qint32 n);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     WindowMFX();
@@ -142,9 +179,13 @@ private:
     void _CreateControls0();
     void AddMenuHandlers();
     void openControls();
+    void connectControls();
+    // The port a row of the port list names, or an empty path.
+    QString portPathOfRow(int row) const;
     QAction *menuItem(const char *name) const;
     template <typename Texts> void applyWindowTexts(const Texts &t);
 
+    engine::Serial1 *m_Serial1 = nullptr;
     QComboBox *m_PopupMenuPort = nullptr;
     QPushButton *m_PushButtonApply = nullptr;
     QLabel *m_StaticTextPort = nullptr;

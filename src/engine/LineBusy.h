@@ -1,0 +1,19 @@
+#pragma once
+
+namespace engine {
+
+// Keeps two writes off one line: held from the moment a write, a port check
+// or a direct command starts until it ends. While it is held the window
+// refuses every command that would use the line.
+class LineBusy
+{
+public:
+    LineBusy();
+    ~LineBusy();
+    LineBusy(const LineBusy &) = delete;
+    LineBusy &operator=(const LineBusy &) = delete;
+
+    static bool held();
+};
+
+} // namespace engine

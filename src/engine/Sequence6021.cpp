@@ -1,0 +1,39 @@
+#include "engine/Sequence6021.h"
+
+#include "engine/Waits.h"
+
+namespace engine {
+
+bool InRange6021(qint32 regV, qint32 value)
+{
+    return regV >= 1 && regV <= 255 && value >= 0 && value <= 255;
+}
+
+Sequence Sequence6021(qint32 regV, qint32 value, const QString &resetQuestion)
+{
+    using namespace Command6051;
+    const Step w = Step::wait(kWait150milisecondsTicks);
+    const Step s1 = Step::wait(60);
+    const Step s2 = Step::wait(120);
+    auto b = [](qint32 v) { return Step::byte(v); };
+    return {
+        // Reset by hand: GO and STOP together until '99' blinks.
+        Step::message(0), Step::question(resetQuestion),
+        // Stop.
+        Step::message(1), b(Stop), w, b(Stop), s1,
+        // Turn the decoder on address 80: speed 0, change of direction.
+        Step::ctsOff(),
+        Step::message(2), b(Speed0), w, b(ProgrammingAddress), w, b(ChangeDirection), w, b(ProgrammingAddress), w,
+        // Go.
+        Step::message(3), b(Go), s1, Step::ctsRestore(),
+        // The register number as an address.
+        Step::message(4), b(Speed0), w, b(ProgrammingAddress), w, b(Speed0), w, b(regV), w, b(ChangeDirection), w,
+        b(regV), s2,
+        // The value as an address.
+        Step::message(5), b(Speed0), w, b(regV), w, b(ChangeDirection), w, b(value), w, b(Speed0), w, b(value), s2,
+        // End with stop and go.
+        Step::message(6), b(Stop), s1, Step::ctsOff(), b(Go), w, Step::ctsRestore(),
+    };
+}
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/Sequence.h"
+
+namespace engine {
+
+// The commands of the 6050/6051 interface.
+namespace Command6051 {
+constexpr qint32 Stop = 97;
+constexpr qint32 Go = 96;
+constexpr qint32 Speed0 = 0;
+constexpr qint32 ChangeDirection = 15;
+constexpr qint32 ProgrammingAddress = 80;
+} // namespace Command6051
+
+// Register regV := value through a Maerklin 6021, from the reset question to
+// the final stop and go. The register number and the value travel as
+// locomotive addresses.
+Sequence Sequence6021(qint32 regV, qint32 value, const QString &resetQuestion);
+
+// What the 6021 can carry as an address byte.
+bool InRange6021(qint32 regV, qint32 value);
+
+} // namespace engine

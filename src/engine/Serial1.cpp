@@ -1,0 +1,354 @@
+#include "engine/Serial1.h"
+
+#include "framework/Ticks.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+namespace engine {
+
+namespace {
+
+constexpr qint64 kNsPerSecond = 1000000000LL;
+// Time a drain allows beyond the bytes' own time on the line.
+constexpr qint64 kDrainSlackNs = 3 * kNsPerSecond;
+
+// The device path QSerialPort opens for a name: names without a path live
+// in /dev.
+QString deviceLocation(const QString &portNameOrPath)
+{
+    if (portNameOrPath.startsWith(QLatin1Char('/')) || portNameOrPath.startsWith(QLatin1String("./"))
+        || portNameOrPath.startsWith(QLatin1String("../")))
+        return portNameOrPath;
+    return QStringLiteral("/dev/") + portNameOrPath;
+}
+
+QString parityWords(QSerialPort::Parity parity)
+{
+    switch (parity) {
+    case QSerialPort::NoParity:
+        return QStringLiteral("no parity");
+    case QSerialPort::EvenParity:
+        return QStringLiteral("even parity");
+    case QSerialPort::OddParity:
+        return QStringLiteral("odd parity");
+    case QSerialPort::SpaceParity:
+        return QStringLiteral("space parity");
+    case QSerialPort::MarkParity:
+        return QStringLiteral("mark parity");
+    }
+    return QStringLiteral("parity %1").arg(int(parity));
+}
+
+// Linux cannot set 1.5 stop bits (Qt reports success and sets one); the
+// nearest the line can do that keeps the gap is two.
+QSerialPort::StopBits effectiveStopBits(QSerialPort::StopBits stopBits)
+{
+    return stopBits == QSerialPort::OneAndHalfStop ? QSerialPort::TwoStop : stopBits;
+}
+
+} // namespace
+
+Serial1::Serial1(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &Serial1::dataAvailable);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &Serial1::onErrorOccurred);
+}
+
+Serial1::~Serial1()
+{
+    m_port.disconnect(this);
+    close();
+}
+
+QString Serial1::displayName() const
+{
+    return m_portName;
+}
+
+bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
+{
+    if (m_port.isOpen() && deviceLocation(portNameOrPath) != deviceLocation(m_portName))
+        close();
+    m_portName = portNameOrPath;
+    m_error.clear();
+
+    if (settings.dataBits < 5 || settings.dataBits > 8) {
+        close();
+        m_error = tr("The port %1 cannot use %2 data bits.").arg(displayName()).arg(settings.dataBits);
+        return false;
+    }
+
+    if (!m_port.isOpen()) {
+        // Set before opening, so the line comes up with them. QSerialPort
+        // applies them on open without telling whether the device took them
+        // all; applySettings() below finds out.
+        m_port.setPortName(portNameOrPath);
+        m_port.setBaudRate(settings.baud);
+        m_port.setDataBits(QSerialPort::DataBits(settings.dataBits));
+        m_port.setParity(settings.parity);
+        m_port.setStopBits(effectiveStopBits(settings.stopBits));
+        m_port.setFlowControl(settings.ctsFlowControl ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+        m_port.clearError();
+        if (!m_port.open(QIODevice::ReadWrite)) {
+            m_error = tr("The port %1 could not be opened: %2.").arg(displayName(), m_port.errorString());
+            return false;
+        }
+        m_lostReported = false;
+    }
+
+    if (!applySettings(settings)) {
+        close();
+        return false;
+    }
+    m_port.clear(QSerialPort::AllDirections);
+    return true;
+}
+
+bool Serial1::refuse(const QString &setting)
+{
+    m_error = tr("The port %1 cannot use %2.").arg(displayName(), setting);
+    return false;
+}
+
+// Applies the settings to the open port, then reads them back: some devices
+// (a pseudo-terminal among them) quietly keep 8 data bits and no parity
+// while QSerialPort reports success.
+bool Serial1::applySettings(const LineSettings &settings)
+{
+    const QSerialPort::StopBits stopBits = effectiveStopBits(settings.stopBits);
+    const QString dataBitsWords = tr("%1 data bits").arg(settings.dataBits);
+    const QString stopBitsWords = stopBits == QSerialPort::OneStop ? tr("1 stop bit") : tr("2 stop bits");
+    const QString flowWords = settings.ctsFlowControl ? tr("CTS flow control") : tr("a line without flow control");
+
+    m_port.clearError();
+    if (!m_port.setBaudRate(settings.baud))
+        return refuse(tr("%1 baud").arg(settings.baud));
+    if (!m_port.setDataBits(QSerialPort::DataBits(settings.dataBits)))
+        return refuse(dataBitsWords);
+    if (!m_port.setParity(settings.parity))
+        return refuse(parityWords(settings.parity));
+    if (!m_port.setStopBits(stopBits))
+        return refuse(stopBitsWords);
+    if (!m_port.setFlowControl(settings.ctsFlowControl ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl))
+        return refuse(flowWords);
+
+    termios t {};
+    if (::tcgetattr(m_port.handle(), &t) != 0) {
+        m_error = tr("The port %1 does not report its line settings.").arg(displayName());
+        return false;
+    }
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    if ((t.c_cflag & CSIZE) != kSizes[settings.dataBits - 5])
+        return refuse(dataBitsWords);
+    bool parityHeld = bool(t.c_cflag & PARENB) == (settings.parity != QSerialPort::NoParity);
+    if (parityHeld && settings.parity != QSerialPort::NoParity) {
+        const bool odd = settings.parity == QSerialPort::OddParity || settings.parity == QSerialPort::MarkParity;
+        const bool fixed = settings.parity == QSerialPort::MarkParity || settings.parity == QSerialPort::SpaceParity;
+        parityHeld = bool(t.c_cflag & PARODD) == odd && bool(t.c_cflag & CMSPAR) == fixed;
+    }
+    if (!parityHeld)
+        return refuse(parityWords(settings.parity));
+    if (bool(t.c_cflag & CSTOPB) != (stopBits == QSerialPort::TwoStop))
+        return refuse(stopBitsWords);
+    if (bool(t.c_cflag & CRTSCTS) != settings.ctsFlowControl)
+        return refuse(flowWords);
+    return true;
+}
+
+void Serial1::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+QString Serial1::portName() const
+{
+    return m_portName;
+}
+
+void Serial1::setClearToSendSource(std::function<bool()> source)
+{
+    m_ctsSource = std::move(source);
+}
+
+bool Serial1::isOpen() const
+{
+    return m_port.isOpen();
+}
+
+bool Serial1::failWithPortError(const QString &what)
+{
+    if (!m_port.isOpen())
+        m_error = m_lostReported ? m_lostWhy : tr("The port %1 is not open.").arg(displayName());
+    else
+        m_error = tr("%1 on the port %2: %3.").arg(what, displayName(), m_port.errorString());
+    return false;
+}
+
+bool Serial1::write(const QByteArray &bytes)
+{
+    if (!m_port.isOpen())
+        return failWithPortError(QString());
+    m_port.clearError();
+    const qint64 written = m_port.write(bytes);
+    // Hand the bytes to the system now: a port that has gone away shows here
+    // and not only when the event loop next runs.
+    if (written == bytes.size())
+        m_port.flush();
+    if (portFailed())
+        return failWithPortError(tr("Writing failed"));
+    if (written != bytes.size()) {
+        m_error = tr("The port %1 took %2 of %3 bytes.").arg(displayName()).arg(qMax<qint64>(written, 0)).arg(bytes.size());
+        return false;
+    }
+    return true;
+}
+
+int Serial1::bitsPerCharacter() const
+{
+    const int parity = m_port.parity() == QSerialPort::NoParity ? 0 : 1;
+    const int stop = m_port.stopBits() == QSerialPort::OneStop ? 1 : 2;
+    return 1 + int(m_port.dataBits()) + parity + stop;
+}
+
+bool Serial1::drain()
+{
+    if (!m_port.isOpen())
+        return failWithPortError(QString());
+
+    int queued = 0;
+    if (::ioctl(m_port.handle(), TIOCOUTQ, &queued) != 0)
+        queued = 0;
+    const qint64 bytes = m_port.bytesToWrite() + queued;
+    const qint64 baud = qMax<qint64>(m_port.baudRate(), 1);
+    const qint64 boundNs = bytes * bitsPerCharacter() * kNsPerSecond / baud + kDrainSlackNs;
+    const qint64 deadline = framework::MonotonicNanoseconds() + boundNs;
+
+    for (;;) {
+        m_port.clearError();
+        if (m_port.bytesToWrite() > 0)
+            m_port.flush();
+        if (portFailed())
+            return failWithPortError(tr("Sending failed"));
+        if (m_port.bytesToWrite() == 0) {
+            if (::ioctl(m_port.handle(), TIOCOUTQ, &queued) != 0) {
+                m_error = tr("The port %1 does not tell whether its bytes have left.").arg(displayName());
+                return false;
+            }
+            if (queued == 0)
+                return true;
+        }
+        if (framework::MonotonicNanoseconds() >= deadline) {
+            const qint64 seconds = (boundNs + kNsPerSecond - 1) / kNsPerSecond;
+            m_error = tr("The bytes did not leave the port %1 within %2 seconds.").arg(displayName()).arg(seconds);
+            return false;
+        }
+        framework::IdlePass();
+    }
+}
+
+bool Serial1::canReportClearToSend() const
+{
+    if (m_ctsSource)
+        return true;
+    if (!m_port.isOpen())
+        return false;
+    int lines = 0;
+    return ::ioctl(m_port.handle(), TIOCMGET, &lines) == 0;
+}
+
+bool Serial1::clearToSend()
+{
+    if (m_ctsSource)
+        return m_ctsSource();
+    if (!m_port.isOpen())
+        return false;
+    int lines = 0;
+    if (::ioctl(m_port.handle(), TIOCMGET, &lines) != 0)
+        return false;
+    return (lines & TIOCM_CTS) != 0;
+}
+
+bool Serial1::ctsFlowControl() const
+{
+    return m_port.flowControl() == QSerialPort::HardwareControl;
+}
+
+bool Serial1::setCtsFlowControl(bool on)
+{
+    m_port.clearError();
+    if (!m_port.setFlowControl(on ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl))
+        return failWithPortError(on ? tr("Switching CTS flow control on failed")
+                                    : tr("Switching CTS flow control off failed"));
+    return true;
+}
+
+bool Serial1::setBreak(bool on)
+{
+    if (!m_port.isOpen())
+        return failWithPortError(QString());
+    m_port.clearError();
+    if (!m_port.setBreakEnabled(on))
+        return failWithPortError(on ? tr("Setting the break failed") : tr("Clearing the break failed"));
+    return true;
+}
+
+QByteArray Serial1::readAll()
+{
+    if (!m_port.isOpen())
+        return {};
+    return m_port.readAll();
+}
+
+QString Serial1::errorText() const
+{
+    return m_error;
+}
+
+// Whether an error means the device has gone: the line is hung up (the
+// other end of a pseudo-terminal closed, an adapter unplugged), or a
+// ResourceError that is not merely a full output queue (QSerialPort reports
+// EAGAIN as a ResourceError too).
+bool Serial1::deviceGone(QSerialPort::SerialPortError error) const
+{
+    if (!m_port.isOpen())
+        return true;
+    pollfd fd {m_port.handle(), POLLOUT, 0};
+    if (::poll(&fd, 1, 0) < 0 || (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        return true;
+    return error == QSerialPort::ResourceError && m_port.errorString() != qt_error_string(EAGAIN);
+}
+
+// After a call on the open port: did it fail? A full output queue is not a
+// failure; the bytes wait in QSerialPort's buffer and go out later.
+bool Serial1::portFailed() const
+{
+    if (!m_port.isOpen())
+        return true;
+    const QSerialPort::SerialPortError error = m_port.error();
+    return error != QSerialPort::NoError && error != QSerialPort::ResourceError;
+}
+
+void Serial1::onErrorOccurred(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+        return;
+    if (!deviceGone(error))
+        return;
+    // QSerialPort would report this again and again while the port stays
+    // open, so close it right here.
+    const QString why = tr("The port %1 is no longer available: %2.").arg(displayName(), m_port.errorString());
+    close();
+    m_error = why;
+    if (m_lostReported)
+        return;
+    m_lostReported = true;
+    m_lostWhy = why;
+    emit lost(why);
+}
+
+} // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+#include "engine/Link.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <functional>
+
+namespace engine {
+
+// The serial link: one of the system's serial ports (or any tty path, such
+// as a pseudo-terminal) through QSerialPort.
+class Serial1 : public QObject, public Link
+{
+    Q_OBJECT
+public:
+    struct LineSettings
+    {
+        qint32 baud = 9600;
+        int dataBits = 8; // 5..8
+        QSerialPort::Parity parity = QSerialPort::NoParity;
+        QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+        bool ctsFlowControl = false;
+    };
+
+    explicit Serial1(QObject *parent = nullptr);
+    ~Serial1() override;
+
+    // Opens the port with the settings and clears both buffers. A port that
+    // is already open takes the new settings without being reopened; one
+    // open on another port is closed first. False (see errorText()) when the
+    // port does not open or refuses a setting; the port is closed then.
+    bool open(const QString &portNameOrPath, const LineSettings &settings);
+    void close();
+    // The port as last given to open().
+    QString portName() const;
+
+    // Test seam: when set, the line reports CTS and its state is the
+    // source's answer. An empty function removes it.
+    void setClearToSendSource(std::function<bool()> source);
+
+    bool isOpen() const override;
+    bool write(const QByteArray &bytes) override;
+    bool drain() override;
+    bool canReportClearToSend() const override;
+    bool clearToSend() override;
+    bool ctsFlowControl() const override;
+    bool setCtsFlowControl(bool on) override;
+    bool setBreak(bool on) override;
+    QByteArray readAll() override;
+    QString errorText() const override;
+
+signals:
+    // Bytes have arrived.
+    void dataAvailable();
+    // The port went away (unplugged, or the other end of a pseudo-terminal
+    // closed). The port is closed already; emitted once per loss.
+    void lost(const QString &why);
+
+private:
+    bool applySettings(const LineSettings &settings);
+    bool refuse(const QString &setting);
+    bool failWithPortError(const QString &what);
+    void onErrorOccurred(QSerialPort::SerialPortError error);
+    bool deviceGone(QSerialPort::SerialPortError error) const;
+    bool portFailed() const;
+    int bitsPerCharacter() const;
+    QString displayName() const;
+
+    QSerialPort m_port;
+    QString m_portName;
+    QString m_error;
+    std::function<bool()> m_ctsSource;
+    QString m_lostWhy;
+    bool m_lostReported = false;
+};
+
+} // namespace engine

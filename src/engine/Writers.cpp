@@ -1,0 +1,58 @@
+#include "engine/Writers.h"
+
+#include "engine/Link.h"
+#include "engine/Waits.h"
+#include "framework/Ticks.h"
+
+namespace engine {
+
+namespace {
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool writeAndDrain(Link &link, const QByteArray &bytes, QString *error)
+{
+    if (!PaceByCts(link, link.ctsFlowControl(), error))
+        return false;
+    if (!link.write(bytes))
+        return fail(error, link.errorText());
+    if (!link.drain())
+        return fail(error, link.errorText());
+    return true;
+}
+} // namespace
+
+bool PaceByCts(Link &link, bool pace, QString *error)
+{
+    if (!link.isOpen())
+        return fail(error, link.errorText().isEmpty() ? QStringLiteral("The port is not open.") : link.errorText());
+    // A line that cannot report CTS (a pseudo-terminal) is written unpaced.
+    if (!pace || !link.canReportClearToSend())
+        return true;
+    int passes = 0;
+    while (!link.clearToSend() && passes < kCtsPassLimit) {
+        ++passes;
+        framework::IdlePass();
+        if (!link.isOpen())
+            return fail(error, link.errorText());
+    }
+    if (link.clearToSend())
+        return true;
+    return fail(error, QStringLiteral("The interface did not signal that it was ready to receive (CTS stayed low)."));
+}
+
+bool WriteByte(Link &link, qint32 b, QString *error)
+{
+    return writeAndDrain(link, QByteArray(1, char(b & 0xFF)), error);
+}
+
+bool WriteFastString(Link &link, const QByteArray &bytes, QString *error)
+{
+    return writeAndDrain(link, bytes, error);
+}
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace engine {
+
+class Link;
+
+// The writers of the link layer. Each reports whether the bytes went out;
+// on failure, error tells in plain words what failed.
+
+// Waits (in idle passes, at most kCtsPassLimit) for the CTS line when pacing
+// applies; true when the line may be written.
+bool PaceByCts(Link &link, bool pace, QString *error);
+
+// One command byte (its low 8 bits), paced by the link's CTS flow-control
+// setting, then waits until it has left the port.
+bool WriteByte(Link &link, qint32 b, QString *error);
+
+// All bytes in one write, paced the same way, then waits until sent.
+bool WriteFastString(Link &link, const QByteArray &bytes, QString *error);
+
+} // namespace engine

@@ -1,0 +1,396 @@
+// The serial link against the other end of a pseudo-terminal: line settings
+// as the line sees them, bytes in order, re-opening, refused settings, a peer
+// that goes away, and the CTS seam.
+#include "CentralUnitSimulator.h"
+#include "engine/Serial1.h"
+#include "framework/Ticks.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+using engine::Serial1;
+
+namespace {
+
+Serial1::LineSettings lineSettings(qint32 baud, QSerialPort::StopBits stopBits = QSerialPort::OneStop,
+                                   bool cts = false, int dataBits = 8,
+                                   QSerialPort::Parity parity = QSerialPort::NoParity)
+{
+    Serial1::LineSettings s;
+    s.baud = baud;
+    s.dataBits = dataBits;
+    s.parity = parity;
+    s.stopBits = stopBits;
+    s.ctsFlowControl = cts;
+    return s;
+}
+
+// How many descriptors of this process are open on the device at path.
+int openHandlesTo(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == target)
+            ++count;
+    return count;
+}
+
+// A pseudo-terminal whose far end never reads: whatever is written beyond
+// what the system buffers stays queued.
+struct SilentLine
+{
+    int master = -1;
+    QString path;
+    SilentLine()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
+            path = QString::fromLocal8Bit(::ptsname(master));
+    }
+    ~SilentLine()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+};
+
+} // namespace
+
+class TestSerialLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineSettingsReachTheLine_data();
+    void lineSettingsReachTheLine();
+    void bytesArriveInOrder_data();
+    void bytesArriveInOrder();
+    void reopenAppliesNewSettings();
+    void openingAnotherPortClosesTheFirst();
+    void refusedSettingsCloseThePort_data();
+    void refusedSettingsCloseThePort();
+    void missingPortDoesNotOpen();
+    void peerGoingAwayClosesThePort_data();
+    void peerGoingAwayClosesThePort();
+    void drainIsBoundedWhenTheLineDoesNotTakeTheBytes();
+    void flowControlAndBreakOnTheOpenPort();
+    void clearToSendSeam();
+};
+
+void TestSerialLink::lineSettingsReachTheLine_data()
+{
+    QTest::addColumn<qint32>("baud");
+    QTest::addColumn<QSerialPort::StopBits>("stopBits");
+    QTest::addColumn<bool>("cts");
+    QTest::addColumn<uint>("speed");
+    QTest::addColumn<bool>("twoStopBits");
+
+    QTest::newRow("2400, 1 stop bit") << 2400 << QSerialPort::OneStop << false << uint(B2400) << false;
+    QTest::newRow("57600, 2 stop bits, CTS") << 57600 << QSerialPort::TwoStop << true << uint(B57600) << true;
+    QTest::newRow("500000, 1 stop bit, CTS") << 500000 << QSerialPort::OneStop << true << uint(B500000) << false;
+    QTest::newRow("9600, 1.5 stop bits become 2") << 9600 << QSerialPort::OneAndHalfStop << false << uint(B9600) << true;
+    QTest::newRow("19200, 1.5 stop bits, CTS") << 19200 << QSerialPort::OneAndHalfStop << true << uint(B19200) << true;
+}
+
+void TestSerialLink::lineSettingsReachTheLine()
+{
+    QFETCH(qint32, baud);
+    QFETCH(QSerialPort::StopBits, stopBits);
+    QFETCH(bool, cts);
+    QFETCH(uint, speed);
+    QFETCH(bool, twoStopBits);
+
+    CentralUnitSimulator sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Serial1 port;
+    QVERIFY2(port.open(sim.slavePath(), lineSettings(baud, stopBits, cts)), qPrintable(port.errorText()));
+    QVERIFY(port.isOpen());
+    QCOMPARE(port.portName(), sim.slavePath());
+    QCOMPARE(port.ctsFlowControl(), cts);
+
+    const termios t = sim.masterTermios();
+    QCOMPARE(uint(cfgetospeed(&t)), speed);
+    QCOMPARE(uint(cfgetispeed(&t)), speed);
+    QCOMPARE(bool(t.c_cflag & CSTOPB), twoStopBits);
+    QCOMPARE(bool(t.c_cflag & CRTSCTS), cts);
+    QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
+    QVERIFY(!(t.c_cflag & PARENB));
+}
+
+void TestSerialLink::bytesArriveInOrder_data()
+{
+    QTest::addColumn<QList<QByteArray>>("writes");
+
+    QByteArray everyValue;
+    for (int b = 0; b < 256; ++b)
+        everyValue.append(char(b));
+    QTest::newRow("every byte value in one write") << QList<QByteArray> {everyValue};
+    QTest::newRow("a text line byte by byte")
+        << QList<QByteArray> {"X", "P", "T", "1", "\r"};
+    // More than the system buffers at once: part waits in QSerialPort.
+    QByteArray large(100000, Qt::Uninitialized);
+    for (int i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7 + i / 256);
+    QTest::newRow("a block larger than the system's buffer") << QList<QByteArray> {large, "\x11\x13"};
+}
+
+void TestSerialLink::bytesArriveInOrder()
+{
+    QFETCH(QList<QByteArray>, writes);
+
+    CentralUnitSimulator sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Serial1 port;
+    QSignalSpy lostSpy(&port, &Serial1::lost);
+    QVERIFY2(port.open(sim.slavePath(), lineSettings(57600)), qPrintable(port.errorText()));
+
+    QByteArray expected;
+    for (const QByteArray &bytes : writes) {
+        QVERIFY2(port.write(bytes), qPrintable(port.errorText()));
+        QVERIFY2(port.drain(), qPrintable(port.errorText()));
+        expected += bytes;
+    }
+    QVERIFY(sim.waitForBytes(int(expected.size()), 5000));
+    QCOMPARE(sim.bytes(), expected);
+    QVERIFY(port.isOpen());
+    QCOMPARE(lostSpy.count(), 0);
+}
+
+void TestSerialLink::reopenAppliesNewSettings()
+{
+    CentralUnitSimulator sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Serial1 port;
+    QVERIFY2(port.open(sim.slavePath(), lineSettings(2400)), qPrintable(port.errorText()));
+    QVERIFY(port.write("a") && port.drain());
+    // Opening clears the buffers; on a pseudo-terminal that includes what the
+    // far end has not read yet.
+    QVERIFY(sim.waitForBytes(1, 2000));
+
+    QVERIFY2(port.open(sim.slavePath(), lineSettings(57600, QSerialPort::TwoStop, true)),
+             qPrintable(port.errorText()));
+    QVERIFY(port.isOpen());
+    QVERIFY(port.ctsFlowControl());
+    termios t = sim.masterTermios();
+    QCOMPARE(uint(cfgetospeed(&t)), uint(B57600));
+    QVERIFY(t.c_cflag & CSTOPB);
+    QVERIFY(t.c_cflag & CRTSCTS);
+    // The simulator's own handle and exactly one of ours.
+    QCOMPARE(openHandlesTo(sim.slavePath()), 2);
+
+    QVERIFY(port.open(sim.slavePath(), lineSettings(2400)));
+    t = sim.masterTermios();
+    QCOMPARE(uint(cfgetospeed(&t)), uint(B2400));
+    QVERIFY(!(t.c_cflag & (CSTOPB | CRTSCTS)));
+    QCOMPARE(openHandlesTo(sim.slavePath()), 2);
+
+    QVERIFY(port.write("b") && port.drain());
+    QVERIFY(sim.waitForBytes(2, 2000));
+    QCOMPARE(sim.bytes(), QByteArray("ab"));
+}
+
+void TestSerialLink::openingAnotherPortClosesTheFirst()
+{
+    CentralUnitSimulator first;
+    CentralUnitSimulator second;
+    QVERIFY(first.start());
+    QVERIFY(second.start());
+    Serial1 port;
+    QVERIFY(port.open(first.slavePath(), lineSettings(9600)));
+    QCOMPARE(openHandlesTo(first.slavePath()), 2);
+
+    QVERIFY2(port.open(second.slavePath(), lineSettings(19200)), qPrintable(port.errorText()));
+    QCOMPARE(port.portName(), second.slavePath());
+    QCOMPARE(openHandlesTo(first.slavePath()), 1);
+    QCOMPARE(openHandlesTo(second.slavePath()), 2);
+    const termios t = second.masterTermios();
+    QCOMPARE(uint(cfgetospeed(&t)), uint(B19200));
+
+    QVERIFY(port.write("z") && port.drain());
+    QVERIFY(second.waitForBytes(1, 2000));
+    framework::WaitTicks(2);
+    QCOMPARE(second.bytes(), QByteArray("z"));
+    QVERIFY(first.bytes().isEmpty());
+}
+
+void TestSerialLink::refusedSettingsCloseThePort_data()
+{
+    QTest::addColumn<bool>("alreadyOpen");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<QSerialPort::Parity>("parity");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("7 data bits") << false << 7 << QSerialPort::NoParity << QStringLiteral("7 data bits");
+    QTest::newRow("even parity") << false << 8 << QSerialPort::EvenParity << QStringLiteral("even parity");
+    QTest::newRow("7 data bits, port already open") << true << 7 << QSerialPort::NoParity << QStringLiteral("7 data bits");
+    QTest::newRow("odd parity") << false << 8 << QSerialPort::OddParity << QStringLiteral("odd parity");
+    QTest::newRow("odd parity, port already open") << true << 8 << QSerialPort::OddParity << QStringLiteral("odd parity");
+    QTest::newRow("7 data bits, even parity") << false << 7 << QSerialPort::EvenParity << QStringLiteral("7 data bits");
+}
+
+void TestSerialLink::refusedSettingsCloseThePort()
+{
+    QFETCH(bool, alreadyOpen);
+    QFETCH(int, dataBits);
+    QFETCH(QSerialPort::Parity, parity);
+    QFETCH(QString, named);
+
+    CentralUnitSimulator sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Serial1 port;
+    if (alreadyOpen)
+        QVERIFY(port.open(sim.slavePath(), lineSettings(9600)));
+
+    QVERIFY(!port.open(sim.slavePath(), lineSettings(9600, QSerialPort::OneStop, false, dataBits, parity)));
+    QVERIFY(!port.isOpen());
+    QVERIFY2(port.errorText().contains(named), qPrintable(port.errorText()));
+    QVERIFY2(port.errorText().contains(sim.slavePath()), qPrintable(port.errorText()));
+    QCOMPARE(openHandlesTo(sim.slavePath()), 1);
+    QVERIFY(!port.write("x"));
+
+    // Nothing stays locked: the next open with settings the line takes works.
+    QVERIFY2(port.open(sim.slavePath(), lineSettings(9600)), qPrintable(port.errorText()));
+    QVERIFY(port.write("ok") && port.drain());
+    QVERIFY(sim.waitForBytes(2, 2000));
+    QCOMPARE(sim.bytes(), QByteArray("ok"));
+}
+
+void TestSerialLink::missingPortDoesNotOpen()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/kestrow-no-such-port");
+    Serial1 port;
+    QVERIFY(!port.open(path, lineSettings(9600)));
+    QVERIFY(!port.isOpen());
+    QVERIFY2(port.errorText().contains(path), qPrintable(port.errorText()));
+    QVERIFY(!port.write("x"));
+    QVERIFY(!port.drain());
+}
+
+void TestSerialLink::peerGoingAwayClosesThePort_data()
+{
+    QTest::addColumn<bool>("idleFirst");
+    QTest::newRow("noticed while idle") << true;
+    QTest::newRow("noticed by the next write") << false;
+}
+
+void TestSerialLink::peerGoingAwayClosesThePort()
+{
+    QFETCH(bool, idleFirst);
+
+    CentralUnitSimulator sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Serial1 port;
+    QSignalSpy lostSpy(&port, &Serial1::lost);
+    QVERIFY(port.open(sim.slavePath(), lineSettings(9600)));
+    QVERIFY(port.write("a") && port.drain());
+    QVERIFY(sim.waitForBytes(1, 2000));
+
+    sim.closeMaster();
+    if (idleFirst) {
+        QTRY_COMPARE_WITH_TIMEOUT(lostSpy.count(), 1, 2000);
+        QVERIFY(!port.isOpen());
+    }
+
+    const qint32 before = framework::Ticks();
+    const bool sent = port.write("b") && port.drain();
+    QVERIFY(!sent);
+    // It fails at once rather than waiting out the drain's bound.
+    QVERIFY(framework::Ticks() - before < 30);
+    QVERIFY(!port.isOpen());
+    QCOMPARE(lostSpy.count(), 1);
+    const QString why = lostSpy.at(0).at(0).toString();
+    QVERIFY(why.contains(sim.slavePath()));
+    QCOMPARE(port.errorText(), why);
+
+    // Later calls fail too, and the loss is not reported again.
+    framework::WaitTicks(10);
+    QVERIFY(!port.write("c"));
+    QVERIFY(!port.drain());
+    QVERIFY(!port.setBreak(true));
+    QVERIFY(port.readAll().isEmpty());
+    framework::WaitTicks(5);
+    QCOMPARE(lostSpy.count(), 1);
+    QCOMPARE(openHandlesTo(sim.slavePath()), 0);
+}
+
+void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
+{
+    SilentLine line;
+    QVERIFY(!line.path.isEmpty());
+    Serial1 port;
+    QSignalSpy lostSpy(&port, &Serial1::lost);
+    QVERIFY2(port.open(line.path, lineSettings(500000)), qPrintable(port.errorText()));
+
+    // 50000 bytes at 500000 baud take 1 s; the bound is at most that plus 3 s.
+    QVERIFY2(port.write(QByteArray(50000, 'x')), qPrintable(port.errorText()));
+    const qint32 before = framework::Ticks();
+    QVERIFY(!port.drain());
+    const qint32 took = framework::Ticks() - before;
+    QVERIFY2(took >= 180 && took < 300, qPrintable(QString::number(took)));
+    QVERIFY2(port.errorText().contains(QStringLiteral("did not leave")), qPrintable(port.errorText()));
+
+    // A full queue is not a lost port.
+    QVERIFY(port.isOpen());
+    QCOMPARE(lostSpy.count(), 0);
+}
+
+void TestSerialLink::flowControlAndBreakOnTheOpenPort()
+{
+    CentralUnitSimulator sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Serial1 port;
+    QVERIFY(port.open(sim.slavePath(), lineSettings(9600)));
+
+    QVERIFY(port.setCtsFlowControl(true));
+    QVERIFY(port.ctsFlowControl());
+    QVERIFY(sim.masterTermios().c_cflag & CRTSCTS);
+    QVERIFY(port.setCtsFlowControl(false));
+    QVERIFY(!port.ctsFlowControl());
+    QVERIFY(!(sim.masterTermios().c_cflag & CRTSCTS));
+
+    QVERIFY2(port.setBreak(true), qPrintable(port.errorText()));
+    QVERIFY2(port.setBreak(false), qPrintable(port.errorText()));
+    QVERIFY(port.write("k") && port.drain());
+    QVERIFY(sim.waitForBytes(1, 2000));
+    QCOMPARE(sim.bytes(), QByteArray("k"));
+}
+
+void TestSerialLink::clearToSendSeam()
+{
+    CentralUnitSimulator sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Serial1 port;
+    QVERIFY(port.open(sim.slavePath(), lineSettings(9600, QSerialPort::OneStop, true)));
+
+    // A pseudo-terminal has no modem lines.
+    QVERIFY(!port.canReportClearToSend());
+    QVERIFY(!port.clearToSend());
+
+    bool line = false;
+    int asked = 0;
+    port.setClearToSendSource([&] {
+        ++asked;
+        return line;
+    });
+    QVERIFY(port.canReportClearToSend());
+    QVERIFY(!port.clearToSend());
+    line = true;
+    QVERIFY(port.clearToSend());
+    QCOMPARE(asked, 2);
+
+    port.setClearToSendSource({});
+    QVERIFY(!port.canReportClearToSend());
+    QVERIFY(!port.clearToSend());
+}
+
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "tst_seriallink.moc"
