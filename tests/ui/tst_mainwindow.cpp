@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -30,6 +31,7 @@ private slots:
     void registerListFollowsLanguageAndType();
     void dccTexts();
     void reopenedWindowStartsFresh();
+    void resultRowColours();
 };
 
 namespace {
@@ -216,6 +218,36 @@ void TestMainWindow::reopenedWindowStartsFresh()
     QCOMPARE(w->GetMfxTypeSelected(), 1);
     QCOMPARE(w->ListBoxResults()->topLevelItemCount(), 0);
     QCOMPARE(w->PopupMenuBaud()->count(), 20);
+}
+
+void TestMainWindow::resultRowColours()
+{
+    WindowMFX *w = reopen(0);
+    QTreeWidget *list = w->ListBoxResults();
+    for (const char *reg : {"1", "2", "3"})
+        list->addTopLevelItem(new QTreeWidgetItem({QString::fromLatin1(reg), QStringLiteral("7")}));
+    auto colourOf = [w](int row, int column) {
+        QImage cell(10, 10, QImage::Format_RGB32);
+        QPainter p(&cell);
+        const bool handled = w->ListBoxResults_CellBackgroundPaint(&p, cell.rect(), row, column);
+        p.end();
+        return handled ? QColor() : QColor(cell.pixel(5, 5));
+    };
+    const QColor green(0xCF, 0xFF, 0xAD), white(Qt::white), blue(0x4D, 0x66, 0xF0);
+    QCOMPARE(colourOf(0, 0), green);
+    QCOMPARE(colourOf(1, 1), white);
+    QCOMPARE(colourOf(2, 0), green);
+    list->topLevelItem(2)->setSelected(true);
+    QCOMPARE(colourOf(2, 0), blue);
+    QCOMPARE(colourOf(2, 1), blue);
+    QCOMPARE(colourOf(0, 0), green);
+    // The list shows those colours.
+    w->Show();
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect row1 = list->visualItemRect(list->topLevelItem(1));
+    const QRect row2 = list->visualItemRect(list->topLevelItem(2));
+    QCOMPARE(QColor(shot.pixel(row1.right() - 2, row1.center().y())), white);
+    QCOMPARE(QColor(shot.pixel(row2.right() - 2, row2.center().y())), blue);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,303 @@
+#include "CentralUnitSimulator.h"
+#include "KestrowTest.h"
+
+#include "engine/Serial1.h"
+#include "engine/SerialPorts.h"
+#include "mainwindow/WindowMFX.h"
+#include "shell/App.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <termios.h>
+
+// The port list, the port check, the line settings that reach the port, and
+// the checks of the Set button, against the simulator on a pseudo-terminal.
+class TestPortList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void rows();
+    void noPortAtAll();
+    void enablingAndDashRow();
+    void portCheckMessages_data();
+    void portCheckMessages();
+    void lineSettingsReachThePort_data();
+    void lineSettingsReachThePort();
+    void refusedSetting();
+    void setChecks_data();
+    void setChecks();
+
+private:
+    WindowMFX *fresh(const QList<engine::SerialPortInfo> &ports);
+    void choose(int row);
+    CentralUnitSimulator m_sim;
+    QList<engine::SerialPortInfo> m_ports;
+};
+
+namespace {
+const QString kGonePath = QStringLiteral("/nonexistent/ttyKestrowGone");
+}
+
+void TestPortList::initTestCase()
+{
+    QVERIFY(m_sim.start());
+    m_ports = {{QStringLiteral("cusim"), m_sim.slavePath()}, {QStringLiteral("gone"), kGonePath}};
+    const auto ports = m_ports;
+    engine::SetSerialPortEnumerator([ports] { return ports; });
+    kestrowtest::startProgram(0);
+}
+
+void TestPortList::init()
+{
+    App::instance()->gLanguage = 0;
+    kestrowtest::resetRecords();
+    m_sim.clear();
+}
+
+void TestPortList::cleanupTestCase()
+{
+    if (WindowMFX *w = WindowMFX::existing())
+        w->Serial1()->close();
+}
+
+WindowMFX *TestPortList::fresh(const QList<engine::SerialPortInfo> &ports)
+{
+    engine::SetSerialPortEnumerator([ports] { return ports; });
+    if (WindowMFX *w = WindowMFX::existing()) {
+        w->Serial1()->close();
+        w->close();
+    }
+    return WindowMFX::instance();
+}
+
+void TestPortList::choose(int row)
+{
+    QComboBox *list = WindowMFX::instance()->PopupMenuPort();
+    list->setCurrentIndex(row);
+    emit list->activated(row);
+}
+
+void TestPortList::rows()
+{
+    App::instance()->gLanguage = 1;
+    WindowMFX *w = fresh(m_ports);
+    QComboBox *list = w->PopupMenuPort();
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->itemText(0), QString::fromUtf8("selectioner d'interface série"));
+    QCOMPARE(list->itemText(1), QStringLiteral("-"));
+    QCOMPARE(list->itemText(2), QStringLiteral("cusim"));
+    QCOMPARE(list->itemText(3), QStringLiteral("gone"));
+    QCOMPARE(list->currentIndex(), 0);
+    QCOMPARE(w->GetSelectedSerialPortIndex(), -1);
+    choose(3);
+    QCOMPARE(w->GetSelectedSerialPortIndex(), 1);
+    QCOMPARE(w->GetSelectedD2xxPortIndex(), -1);
+    choose(2);
+    QCOMPARE(w->GetSelectedSerialPortIndex(), 0);
+    // After a change of language the old prompt row is no port either.
+    App::instance()->gLanguage = 0;
+    choose(0);
+    QCOMPARE(w->GetSelectedSerialPortIndex(), -2);
+    QCOMPARE(w->GetSelectedD2xxPortIndex(), -1);
+}
+
+void TestPortList::noPortAtAll()
+{
+    WindowMFX *w = fresh({});
+    QCOMPARE(w->PopupMenuPort()->count(), 1);
+    QCOMPARE(w->PopupMenuPort()->itemText(0), QStringLiteral("no serial port found"));
+    QCOMPARE(w->GetSelectedSerialPortIndex(), -1);
+    QCOMPARE(w->GetSelectedD2xxPortIndex(), -1);
+    QVERIFY(!w->PushButtonApply()->isEnabled());
+    QVERIFY(!w->PushButtonResetPort()->isEnabled());
+    fresh(m_ports);
+}
+
+void TestPortList::enablingAndDashRow()
+{
+    WindowMFX *w = fresh(m_ports);
+    QVERIFY(!w->PushButtonApply()->isEnabled());
+    choose(1);
+    QVERIFY(w->PushButtonApply()->isEnabled());
+    QVERIFY(w->PushButtonResetPort()->isEnabled());
+    // The port check on the "-" row does nothing at all.
+    w->StaticTextMessage()->setText(QStringLiteral("before"));
+    w->PushButtonResetPort()->click();
+    QCOMPARE(w->StaticTextMessage()->text(), QStringLiteral("before"));
+    QCOMPARE(kestrowtest::beeps(), 0);
+    // A working port enables the track buttons and the GFP group until
+    // another row is chosen.
+    choose(2);
+    w->PushButtonResetPort()->click();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(w->BevelButtonStopGo(i)->isEnabled());
+    QVERIFY(w->GroupBoxCCSchnitteGFP()->isEnabled());
+    choose(0);
+    QVERIFY(!w->PushButtonApply()->isEnabled());
+    QVERIFY(!w->PushButtonResetPort()->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!w->BevelButtonStopGo(i)->isEnabled());
+    QVERIFY(!w->GroupBoxCCSchnitteGFP()->isEnabled());
+}
+
+void TestPortList::portCheckMessages_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("English working") << 0 << 2 << "Port is working." << "";
+    QTest::newRow("French working") << 1 << 2 << QString::fromUtf8("L'interface est opérationelle.") << "";
+    QTest::newRow("German working") << 2 << 2 << "Schnittstelle ist einsatzbereit." << "";
+    QTest::newRow("Dutch working") << 4 << 2 << "Port is working." << "";
+    QTest::newRow("English gone") << 0 << 3 << "Warning: Port is not working." << "Could not open gone";
+    QTest::newRow("French gone") << 1 << 3 << QString::fromUtf8("Attention: L'interface n'est pas opérationelle.")
+                                 << "Could not open gone";
+    QTest::newRow("German gone") << 2 << 3 << "Warnung: Schnittstelle ist nicht einsatzbereit."
+                                 << "Could not open gone";
+}
+
+void TestPortList::portCheckMessages()
+{
+    QFETCH(int, language);
+    QFETCH(int, row);
+    QFETCH(QString, message);
+    QFETCH(QString, box);
+    WindowMFX *w = WindowMFX::instance();
+    choose(row);
+    App::instance()->gLanguage = language;
+    w->PushButtonResetPort()->click();
+    QCOMPARE(w->StaticTextMessage()->text(), message);
+    QCOMPARE(kestrowtest::messageBoxes(), box.isEmpty() ? QStringList() : QStringList{box});
+    // The row that is gone never opens another port in its place.
+    if (row == 3)
+        QCOMPARE(m_sim.count(), 0);
+}
+
+void TestPortList::lineSettingsReachThePort_data()
+{
+    QTest::addColumn<int>("baudRow");
+    QTest::addColumn<int>("stopRow");
+    QTest::addColumn<bool>("cts");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<bool>("twoStopBits");
+    QTest::newRow("2400 2 CTS") << 4 << 2 << true << int(B2400) << true;
+    QTest::newRow("57600 1") << 13 << 0 << false << int(B57600) << false;
+    QTest::newRow("500000 1.5 CTS") << 17 << 1 << true << int(B500000) << true;
+    QTest::newRow("300 2") << 0 << 2 << false << int(B300) << true;
+    QTest::newRow("115200 1 CTS") << 14 << 0 << true << int(B115200) << false;
+}
+
+void TestPortList::lineSettingsReachThePort()
+{
+    QFETCH(int, baudRow);
+    QFETCH(int, stopRow);
+    QFETCH(bool, cts);
+    QFETCH(int, speed);
+    QFETCH(bool, twoStopBits);
+    WindowMFX *w = WindowMFX::instance();
+    choose(2);
+    w->PopupMenuBaud()->setCurrentIndex(baudRow);
+    w->PopupMenuStopp()->setCurrentIndex(stopRow);
+    w->CheckBoxCTSon()->setChecked(cts);
+    // Opening the port that is already open applies the new settings.
+    w->PushButtonResetPort()->click();
+    QCOMPARE(w->StaticTextMessage()->text(), QStringLiteral("Port is working."));
+    const termios t = m_sim.masterTermios();
+    QCOMPARE(int(cfgetospeed(&t)), speed);
+    QCOMPARE(bool(t.c_cflag & CSTOPB), twoStopBits);
+    QCOMPARE(bool(t.c_cflag & CRTSCTS), cts);
+    QCOMPARE(int(t.c_cflag & CSIZE), int(CS8));
+    QVERIFY(!(t.c_cflag & PARENB));
+    w->CheckBoxCTSon()->setChecked(true);
+    w->PopupMenuBaud()->setCurrentIndex(4);
+    w->PopupMenuStopp()->setCurrentIndex(2);
+}
+
+void TestPortList::refusedSetting()
+{
+    // A pseudo-terminal takes 8 data bits only.
+    WindowMFX *w = WindowMFX::instance();
+    choose(2);
+    w->PopupMenuData()->setCurrentIndex(2);
+    w->PushButtonResetPort()->click();
+    QCOMPARE(kestrowtest::messageBoxes(), QStringList{QStringLiteral("Could not open cusim")});
+    QCOMPARE(w->StaticTextMessage()->text(), QStringLiteral("Warning: Port is not working."));
+    QVERIFY(!w->Serial1()->isOpen());
+    w->PopupMenuData()->setCurrentIndex(3);
+}
+
+void TestPortList::setChecks_data()
+{
+    QTest::addColumn<QString>("reg");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("centralUnit");
+    QTest::addColumn<bool>("beep");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("valueAfter");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("empty register") << "" << "7" << 2 << 0 << true << false << "7" << false;
+    QTest::newRow("register 0") << "0" << "7" << 2 << 0 << true << false << "7" << false;
+    QTest::newRow("register abc") << "abc" << "7" << 2 << 0 << true << false << "7" << false;
+    QTest::newRow("negative value") << "5" << "-5" << 2 << 0 << true << false << "-5" << false;
+    QTest::newRow("dash row") << "5" << "7" << 1 << 0 << true << false << "7" << false;
+    QTest::newRow("prompt row") << "5" << "7" << 0 << 0 << true << false << "7" << false;
+    QTest::newRow("register 300") << "300" << "7" << 2 << 0 << true << false << "7" << true;
+    QTest::newRow("value 300") << "5" << "300" << 2 << 0 << true << false << "300" << true;
+    QTest::newRow("register 2000") << "2000" << "300" << 2 << 0 << true << false << "300" << true;
+    QTest::newRow("Intellibox") << "5" << "7" << 2 << 1 << true << false << "7" << true;
+    QTest::newRow("CC-Schnitte-2") << "5" << "7" << 2 << 2 << true << false << "7" << true;
+    QTest::newRow("picked row") << "01 - Decoder address" << "7" << 2 << 0 << false << true << "7" << true;
+    QTest::newRow("empty value") << "5" << "" << 2 << 0 << false << true << "80" << true;
+    QTest::newRow("zero with text") << "5" << "0 - amnesia" << 2 << 0 << false << true << "80" << true;
+}
+
+void TestPortList::setChecks()
+{
+    QFETCH(QString, reg);
+    QFETCH(QString, value);
+    QFETCH(int, row);
+    QFETCH(int, centralUnit);
+    QFETCH(bool, beep);
+    QFETCH(bool, asked);
+    QFETCH(QString, valueAfter);
+    QFETCH(bool, cleared);
+    WindowMFX *w = WindowMFX::instance();
+    choose(row);
+    w->PopupMenuDevice()->setCurrentIndex(centralUnit);
+    w->EditFieldRegV()->setText(reg);
+    w->EditFieldValue()->setText(value);
+    w->StaticTextMessage()->setText(QStringLiteral("before"));
+    const int rows = w->ListBoxResults()->topLevelItemCount();
+    QString question;
+    if (asked)
+        kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"), &question);
+    // Set is disabled on the prompt row; its handler still refuses it.
+    if (w->PushButtonApply()->isEnabled())
+        w->PushButtonApply()->click();
+    else
+        w->PushButtonApply_Action();
+    QCOMPARE(kestrowtest::beeps(), beep ? 1 : 0);
+    QCOMPARE(!question.isEmpty(), asked);
+    QCOMPARE(w->EditFieldValue()->text(), valueAfter);
+    QCOMPARE(w->StaticTextMessage()->text(), cleared ? QString() : QStringLiteral("before"));
+    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows);
+    QVERIFY(kestrowtest::messageBoxes().isEmpty());
+    QTest::qWait(20);
+    QCOMPARE(m_sim.count(), 0);
+    w->PopupMenuDevice()->setCurrentIndex(0);
+}
+
+QTEST_MAIN(TestPortList)
+#include "tst_portlist.moc"

@@ -1,0 +1,307 @@
+#include "CentralUnitSimulator.h"
+#include "KestrowTest.h"
+
+#include "engine/LineBusy.h"
+#include "engine/Sequence6021.h"
+#include "engine/Serial1.h"
+#include "engine/SerialPorts.h"
+#include "framework/Ticks.h"
+#include "mainwindow/ProgressWheel.h"
+#include "mainwindow/WindowMFX.h"
+#include "shell/App.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+// A register written through the real main window and the real serial port
+// to the simulated 6050/6051 interface on the other end of a pseudo-terminal.
+class TestWrite6021 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void writesRegisterEndToEnd();
+    void valueZeroUntranslated();
+    void cancelSendsNothingAfterOpening();
+    void secondSetDuringAWaitIsRefused();
+    void peerClosingMidSequence();
+    void ctsStuckLow();
+
+private:
+    WindowMFX *window();
+    void choosePortRow(int row);
+    QByteArray expected(int regV, int value) const;
+    // Clicks Set and records every text the message area shows meanwhile.
+    QStringList clickSetRecordingMessages();
+
+    CentralUnitSimulator *m_sim = nullptr;
+    QString m_slave;
+};
+
+void TestWrite6021::initTestCase()
+{
+    m_sim = new CentralUnitSimulator;
+    QVERIFY2(m_sim->start(), qPrintable(m_sim->errorText()));
+    m_slave = m_sim->slavePath();
+    const QString slave = m_slave;
+    engine::SetSerialPortEnumerator([slave] { return QList<engine::SerialPortInfo>{{QStringLiteral("cusim"), slave}}; });
+    kestrowtest::startProgram(0);
+}
+
+void TestWrite6021::init()
+{
+    App::instance()->gLanguage = 0;
+    if (!m_sim->isRunning()) {
+        // A test closed the peer: start a new one and a new window for it.
+        delete m_sim;
+        m_sim = new CentralUnitSimulator;
+        QVERIFY(m_sim->start());
+        m_slave = m_sim->slavePath();
+        const QString slave = m_slave;
+        engine::SetSerialPortEnumerator(
+            [slave] { return QList<engine::SerialPortInfo>{{QStringLiteral("cusim"), slave}}; });
+        if (WindowMFX *w = WindowMFX::existing())
+            w->close();
+    }
+    window()->Serial1()->setClearToSendSource({});
+    m_sim->clear();
+    kestrowtest::resetRecords();
+}
+
+void TestWrite6021::cleanupTestCase()
+{
+    if (WindowMFX *w = WindowMFX::existing())
+        w->Serial1()->close();
+    delete m_sim;
+}
+
+WindowMFX *TestWrite6021::window()
+{
+    return WindowMFX::instance();
+}
+
+void TestWrite6021::choosePortRow(int row)
+{
+    QComboBox *ports = window()->PopupMenuPort();
+    ports->setCurrentIndex(row);
+    emit ports->activated(row);
+}
+
+QByteArray TestWrite6021::expected(int regV, int value) const
+{
+    const int bytes[] = {97, 97, 0, 80, 15, 80, 96, 0, 80, 0, regV, 15, regV, 0, regV, 15, value, 0, value, 97, 96};
+    QByteArray out;
+    for (int b : bytes)
+        out += char(b);
+    return out;
+}
+
+QStringList TestWrite6021::clickSetRecordingMessages()
+{
+    QStringList shown;
+    QTimer watch;
+    watch.setInterval(2);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const QString text = window()->StaticTextMessage()->text();
+        if (!text.isEmpty() && (shown.isEmpty() || shown.last() != text))
+            shown << text;
+    });
+    watch.start();
+    window()->PushButtonApply()->click();
+    watch.stop();
+    return shown;
+}
+
+void TestWrite6021::writesRegisterEndToEnd()
+{
+    WindowMFX *w = window();
+    QCOMPARE(w->PopupMenuPort()->itemText(2), QStringLiteral("cusim"));
+    choosePortRow(2);
+    QVERIFY(w->PushButtonApply()->isEnabled());
+    w->EditFieldRegV()->setText(QStringLiteral("5"));
+    w->EditFieldValue()->setText(QStringLiteral("80"));
+    QString question;
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
+
+    const QStringList shown = clickSetRecordingMessages();
+
+    QVERIFY(m_sim->waitForBytes(21, 2000));
+    QCOMPARE(m_sim->bytes(), expected(5, 80));
+    QCOMPARE(question, QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several "
+                                      "seconds until '99' blinks in the display."));
+    // The gaps between the bytes are the sequence's waits, in ticks.
+    const engine::Sequence steps = engine::Sequence6021(5, 80, QString());
+    QList<int> waits;
+    int pending = 0;
+    bool first = true;
+    for (const engine::Step &s : steps) {
+        if (s.kind == engine::Step::Kind::Byte) {
+            if (!first)
+                waits << pending;
+            first = false;
+            pending = 0;
+        } else if (s.kind == engine::Step::Kind::Wait) {
+            pending += s.value;
+        }
+    }
+    const QList<CentralUnitSimulator::Received> got = m_sim->received();
+    QCOMPARE(got.size(), 21);
+    constexpr double kNsPerTick = 1e9 / 60;
+    for (int i = 1; i < got.size(); ++i) {
+        const double gap = (got[i].ns - got[i - 1].ns) / kNsPerTick;
+        QVERIFY2(gap >= waits[i - 1] - 0.5 && gap <= waits[i - 1] + 6,
+                 qPrintable(QStringLiteral("byte %1: %2 ticks after the previous, expected %3")
+                                .arg(i).arg(gap).arg(waits[i - 1])));
+    }
+    const double total = (got.last().ns - got.first().ns) / kNsPerTick;
+    QVERIFY2(total >= 569.5 && total <= 600, qPrintable(QString::number(total)));
+
+    QCOMPARE(shown, QStringList({
+                        QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several seconds..."),
+                        QStringLiteral("Sending STOP command..."),
+                        QStringLiteral("Sending TURN command for Addr=80..."),
+                        QStringLiteral("Sending GO command..."),
+                        QStringLiteral("Sending RegV number..."),
+                        QStringLiteral("Sending new value for RegV..."),
+                        QStringLiteral("Terminate decoder programming by sending STOP and GO command..."),
+                    }));
+    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), 1);
+    QCOMPARE(w->ListBoxResults()->topLevelItem(0)->text(0), QStringLiteral("5"));
+    QCOMPARE(w->ListBoxResults()->topLevelItem(0)->text(1), QStringLiteral("80"));
+    QCOMPARE(w->StaticTextMessage()->text(), QString());
+    QVERIFY(!w->WeAreInProgrammingMode);
+    QVERIFY(w->ProgressWheelProgramming()->isHidden());
+    QVERIFY(!engine::LineBusy::held());
+    // The port stays open, its CTS setting as before.
+    QVERIFY(w->Serial1()->isOpen());
+    QVERIFY(w->Serial1()->ctsFlowControl());
+    QVERIFY(kestrowtest::messageBoxes().isEmpty());
+    QCOMPARE(kestrowtest::beeps(), 0);
+}
+
+void TestWrite6021::valueZeroUntranslated()
+{
+    WindowMFX *w = window();
+    choosePortRow(2);
+    const int rows = w->ListBoxResults()->topLevelItemCount();
+    w->CheckBoxTranslateZero()->setChecked(false);
+    w->EditFieldRegV()->setText(QStringLiteral("01 - Decoder address"));
+    w->EditFieldValue()->setText(QString());
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+    w->PushButtonApply()->click();
+    QVERIFY(m_sim->waitForBytes(21, 2000));
+    QCOMPARE(m_sim->bytes(), expected(1, 0));
+    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows + 1);
+    QCOMPARE(w->ListBoxResults()->topLevelItem(rows)->text(0), QStringLiteral("01 - Decoder address"));
+    QCOMPARE(w->ListBoxResults()->topLevelItem(rows)->text(1), QStringLiteral("0"));
+    QCOMPARE(w->EditFieldValue()->text(), QString());
+    w->CheckBoxTranslateZero()->setChecked(true);
+}
+
+void TestWrite6021::cancelSendsNothingAfterOpening()
+{
+    WindowMFX *w = window();
+    choosePortRow(2);
+    const int rows = w->ListBoxResults()->topLevelItemCount();
+    w->EditFieldRegV()->setText(QStringLiteral("5"));
+    w->EditFieldValue()->setText(QStringLiteral("0"));
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"));
+    w->PushButtonApply()->click();
+    QTest::qWait(200);
+    QCOMPARE(m_sim->count(), 0);
+    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows);
+    QCOMPARE(w->StaticTextMessage()->text(), QString());
+    QVERIFY(!w->WeAreInProgrammingMode);
+    // The translation took place before the question.
+    QCOMPARE(w->EditFieldValue()->text(), QStringLiteral("80"));
+}
+
+void TestWrite6021::secondSetDuringAWaitIsRefused()
+{
+    WindowMFX *w = window();
+    choosePortRow(2);
+    const int rows = w->ListBoxResults()->topLevelItemCount();
+    w->EditFieldRegV()->setText(QStringLiteral("3"));
+    w->EditFieldValue()->setText(QStringLiteral("7"));
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+    bool closedDuringWrite = true;
+    int portMenuBeeps = 0;
+    // While the first write waits, the user tries everything that uses the line.
+    QTimer::singleShot(1500, this, [&] {
+        const int before = kestrowtest::beeps();
+        w->PushButtonApply()->click();
+        w->PushButtonResetPort()->click();
+        closedDuringWrite = w->close();
+        QTest::mouseClick(w->PopupMenuPort(), Qt::LeftButton);
+        portMenuBeeps = kestrowtest::beeps() - before;
+    });
+    w->PushButtonApply()->click();
+    QVERIFY(m_sim->waitForBytes(21, 2000));
+    QTest::qWait(100);
+    QCOMPARE(m_sim->bytes(), expected(3, 7));
+    QCOMPARE(portMenuBeeps, 4);
+    QVERIFY(!closedDuringWrite);
+    QVERIFY(WindowMFX::existing());
+    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows + 1);
+}
+
+void TestWrite6021::peerClosingMidSequence()
+{
+    WindowMFX *w = window();
+    choosePortRow(2);
+    const int rows = w->ListBoxResults()->topLevelItemCount();
+    w->EditFieldRegV()->setText(QStringLiteral("5"));
+    w->EditFieldValue()->setText(QStringLiteral("80"));
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+    QTimer poll;
+    poll.setInterval(2);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (m_sim->count() >= 10) {
+            poll.stop();
+            m_sim->closeMaster();
+        }
+    });
+    poll.start();
+    const qint32 start = framework::Ticks();
+    w->PushButtonApply()->click();
+    // It ends soon after the loss, not after the whole sequence.
+    QVERIFY(framework::Ticks() - start < 480);
+    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows);
+    QVERIFY(!w->WeAreInProgrammingMode);
+    QVERIFY(!w->Serial1()->isOpen());
+    const QString message = w->StaticTextMessage()->text();
+    QVERIFY2(message.startsWith(QStringLiteral("The write failed")), qPrintable(message));
+    QVERIFY(message.endsWith(QStringLiteral("Nothing more was sent.")));
+    QVERIFY(!engine::LineBusy::held());
+}
+
+void TestWrite6021::ctsStuckLow()
+{
+    WindowMFX *w = window();
+    choosePortRow(2);
+    const int rows = w->ListBoxResults()->topLevelItemCount();
+    // CTS drops once the turn and go bytes (sent with CTS off) are out.
+    w->Serial1()->setClearToSendSource([this] { return m_sim->count() < 7; });
+    w->EditFieldRegV()->setText(QStringLiteral("5"));
+    w->EditFieldValue()->setText(QStringLiteral("80"));
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+    w->PushButtonApply()->click();
+    QCOMPARE(m_sim->bytes(), expected(5, 80).left(7));
+    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows);
+    const QString message = w->StaticTextMessage()->text();
+    QVERIFY2(message.contains(QStringLiteral("CTS")), qPrintable(message));
+    QVERIFY(message.endsWith(QStringLiteral("Nothing more was sent.")));
+    QVERIFY(w->Serial1()->ctsFlowControl());
+    w->Serial1()->setClearToSendSource({});
+}
+
+QTEST_MAIN(TestWrite6021)
+#include "tst_write6021.moc"
