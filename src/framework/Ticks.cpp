@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <thread>
 
 namespace framework {
 
@@ -21,10 +22,7 @@ constexpr qint64 kNsPerSecond = 1000000000LL;
 void sleepInEventLoop(int ms)
 {
     if (!QCoreApplication::instance()) {
-        std::chrono::milliseconds d(ms);
-        auto until = std::chrono::steady_clock::now() + d;
-        while (std::chrono::steady_clock::now() < until) {
-        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return;
     }
     QEventLoop loop;

@@ -750,20 +750,26 @@ bool WindowMFX::SetPortBreak(qint32 port)
     settings.stopBits = stopBits[qBound(0, GetActualStoppBits(), 2)];
     settings.ctsFlowControl = GetActualCTSflowcontrol();
 
-    // A row opens the port it was built for, never another in its place.
-    if (path.isEmpty() || !m_Serial1->open(path, settings)) {
-        framework::MessageBox(QStringLiteral("Could not open ") + name);
+    // The box names the port, then says why it did not open.
+    auto couldNotOpen = [&](const QString &why) {
+        QString text = QStringLiteral("Could not open ") + name;
+        if (!why.isEmpty())
+            text += QStringLiteral("\n\n") + why;
+        framework::MessageBox(text);
         return false;
-    }
+    };
+    // A row opens the port it was built for, never another in its place.
+    if (path.isEmpty())
+        return couldNotOpen(QString());
+    if (!m_Serial1->open(path, settings))
+        return couldNotOpen(m_Serial1->errorText());
     if (CheckBoxDoBreak()->isChecked()) {
         const bool pulsed = m_Serial1->setBreak(true);
         Wait150miliseconds();
         const bool cleared = m_Serial1->setBreak(false);
         Wait150miliseconds();
-        if (!pulsed || !cleared || !m_Serial1->isOpen()) {
-            framework::MessageBox(QStringLiteral("Could not open ") + name);
-            return false;
-        }
+        if (!pulsed || !cleared || !m_Serial1->isOpen())
+            return couldNotOpen(m_Serial1->errorText());
     }
     for (int i = 0; i < 3; ++i)
         BevelButtonStopGo(i)->setEnabled(true);
@@ -784,7 +790,6 @@ void WindowMFX::PushButtonResetPort_Action()
         ok = SetPortBreak(serial);
     else
         return;
-    // The window may have been closed while the port opened.
     StaticTextMessage()->setText(texts::PortCheckMessage(App::instance()->gLanguage, ok));
 }
 

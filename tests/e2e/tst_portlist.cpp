@@ -178,7 +178,13 @@ void TestPortList::portCheckMessages()
     App::instance()->gLanguage = language;
     w->PushButtonResetPort()->click();
     QCOMPARE(w->StaticTextMessage()->text(), message);
-    QCOMPARE(kestrowtest::messageBoxes(), box.isEmpty() ? QStringList() : QStringList{box});
+    const QStringList boxes = kestrowtest::messageBoxes();
+    QCOMPARE(boxes.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty()) {
+        // The port's name first, then why it did not open.
+        QCOMPARE(boxes.first().section(QLatin1Char('\n'), 0, 0), box);
+        QVERIFY2(boxes.first().contains(kGonePath), qPrintable(boxes.first()));
+    }
     // The row that is gone never opens another port in its place.
     if (row == 3)
         QCOMPARE(m_sim.count(), 0);
@@ -231,7 +237,10 @@ void TestPortList::refusedSetting()
     choose(2);
     w->PopupMenuData()->setCurrentIndex(2);
     w->PushButtonResetPort()->click();
-    QCOMPARE(kestrowtest::messageBoxes(), QStringList{QStringLiteral("Could not open cusim")});
+    const QStringList boxes = kestrowtest::messageBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Could not open cusim"));
+    QVERIFY2(boxes.first().contains(QStringLiteral("7 data bits")), qPrintable(boxes.first()));
     QCOMPARE(w->StaticTextMessage()->text(), QStringLiteral("Warning: Port is not working."));
     QVERIFY(!w->Serial1()->isOpen());
     w->PopupMenuData()->setCurrentIndex(3);
