@@ -9,6 +9,8 @@
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 
+#include "BenchCommon.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -154,34 +156,11 @@ bool runOnce(const QString &program, Run &run)
     return true;
 }
 
-struct Spread
-{
-    double median, min, max;
-};
-
-Spread spreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.front(), values.back()};
-}
-
 int runParent(int argc, char *argv[])
 {
     int runs = DefaultRuns;
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [RUNS]\n", argv[0]);
+    if (!bench::countArgument(argc, argv, "RUNS", &runs))
         return 2;
-    }
-    if (argc == 2) {
-        bool ok = false;
-        runs = QByteArray(argv[1]).toInt(&ok);
-        if (!ok || runs < 1) {
-            std::fprintf(stderr, "usage: %s [RUNS]   (RUNS: a whole number from 1)\n", argv[0]);
-            return 2;
-        }
-    }
 
     QCoreApplication application(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
@@ -200,8 +179,8 @@ int runParent(int argc, char *argv[])
         memory.push_back(run.rssMiB);
     }
 
-    const Spread t = spreadOf(times);
-    const Spread m = spreadOf(memory);
+    const bench::Spread t = bench::spreadOf(times);
+    const bench::Spread m = bench::spreadOf(memory);
     std::printf("Kestrow start-up, offscreen, %d run%s (after 1 warm-up)\n", runs,
                 runs == 1 ? "" : "s");
     std::printf("%-20s %9s %9s %9s\n", "", "median", "min", "max");

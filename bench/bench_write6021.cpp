@@ -19,6 +19,8 @@
 #include "framework/Ticks.h"
 #include "mainwindow/WindowMFX.h"
 
+#include "BenchCommon.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,21 +79,8 @@ qint64 cpuNs()
     return ns(usage.ru_utime) + ns(usage.ru_stime);
 }
 
-struct Spread
-{
-    double median, min, max;
-};
-
-Spread spreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.front(), values.back()};
-}
-
 // Whether the goal holds for every write, for the median only, or not.
-const char *verdict(const Spread &spread, double goal)
+const char *verdict(const bench::Spread &spread, double goal)
 {
     if (spread.max <= goal)
         return "met by every write";
@@ -105,18 +94,8 @@ const char *verdict(const Spread &spread, double goal)
 int main(int argc, char *argv[])
 {
     int writes = DefaultWrites;
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [WRITES]\n", argv[0]);
+    if (!bench::countArgument(argc, argv, "WRITES", &writes))
         return 2;
-    }
-    if (argc == 2) {
-        bool ok = false;
-        writes = QByteArray(argv[1]).toInt(&ok);
-        if (!ok || writes < 1) {
-            std::fprintf(stderr, "usage: %s [WRITES]   (WRITES: a whole number from 1)\n", argv[0]);
-            return 2;
-        }
-    }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -198,8 +177,8 @@ int main(int argc, char *argv[])
         std::printf("no write succeeded\n");
         return 1;
     }
-    const Spread s = spreadOf(spans);
-    const Spread l = spreadOf(loads);
+    const bench::Spread s = bench::spreadOf(spans);
+    const bench::Spread l = bench::spreadOf(loads);
     std::printf("summary over %zu write%s: span/waits median %.4f min %.4f max %.4f (goal <= %.2f: %s); "
                 "cpu/wall median %.4f min %.4f max %.4f (goal <= %.2f: %s)%s\n",
                 spans.size(), spans.size() == 1 ? "" : "s", s.median, s.min, s.max, SpanGoal,
