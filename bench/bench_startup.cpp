@@ -10,6 +10,7 @@
 #include "shell/App.h"
 
 #include "BenchCommon.h"
+#include "framework/Application.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -79,7 +80,7 @@ void reportWhenIdle(FirstPaint *spy)
 // has run idle with the main window on screen.
 int runChild(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    framework::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrow"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROW_VERSION));
     // The pictures of the build, as the program finds them beside itself.

@@ -20,6 +20,7 @@
 #include "mainwindow/WindowMFX.h"
 
 #include "BenchCommon.h"
+#include "framework/Application.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -98,7 +99,7 @@ int main(int argc, char *argv[])
         return 2;
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    framework::Application application(argc, argv);
 
     CentralUnitSimulator sim;
     if (!sim.start()) {

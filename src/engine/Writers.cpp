@@ -50,6 +50,17 @@ bool WriteByte(Link &link, qint32 b, QString *error)
     return writeAndDrain(link, QByteArray(1, char(b & 0xFF)), error);
 }
 
+bool WriteASCIIline(Link &link, const QByteArray &text, QString *error)
+{
+    for (const char c : text) {
+        if (!WriteByte(link, quint8(c), error))
+            return false;
+        framework::WaitTicks(1);
+        framework::IdlePass();
+    }
+    return WriteByte(link, 13, error);
+}
+
 bool WriteFastString(Link &link, const QByteArray &bytes, QString *error)
 {
     return writeAndDrain(link, bytes, error);

@@ -17,6 +17,10 @@ bool PaceByCts(Link &link, bool pace, QString *error);
 // setting, then waits until it has left the port.
 bool WriteByte(Link &link, qint32 b, QString *error);
 
+// A text line for the Intellibox: each byte through WriteByte, at least one
+// tick and one more idle pass apart, then a carriage return.
+bool WriteASCIIline(Link &link, const QByteArray &text, QString *error);
+
 // All bytes in one write, paced the same way, then waits until sent.
 bool WriteFastString(Link &link, const QByteArray &bytes, QString *error);
 

@@ -805,6 +805,11 @@ bool WindowMFX::WriteFastString(const QByteArray &s)
     return engine::WriteFastString(*m_Serial1, s, nullptr);
 }
 
+bool WindowMFX::WriteASCIItoIntellibox(const QByteArray &s)
+{
+    return engine::WriteASCIIline(*m_Serial1, s, nullptr);
+}
+
 void WindowMFX::Wait150miliseconds()
 {
     engine::Wait150miliseconds();

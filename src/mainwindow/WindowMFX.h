@@ -165,6 +165,7 @@ public:
     bool SetMfxRegValue6021(qint32 port, qint32 regV, qint32 value);
     bool WriteByte(qint32 b);
     bool WriteFastString(const QByteArray &s);
+    bool WriteASCIItoIntellibox(const QByteArray &s);
     void Wait150miliseconds();
     void WaitSeconds(qint32 n);
 

@@ -82,9 +82,14 @@ qint32 LanguageOfRegion(qint32 region)
     }
 }
 
+bool TestForScriptManager()
+{
+    return true;
+}
+
 qint32 GetScriptRegion()
 {
-    return RegionOfLocale(QLocale::system());
+    return TestForScriptManager() ? RegionOfLocale(QLocale::system()) : 0;
 }
 
 qint32 GetSystemLanguage()

@@ -14,6 +14,8 @@ qint32 RegionOfLocale(const QLocale &locale);
 // of a region code; 0 for any code not in the table.
 qint32 LanguageOfRegion(qint32 region);
 
+// Whether the system tells its region (it always does here, through its locale).
+bool TestForScriptManager();
 // The system's region: that of the system locale.
 qint32 GetScriptRegion();
 // The language of the system's region.

@@ -4,6 +4,7 @@
 #include "engine/Sequence6021.h"
 #include "engine/Waits.h"
 #include "engine/Writers.h"
+#include "framework/Ticks.h"
 
 #include <QTest>
 #include <numeric>
@@ -20,6 +21,7 @@ public:
     int failWriteAt = -1; // index of the write that fails
     int ctsReads = 0;
     QByteArray written;
+    QList<qint64> writtenAt;
     QStringList calls;
 
     bool isOpen() const override { return open; }
@@ -30,6 +32,7 @@ public:
             return false;
         }
         written += bytes;
+        writtenAt << framework::MonotonicNanoseconds();
         calls << QStringLiteral("write %1").arg(quint8(bytes.at(0)));
         return true;
     }
@@ -89,6 +92,7 @@ private slots:
     void cancelSendsNothing();
     void failureEndsTheRunAndRestoresCts();
     void ctsPacing();
+    void textLine();
     void rangeOf6021_data();
     void rangeOf6021();
 };
@@ -195,6 +199,26 @@ void TestSequence::ctsPacing()
     // A closed line fails at once.
     link.open = false;
     QVERIFY(!engine::WriteByte(link, 1, &error));
+}
+
+void TestSequence::textLine()
+{
+    FakeLink link;
+    QString error;
+    QVERIFY(engine::WriteASCIIline(link, "XPT1", &error));
+    QCOMPARE(link.written, QByteArray("XPT1\r"));
+    // At least a tick between the bytes.
+    for (int i = 1; i < link.writtenAt.size(); ++i)
+        QVERIFY(link.writtenAt[i] - link.writtenAt[i - 1] >= 1000000000LL / 60);
+    // An empty line is the carriage return alone.
+    link.written.clear();
+    QVERIFY(engine::WriteASCIIline(link, QByteArray(), &error));
+    QCOMPARE(link.written, QByteArray("\r"));
+    // A failed byte ends the line there.
+    link.written.clear();
+    link.failWriteAt = 2;
+    QVERIFY(!engine::WriteASCIIline(link, "XPT1", &error));
+    QCOMPARE(link.written, QByteArray("XP"));
 }
 
 void TestSequence::rangeOf6021_data()
