@@ -32,6 +32,7 @@ private slots:
     void dccTexts();
     void reopenedWindowStartsFresh();
     void resultRowColours();
+    void tabOrderFollowsTheForm();
 };
 
 namespace {
@@ -248,6 +249,33 @@ void TestMainWindow::resultRowColours()
     const QRect row2 = list->visualItemRect(list->topLevelItem(2));
     QCOMPARE(QColor(shot.pixel(row1.right() - 2, row1.center().y())), white);
     QCOMPARE(QColor(shot.pixel(row2.right() - 2, row2.center().y())), blue);
+}
+
+void TestMainWindow::tabOrderFollowsTheForm()
+{
+    WindowMFX *w = reopen(0);
+    QStringList chain;
+    QWidget *start = w->PopupMenuPort();
+    QWidget *next = start;
+    do {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->parentWidget() &&
+            next->parentWidget()->objectName() != QLatin1String("qt_scrollarea_viewport")) {
+            QString name = next->objectName();
+            if (next->property("index").isValid())
+                name += QStringLiteral("(%1)").arg(next->property("index").toInt());
+            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+                chain << name;
+        }
+        next = next->nextInFocusChain();
+    } while (next && next != start);
+    const QStringList expected = {
+        "PopupMenuPort", "PushButtonApply", "RadioButtonFXorMFX(1)", "RadioButtonFXorMFX(0)", "PopupMenuDevice",
+        "CheckBoxIBprecheckSO", "PopupMenuData", "PopupMenuParity", "PopupMenuStopp", "CheckBoxCTSon",
+        "PopupMenuBaud", "ListBoxResults", "EditFieldRegV", "ComboBoxRegV", "EditFieldValue", "ComboBoxValue",
+        "CheckBoxIBoverrideSO", "CheckBoxTranslateZero", "PushButtonResetPort", "RadioButtonFXorMFX(2)",
+        "EditFieldMM2Addr", "ComboBoxMM2Addr", "CheckBoxDoBreak", "RadioButtonFXorMFX(3)",
+        "CheckBoxGFPProtocols(0)", "CheckBoxGFPProtocols(1)", "CheckBoxGFPProtocols(2)"};
+    QCOMPARE(chain, expected);
 }
 
 QTEST_MAIN(TestMainWindow)
