@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -55,20 +56,8 @@ QByteArray expectedBytes()
 // The ticks the sequence waits between its first and its last byte.
 qint32 waitTicksBetweenBytes()
 {
-    qint32 total = 0;
-    qint32 pending = 0;
-    bool first = true;
-    for (const engine::Step &s : engine::Sequence6021(RegV, Value, QString())) {
-        if (s.kind == engine::Step::Kind::Byte) {
-            if (!first)
-                total += pending;
-            first = false;
-            pending = 0;
-        } else if (s.kind == engine::Step::Kind::Wait) {
-            pending += s.value;
-        }
-    }
-    return total;
+    const QList<int> waits = kestrowtest::waitsBetweenBytes(engine::Sequence6021(RegV, Value, QString()));
+    return std::accumulate(waits.begin(), waits.end(), 0);
 }
 
 // User plus system time of the whole process, every thread included.

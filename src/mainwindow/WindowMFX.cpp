@@ -511,8 +511,7 @@ void WindowMFX::InitMenuForRegV(qint32 type)
     list->setCurrentIndex(-1);
 }
 
-template <typename Texts>
-void WindowMFX::applyWindowTexts(const Texts &t)
+void WindowMFX::applyWindowTexts(const texts::WindowTexts &t)
 {
     InitMenuForRegV(GetMfxTypeSelected());
     setWindowTitle(t.title);

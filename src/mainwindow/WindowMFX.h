@@ -23,6 +23,9 @@ class QRect;
 namespace engine {
 class Serial1;
 }
+namespace texts {
+struct WindowTexts;
+}
 
 // The main window: the one window through which registers are written.
 // Every control is reached by its name; the three control arrays by name and
@@ -184,7 +187,7 @@ private:
     // The port a row of the port list names, or an empty path.
     QString portPathOfRow(int row) const;
     QAction *menuItem(const char *name) const;
-    template <typename Texts> void applyWindowTexts(const Texts &t);
+    void applyWindowTexts(const texts::WindowTexts &t);
 
     engine::Serial1 *m_Serial1 = nullptr;
     QComboBox *m_PopupMenuPort = nullptr;

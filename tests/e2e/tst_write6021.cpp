@@ -138,20 +138,7 @@ void TestWrite6021::writesRegisterEndToEnd()
     QCOMPARE(question, QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several "
                                       "seconds until '99' blinks in the display."));
     // The gaps between the bytes are the sequence's waits, in ticks.
-    const engine::Sequence steps = engine::Sequence6021(5, 80, QString());
-    QList<int> waits;
-    int pending = 0;
-    bool first = true;
-    for (const engine::Step &s : steps) {
-        if (s.kind == engine::Step::Kind::Byte) {
-            if (!first)
-                waits << pending;
-            first = false;
-            pending = 0;
-        } else if (s.kind == engine::Step::Kind::Wait) {
-            pending += s.value;
-        }
-    }
+    const QList<int> waits = kestrowtest::waitsBetweenBytes(engine::Sequence6021(5, 80, QString()));
     const QList<CentralUnitSimulator::Received> got = m_sim->received();
     QCOMPARE(got.size(), 21);
     constexpr double kNsPerTick = 1e9 / 60;

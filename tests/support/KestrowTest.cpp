@@ -60,6 +60,24 @@ void answerNextQuestion(const QString &buttonName, QString *questionOut)
     timer->start();
 }
 
+QList<int> waitsBetweenBytes(const engine::Sequence &steps)
+{
+    QList<int> waits;
+    int pending = 0;
+    bool first = true;
+    for (const engine::Step &s : steps) {
+        if (s.kind == engine::Step::Kind::Byte) {
+            if (!first)
+                waits << pending;
+            first = false;
+            pending = 0;
+        } else if (s.kind == engine::Step::Kind::Wait) {
+            pending += s.value;
+        }
+    }
+    return waits;
+}
+
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
 {
     QElapsedTimer t;

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include "engine/Sequence.h"
 #include <functional>
 
 class QWidget;
@@ -20,6 +23,9 @@ void resetRecords();
 // Answers the next modal dialog, as soon as it shows, by clicking the button
 // with that object name; records the dialog's question text.
 void answerNextQuestion(const QString &buttonName, QString *questionOut = nullptr);
+
+// The ticks a sequence waits between each byte and the next.
+QList<int> waitsBetweenBytes(const engine::Sequence &steps);
 
 // Lets events run until pred holds or timeoutMs passes.
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);

@@ -1,3 +1,4 @@
+#include "KestrowTest.h"
 #include "engine/Host.h"
 #include "engine/Link.h"
 #include "engine/Sequence.h"
@@ -101,20 +102,15 @@ void TestSequence::bytesAndWaitsOf6021()
 {
     const engine::Sequence steps = engine::Sequence6021(5, 80, QStringLiteral("reset?"));
     QByteArray bytes;
-    QList<int> gaps; // ticks waited before each byte after the first
-    int pending = 0;
     int total = 0;
     for (const engine::Step &s : steps) {
-        if (s.kind == engine::Step::Kind::Byte) {
-            if (!bytes.isEmpty())
-                gaps << pending;
+        if (s.kind == engine::Step::Kind::Byte)
             bytes += char(s.value);
-            pending = 0;
-        } else if (s.kind == engine::Step::Kind::Wait) {
-            pending += s.value;
+        else if (s.kind == engine::Step::Kind::Wait)
             total += s.value;
-        }
     }
+    // Ticks waited before each byte after the first.
+    const QList<int> gaps = kestrowtest::waitsBetweenBytes(steps);
     QCOMPARE(bytes, expected6021(5, 80));
     // From the confirmation to the end the waits add up to 580 ticks, 570 of
     // them between the first byte and the last.
