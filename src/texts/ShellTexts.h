@@ -28,4 +28,12 @@ QString PortCheckMessage(int language, bool working);
 // The 6021 reset question (1 and 2 only).
 QString ResetQuestion6021(int language);
 
+// The Intellibox write's questions 13 (special options by hand), 14 (loco
+// protocol for address 80) and 15 (only this loco on the programming track);
+// an empty text for any other number (1 and 2 only).
+QString IntelliboxQuestion(int language, int question);
+
+// The CC-Schnitte-2 write's question (only this loco on the track; 1 and 2 only).
+QString CCSchnitte2Question(int language);
+
 } // namespace texts

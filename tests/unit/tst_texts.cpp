@@ -90,6 +90,10 @@ private slots:
     void portCheckMessage();
     void resetQuestion_data();
     void resetQuestion();
+    void intelliboxQuestion_data();
+    void intelliboxQuestion();
+    void ccSchnitte2Question_data();
+    void ccSchnitte2Question();
 };
 
 void TestTexts::windowTexts_data()
@@ -444,6 +448,81 @@ void TestTexts::resetQuestion()
     QFETCH(int, language);
     QFETCH(QString, question);
     QCOMPARE(ResetQuestion6021(language), question);
+}
+
+// The accented letters are written out here (UTF-8), so a wrong special
+// character in the texts shows as well as a wrong word.
+void TestTexts::intelliboxQuestion_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("question");
+    QTest::addColumn<QString>("text");
+
+    const QString english13("You must set the IB manually: Special option 25 = 0 and Special option 907 = 1...");
+    const QString english14("Please set manually the loco-protocol to 'Motorola old' for addr = 80...");
+    const QString english15("Please place only the loco which you want to program onto the separate programming "
+                            "track (PT) connected to the Intellibox...");
+    QTest::newRow("English 13") << 0 << 13 << english13;
+    QTest::newRow("English 14") << 0 << 14 << english14;
+    QTest::newRow("English 15") << 0 << 15 << english15;
+    QTest::newRow("French 13, no accent in speciales")
+        << 1 << 13 << QString("S.v.p. ajustez sur l'IB les Options speciales: SO 25 = 0 et SO 907 = 1...");
+    QTest::newRow("French 14") << 1 << 14
+                               << QString("S.v.p. ajustez sur l'IB pour la loco avec l'adresse 80 le protocole "
+                                          "'Motorola vieux' ('Motorola old')...");
+    QTest::newRow("French 15") << 1 << 15
+                               << QString::fromUtf8("S.v.p. mettrez seulement la loco à modifier sur la voie de "
+                                                    "réglage (PT) d'Intellibox...");
+    QTest::newRow("German 13") << 2 << 13
+                               << QString("Bitte stellen Sie die Sonderoptionen an der IB ein: SO 25 = 0 und "
+                                          "SO 907 = 1...");
+    QTest::newRow("German 14") << 2 << 14
+                               << QString::fromUtf8("Bitte stellen Sie an der IB von Hand für die Adresse 80 das "
+                                                    "Lokprotokoll 'Motorola alt' ein...");
+    QTest::newRow("German 15") << 2 << 15
+                               << QString("Bitte setzen Sie nur die zu programmierende Lokomotive auf das separate "
+                                          "Programmiergleis (PT) der Intellibox...");
+    QTest::newRow("Dutch 13 gets English") << 4 << 13 << english13;
+    QTest::newRow("Dutch 14 gets English") << 4 << 14 << english14;
+    QTest::newRow("Dutch 15 gets English") << 4 << 15 << english15;
+    QTest::newRow("99 15 is English") << 99 << 15 << english15;
+    for (const int question : QList<int>{-1, 0, 12, 16, 19})
+        QTest::addRow("English, question %d has no text", question) << 0 << question << QString();
+    QTest::newRow("French, question 12 has no text") << 1 << 12 << QString();
+    QTest::newRow("German, question 16 has no text") << 2 << 16 << QString();
+}
+
+void TestTexts::intelliboxQuestion()
+{
+    QFETCH(int, language);
+    QFETCH(int, question);
+    QFETCH(QString, text);
+    QCOMPARE(IntelliboxQuestion(language, question), text);
+}
+
+void TestTexts::ccSchnitte2Question_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");
+
+    const QString english("Please place only the loco which you want to program onto the tracks connected to the "
+                          "CC-Schnitte-2...");
+    QTest::newRow("English") << 0 << english;
+    QTest::newRow("French") << 1
+                            << QString::fromUtf8("S.v.p. mettrez seulement la loco à modifier sur la voie du "
+                                                 "CC-Schnitte-2...");
+    QTest::newRow("German") << 2
+                            << QString("Bitte setzen Sie nur die zu programmierende Lokomotive auf die Gleise der "
+                                       "CC-Schnitte-2...");
+    QTest::newRow("Dutch gets English") << 4 << english;
+    QTest::newRow("3 is English") << 3 << english;
+}
+
+void TestTexts::ccSchnitte2Question()
+{
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    QCOMPARE(CCSchnitte2Question(language), text);
 }
 
 QTEST_APPLESS_MAIN(TestTexts)
