@@ -1,0 +1,288 @@
+// The central-unit simulator itself, seen from the program's side of the
+// pseudo-terminal through plain POSIX calls: what each mode answers, and the
+// options that make it silent, late, split or doubled.
+#include "CentralUnitSimulator.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+using Sim = CentralUnitSimulator;
+Q_DECLARE_METATYPE(Sim::Mode)
+
+namespace {
+
+constexpr qint64 kNsPerMs = 1000000;
+
+enum Option {
+    Silent = 1,
+    Split = 2,         // Intellibox: answers in two writes
+    TwoFrames = 4,     // CC-Schnitte-2: the reply frame twice in one write
+    Partial = 8,       // CC-Schnitte-2: each reply frame in two writes
+    NoDefault = 16,    // Intellibox: unscripted lines go unanswered
+};
+
+// The program's end of the line, opened as the program would open it.
+struct ProgramSide
+{
+    int fd = -1;
+
+    explicit ProgramSide(const QString &path)
+    {
+        fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        termios t {};
+        if (fd >= 0 && ::tcgetattr(fd, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(fd, TCSANOW, &t);
+        }
+    }
+    ~ProgramSide()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    bool write(const QByteArray &bytes) const
+    {
+        return ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+
+    // Reads until `wanted` bytes have come or timeoutMs has passed; then
+    // goes on reading for lingerMs, so that bytes beyond those show up too.
+    QByteArray read(qsizetype wanted, int timeoutMs, int lingerMs = 150) const
+    {
+        QByteArray got;
+        const auto now = [] { return std::chrono::steady_clock::now(); };
+        auto deadline = now() + std::chrono::milliseconds(timeoutMs);
+        bool lingering = false;
+        for (;;) {
+            if (!lingering && got.size() >= wanted) {
+                lingering = true;
+                deadline = now() + std::chrono::milliseconds(lingerMs);
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now()).count();
+            if (left <= 0)
+                return got;
+            pollfd p {fd, POLLIN, 0};
+            if (::poll(&p, 1, int(left)) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, n);
+        }
+    }
+};
+
+} // namespace
+
+class TestSimulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answers_data();
+    void answers();
+    void sendToProgramReachesTheProgram();
+    void recordingGoesOnWhileAnAnswerWaits();
+};
+
+void TestSimulator::answers_data()
+{
+    QTest::addColumn<Sim::Mode>("mode");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QByteArray>("scriptLine");
+    QTest::addColumn<QByteArray>("scriptText");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QList<QByteArray>>("writes");   // the program's writes, ~20 ms apart
+    QTest::addColumn<QByteArray>("expected");        // all the program reads back
+    QTest::addColumn<int>("answerWrites");           // entries in sent()
+    QTest::addColumn<QList<QByteArray>>("received"); // lines() or frames()
+
+    const auto ib = Sim::Mode::Intellibox;
+    const auto cc = Sim::Mode::CCSchnitte2;
+    const QByteArray so907 = "XSO907";
+    const QByteArray so907Text = "SO 907 = 1";
+    const QByteArray so907Answer = QByteArray::fromHex("534f20393037203d20310d5d"); // "SO 907 = 1" CR ]
+    const QByteArray okAnswer = QByteArray::fromHex("4f4b0d5d");                    // "OK" CR ]
+
+    QTest::newRow("ib: scripted line")
+        << ib << 0 << so907 << so907Text << 0 << QList<QByteArray> {"XSO907\r"} << so907Answer << 1
+        << QList<QByteArray> {"XSO907"};
+    QTest::newRow("ib: scripted line, a byte a write")
+        << ib << 0 << so907 << so907Text << 0
+        << QList<QByteArray> {"X", "S", "O", "9", "0", "7", "\r"} << so907Answer << 1
+        << QList<QByteArray> {"XSO907"};
+    QTest::newRow("ib: unscripted line gets the default")
+        << ib << 0 << so907 << so907Text << 0 << QList<QByteArray> {"XPT1\r"} << okAnswer << 1
+        << QList<QByteArray> {"XPT1"};
+    QTest::newRow("ib: empty default, unscripted line unanswered")
+        << ib << int(NoDefault) << so907 << so907Text << 0 << QList<QByteArray> {"XPT1\r"} << QByteArray() << 0
+        << QList<QByteArray> {"XPT1"};
+    QTest::newRow("ib: line not beginning with X")
+        << ib << 0 << QByteArray("SO907") << so907Text << 0 << QList<QByteArray> {"SO907\r"} << QByteArray() << 0
+        << QList<QByteArray> {};
+    // The turn command for address 80 (0 80 15 80) comes just before "XPT0"
+    // in the Intellibox sequence, with no CR between them.
+    QTest::newRow("ib: 6051 command bytes before a line")
+        << ib << 0 << QByteArray("XPT0") << QByteArray("PT off") << 0
+        << QList<QByteArray> {QByteArray::fromHex("00500f50"), "XPT0\r"}
+        << QByteArray::fromHex("5054206f66660d5d") << 1 << QList<QByteArray> {"XPT0"};
+    // Value 88 is the letter X; as an address byte it opens no line.
+    QTest::newRow("ib: address byte 88 opens no line")
+        << ib << 0 << so907 << so907Text << 0 << QList<QByteArray> {QByteArray::fromHex("00580f586160"), "XPT1\r"}
+        << okAnswer << 1 << QList<QByteArray> {"XPT1"};
+    QTest::newRow("ib: silent")
+        << ib << int(Silent) << so907 << so907Text << 0 << QList<QByteArray> {"XSO907\r"} << QByteArray() << 0
+        << QList<QByteArray> {"XSO907"};
+    QTest::newRow("ib: split")
+        << ib << int(Split) << so907 << so907Text << 0 << QList<QByteArray> {"XSO907\r"} << so907Answer << 2
+        << QList<QByteArray> {"XSO907"};
+    QTest::newRow("ib: late")
+        << ib << 0 << so907 << so907Text << 250 << QList<QByteArray> {"XSO907\r"} << so907Answer << 1
+        << QList<QByteArray> {"XSO907"};
+    QTest::newRow("ib: two lines, two answers")
+        << ib << 0 << so907 << so907Text << 0 << QList<QByteArray> {"XSO907\rXSO25\r"}
+        << QByteArray::fromHex("534f20393037203d20310d5d" "4f4b0d5d") << 2 << QList<QByteArray> {"XSO907", "XSO25"};
+    QTest::newRow("6051: answers nothing")
+        << Sim::Mode::Interface6051 << 0 << so907 << so907Text << 0 << QList<QByteArray> {"XSO907\r"} << QByteArray()
+        << 0 << QList<QByteArray> {};
+
+    const QByteArray go = QByteArray::fromHex("00000300050000000001000000");
+    const QByteArray goReply = QByteArray::fromHex("00010300050000000001000000");
+    const QByteArray f0 = QByteArray::fromHex("000c0300060000000300010000");
+    const QByteArray f0Reply = QByteArray::fromHex("000d0300060000000300010000");
+
+    QTest::newRow("ccs2: frame")
+        << cc << 0 << QByteArray() << QByteArray() << 0 << QList<QByteArray> {go} << goReply << 1
+        << QList<QByteArray> {go};
+    QTest::newRow("ccs2: only the response bit changes")
+        << cc << 0 << QByteArray() << QByteArray() << 0 << QList<QByteArray> {f0} << f0Reply << 1
+        << QList<QByteArray> {f0};
+    QTest::newRow("ccs2: frame in two writes, 5 + 8")
+        << cc << 0 << QByteArray() << QByteArray() << 0 << QList<QByteArray> {go.left(5), go.mid(5)} << goReply << 1
+        << QList<QByteArray> {go};
+    QTest::newRow("ccs2: twelve bytes are no frame")
+        << cc << 0 << QByteArray() << QByteArray() << 0 << QList<QByteArray> {go.left(12)} << QByteArray() << 0
+        << QList<QByteArray> {};
+    QTest::newRow("ccs2: two frames in one write, two answers")
+        << cc << 0 << QByteArray() << QByteArray() << 0 << QList<QByteArray> {go + f0}
+        << QByteArray::fromHex("00010300050000000001000000" "000d0300060000000300010000") << 2
+        << QList<QByteArray> {go, f0};
+    QTest::newRow("ccs2: reply frame twice in one write")
+        << cc << int(TwoFrames) << QByteArray() << QByteArray() << 0 << QList<QByteArray> {go}
+        << QByteArray::fromHex("00010300050000000001000000" "00010300050000000001000000") << 1
+        << QList<QByteArray> {go};
+    QTest::newRow("ccs2: partial frames")
+        << cc << int(Partial) << QByteArray() << QByteArray() << 0 << QList<QByteArray> {go} << goReply << 2
+        << QList<QByteArray> {go};
+    QTest::newRow("ccs2: silent")
+        << cc << int(Silent) << QByteArray() << QByteArray() << 0 << QList<QByteArray> {go} << QByteArray() << 0
+        << QList<QByteArray> {go};
+}
+
+void TestSimulator::answers()
+{
+    QFETCH(Sim::Mode, mode);
+    QFETCH(int, options);
+    QFETCH(QByteArray, scriptLine);
+    QFETCH(QByteArray, scriptText);
+    QFETCH(int, delayMs);
+    QFETCH(QList<QByteArray>, writes);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, answerWrites);
+    QFETCH(QList<QByteArray>, received);
+
+    Sim sim(mode);
+    if (!scriptLine.isEmpty())
+        sim.setIntelliboxAnswer(scriptLine, scriptText);
+    if (options & NoDefault)
+        sim.setIntelliboxDefaultAnswer(QByteArray());
+    sim.setSilent(options & Silent);
+    sim.setSplitAnswers(options & Split);
+    sim.setTwoFramesInOneWrite(options & TwoFrames);
+    sim.setPartialFrames(options & Partial);
+    sim.setAnswerDelayMs(delayMs);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+
+    const ProgramSide program(sim.slavePath());
+    QVERIFY(program.fd >= 0);
+    for (const QByteArray &w : writes) {
+        QVERIFY(program.write(w));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // Nothing expected: nothing may come within 300 ms.
+    const QByteArray got = program.read(expected.isEmpty() ? 1 : expected.size(), expected.isEmpty() ? 300 : 3000);
+    QCOMPARE(got.toHex(' '), expected.toHex(' '));
+
+    const QList<Sim::Sent> sent = sim.sent();
+    QCOMPARE(sent.size(), answerWrites);
+    QByteArray sentBytes;
+    for (const Sim::Sent &s : sent)
+        sentBytes += s.bytes;
+    QCOMPARE(sentBytes.toHex(' '), expected.toHex(' '));
+    if (options & Partial) {
+        QCOMPARE(sent[0].bytes.size(), 6);
+        QCOMPARE(sent[1].bytes.size(), 7);
+    }
+    if (delayMs > 0) {
+        const qint64 lastByteNs = sim.received().constLast().ns;
+        QVERIFY2(sent[0].ns >= lastByteNs + delayMs * kNsPerMs,
+                 qPrintable(QStringLiteral("answered %1 ms after the CR").arg((sent[0].ns - lastByteNs) / kNsPerMs)));
+    }
+
+    QCOMPARE(mode == Sim::Mode::CCSchnitte2 ? sim.frames() : sim.lines(), received);
+    QCOMPARE(sim.bytes(), writes.join());
+}
+
+void TestSimulator::sendToProgramReachesTheProgram()
+{
+    Sim sim(Sim::Mode::Interface6051);
+    QVERIFY(!sim.sendToProgram("early"));
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const ProgramSide program(sim.slavePath());
+    QVERIFY(program.fd >= 0);
+
+    const QByteArray reply = QByteArray::fromHex("6162630d5d78"); // "abc" CR "]" "x"
+    QVERIFY(sim.sendToProgram(reply));
+    QCOMPARE(program.read(reply.size(), 3000).toHex(' '), reply.toHex(' '));
+    QCOMPARE(sim.sent().size(), 1);
+    QCOMPARE(sim.sent().constFirst().bytes, reply);
+    QCOMPARE(sim.count(), 0);
+
+    sim.closeMaster();
+    QVERIFY(!sim.sendToProgram(reply));
+}
+
+// A late answer is written by the reader while it goes on taking bytes:
+// what arrives during the delay is recorded on arrival, not after the answer.
+void TestSimulator::recordingGoesOnWhileAnAnswerWaits()
+{
+    Sim sim(Sim::Mode::Intellibox);
+    sim.setAnswerDelayMs(500);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const ProgramSide program(sim.slavePath());
+    QVERIFY(program.fd >= 0);
+
+    QVERIFY(program.write("XPT1\r"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QVERIFY(program.write(QByteArray::fromHex("61")));
+    QTRY_COMPARE_WITH_TIMEOUT(sim.count(), qsizetype(6), 2000);
+    QVERIFY(sim.sent().isEmpty());
+
+    QCOMPARE(program.read(4, 3000).toHex(' '), QByteArray("4f 4b 0d 5d"));
+    const QList<Sim::Received> received = sim.received();
+    const QList<Sim::Sent> sent = sim.sent();
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(received.constLast().ns < sent.constFirst().ns);
+    QVERIFY(sent.constFirst().ns >= received[4].ns + 500 * kNsPerMs);
+}
+
+QTEST_GUILESS_MAIN(TestSimulator)
+#include "tst_simulator.moc"
