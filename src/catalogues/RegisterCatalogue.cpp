@@ -1,39 +1,15 @@
 #include "catalogues/RegisterCatalogue.h"
 
 #include "shell/Sonderzeichen.h"
+#include "texts/Language.h"
 
 namespace catalogues {
 
 namespace {
 
-enum class Language { English, French, German, Dutch };
-
-Language LanguageOf(int code)
-{
-    if (code == 1)
-        return Language::French;
-    if (code == 2)
-        return Language::German;
-    if (code == 4)
-        return Language::Dutch;
-    return Language::English;
-}
-
-QString Choose(Language language, const QString &english, const QString &french,
-               const QString &german, const QString &dutch)
-{
-    switch (language) {
-    case Language::French:
-        return french;
-    case Language::German:
-        return german;
-    case Language::Dutch:
-        return dutch;
-    case Language::English:
-        break;
-    }
-    return english;
-}
+using texts::Choose;
+using texts::Language;
+using texts::LanguageOf;
 
 } // namespace
 

@@ -3,6 +3,12 @@
 
 namespace engine {
 
+// Check boxes of the window that a sequence reads at the moment it gets to
+// them.
+enum class Flag {
+    OverrideSpecialOptions, // the Intellibox's special options are overridden by commands
+};
+
 // What the engine needs of the window it works for.
 class Host
 {
@@ -16,6 +22,17 @@ public:
     virtual void ShowProgrammingMode(bool on) = 0;
     // Shows why a write failed, in the message area.
     virtual void ShowFailure(const QString &text) = 0;
+    // The reply area.
+    virtual QString ReplyText() const = 0;
+    virtual void SetReplyText(const QString &text) = 0;
+    // A check box's state now.
+    virtual bool ReadFlag(Flag flag) const = 0;
+    // Whether the central unit chosen now is the CC-Schnitte-2.
+    virtual bool IsCCSchnitte2() const = 0;
+    // Enables or disables the direct commands (Stop, Go, F0, protocols).
+    virtual void EnableDirectCommands(bool on) = 0;
+    virtual void Beep() = 0;
+    virtual void ShowMessageBox(const QString &text) = 0;
 };
 
 } // namespace engine

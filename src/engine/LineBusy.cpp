@@ -11,9 +11,15 @@ LineBusy::LineBusy()
     ++g_depth;
 }
 
+LineBusy::LineBusy(LineBusy &&other) noexcept
+{
+    other.m_active = false;
+}
+
 LineBusy::~LineBusy()
 {
-    --g_depth;
+    if (m_active)
+        --g_depth;
 }
 
 bool LineBusy::held()

@@ -10,10 +10,15 @@ class LineBusy
 public:
     LineBusy();
     ~LineBusy();
+    LineBusy(LineBusy &&other) noexcept;
     LineBusy(const LineBusy &) = delete;
     LineBusy &operator=(const LineBusy &) = delete;
+    LineBusy &operator=(LineBusy &&) = delete;
 
     static bool held();
+
+private:
+    bool m_active = true;
 };
 
 } // namespace engine

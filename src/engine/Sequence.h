@@ -1,46 +1,88 @@
 #pragma once
-#include <QList>
+#include "engine/Host.h"
+
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace engine {
 
-class Host;
 class Link;
 
 // One step of a programming sequence.
 struct Step {
     enum class Kind {
-        Message,    // show step message `value`
-        Question,   // ask `text`; Cancel ends the sequence
-        Byte,       // write byte `value`
-        Wait,       // wait `value` ticks
-        CtsOff,     // switch the line's CTS flow control off (saving it first)
-        CtsRestore, // set it back to the saved value
+        Message,      // show step message `value`
+        Question,     // ask `text`; Cancel ends the sequence
+        Ask,          // ask `text` and keep the answer; the sequence goes on
+        EndIfCancelled, // end the sequence when the kept answer was Cancel
+        Byte,         // write byte `value`
+        TextLine,     // write the Intellibox text line `bytes`, character by character, then CR
+        Frame,        // write the frame `bytes` in one piece
+        Wait,         // wait `value` ticks
+        CtsOff,       // switch the line's CTS flow control off (saving it first)
+        CtsRestore,   // set it back to the saved value
+        ClearReply,   // empty the reply area
+        KeepReply,    // remember what the reply area shows now
+        ComposeReply, // the reply area becomes: what it shows now, " - ", what was kept
+        IfFlag,       // run `then` when check box `flag` is ticked now, else `otherwise`
     };
-    Kind kind;
+    Kind kind = Kind::Message;
     qint32 value = 0;
     QString text;
+    QByteArray bytes;
+    Flag flag = Flag::OverrideSpecialOptions;
+    std::vector<Step> then;
+    std::vector<Step> otherwise;
 
-    static Step message(qint32 code) { return {Kind::Message, code, {}}; }
-    static Step question(const QString &text) { return {Kind::Question, 0, text}; }
-    static Step byte(qint32 b) { return {Kind::Byte, b, {}}; }
-    static Step wait(qint32 ticks) { return {Kind::Wait, ticks, {}}; }
-    static Step ctsOff() { return {Kind::CtsOff, 0, {}}; }
-    static Step ctsRestore() { return {Kind::CtsRestore, 0, {}}; }
+    static Step make(Kind kind, qint32 value = 0, const QString &text = {}, const QByteArray &bytes = {})
+    {
+        Step s;
+        s.kind = kind;
+        s.value = value;
+        s.text = text;
+        s.bytes = bytes;
+        return s;
+    }
+    static Step message(qint32 code) { return make(Kind::Message, code); }
+    static Step question(const QString &text) { return make(Kind::Question, 0, text); }
+    static Step ask(const QString &text) { return make(Kind::Ask, 0, text); }
+    static Step endIfCancelled() { return make(Kind::EndIfCancelled); }
+    static Step byte(qint32 b) { return make(Kind::Byte, b); }
+    static Step textLine(const QByteArray &line) { return make(Kind::TextLine, 0, {}, line); }
+    static Step frame(const QByteArray &frame) { return make(Kind::Frame, 0, {}, frame); }
+    static Step wait(qint32 ticks) { return make(Kind::Wait, ticks); }
+    static Step ctsOff() { return make(Kind::CtsOff); }
+    static Step ctsRestore() { return make(Kind::CtsRestore); }
+    static Step clearReply() { return make(Kind::ClearReply); }
+    static Step keepReply() { return make(Kind::KeepReply); }
+    static Step composeReply() { return make(Kind::ComposeReply); }
+    static Step ifFlag(Flag f, std::vector<Step> whenTicked, std::vector<Step> whenNot)
+    {
+        Step s = make(Kind::IfFlag);
+        s.flag = f;
+        s.then = std::move(whenTicked);
+        s.otherwise = std::move(whenNot);
+        return s;
+    }
 
-    bool operator==(const Step &o) const { return kind == o.kind && value == o.value && text == o.text; }
+    bool operator==(const Step &o) const = default;
 };
-using Sequence = QList<Step>;
+using Sequence = std::vector<Step>;
 
 enum class Outcome { Done, Cancelled, Failed };
 
-// Runs the steps in order on an open link. A step that fails ends the run:
-// the CTS setting is put back and the failure comes back in *failure.
+// Runs the steps in order on an open link. A step that fails ends the run
+// and its reason comes back in *failure; the CTS setting is put back on every
+// way out.
 Outcome RunSteps(Link &link, const Sequence &steps, Host &host, QString *failure);
 
 // A whole register write: programming mode on, the steps, programming mode
 // off; a failure is then shown with the note that nothing more was sent.
 // True only when every step went out.
 bool RunProgramming(Link &link, const Sequence &steps, Host &host);
+
+// The text shown when a write fails for the given reason.
+QString FailureText(const QString &why);
 
 } // namespace engine

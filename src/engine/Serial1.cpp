@@ -2,7 +2,10 @@
 
 #include "framework/Ticks.h"
 
+#include <QSignalBlocker>
+
 #include <cerrno>
+#include <utility>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -25,6 +28,19 @@ QString deviceLocation(const QString &portNameOrPath)
     return QStringLiteral("/dev/") + portNameOrPath;
 }
 
+QSerialPort::Parity portParity(LineSettings::Parity parity)
+{
+    switch (parity) {
+    case LineSettings::Parity::Odd:
+        return QSerialPort::OddParity;
+    case LineSettings::Parity::Even:
+        return QSerialPort::EvenParity;
+    case LineSettings::Parity::None:
+        break;
+    }
+    return QSerialPort::NoParity;
+}
+
 QString parityWords(QSerialPort::Parity parity)
 {
     switch (parity) {
@@ -44,9 +60,9 @@ QString parityWords(QSerialPort::Parity parity)
 
 // Linux cannot set 1.5 stop bits (Qt reports success and sets one); the
 // nearest the line can do that keeps the gap is two.
-QSerialPort::StopBits effectiveStopBits(QSerialPort::StopBits stopBits)
+QSerialPort::StopBits effectiveStopBits(LineSettings::StopBits stopBits)
 {
-    return stopBits == QSerialPort::OneAndHalfStop ? QSerialPort::TwoStop : stopBits;
+    return stopBits == LineSettings::StopBits::One ? QSerialPort::OneStop : QSerialPort::TwoStop;
 }
 
 } // namespace
@@ -89,7 +105,7 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
         m_port.setPortName(portNameOrPath);
         m_port.setBaudRate(settings.baud);
         m_port.setDataBits(QSerialPort::DataBits(settings.dataBits));
-        m_port.setParity(settings.parity);
+        m_port.setParity(portParity(settings.parity));
         m_port.setStopBits(effectiveStopBits(settings.stopBits));
         m_port.setFlowControl(settings.ctsFlowControl ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
         m_port.clearError();
@@ -104,8 +120,19 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
         close();
         return false;
     }
+    // What arrived before now is handed on once, then both buffers start empty.
+    {
+        const QSignalBlocker quiet(&m_port);
+        m_port.waitForReadyRead(0);
+        m_arrivedBeforeClearing += m_port.readAll();
+    }
     m_port.clear(QSerialPort::AllDirections);
     return true;
+}
+
+QByteArray Serial1::takeArrivedBeforeClearing()
+{
+    return std::exchange(m_arrivedBeforeClearing, QByteArray());
 }
 
 bool Serial1::refuse(const QString &setting)
@@ -120,6 +147,7 @@ bool Serial1::refuse(const QString &setting)
 bool Serial1::applySettings(const LineSettings &settings)
 {
     const QSerialPort::StopBits stopBits = effectiveStopBits(settings.stopBits);
+    const QSerialPort::Parity parity = portParity(settings.parity);
     const QString dataBitsWords = tr("%1 data bits").arg(settings.dataBits);
     const QString stopBitsWords = stopBits == QSerialPort::OneStop ? tr("1 stop bit") : tr("2 stop bits");
     const QString flowWords = settings.ctsFlowControl ? tr("CTS flow control") : tr("a line without flow control");
@@ -129,8 +157,8 @@ bool Serial1::applySettings(const LineSettings &settings)
         return refuse(tr("%1 baud").arg(settings.baud));
     if (!m_port.setDataBits(QSerialPort::DataBits(settings.dataBits)))
         return refuse(dataBitsWords);
-    if (!m_port.setParity(settings.parity))
-        return refuse(parityWords(settings.parity));
+    if (!m_port.setParity(parity))
+        return refuse(parityWords(parity));
     if (!m_port.setStopBits(stopBits))
         return refuse(stopBitsWords);
     if (!m_port.setFlowControl(settings.ctsFlowControl ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl))
@@ -144,14 +172,11 @@ bool Serial1::applySettings(const LineSettings &settings)
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     if ((t.c_cflag & CSIZE) != kSizes[settings.dataBits - 5])
         return refuse(dataBitsWords);
-    bool parityHeld = bool(t.c_cflag & PARENB) == (settings.parity != QSerialPort::NoParity);
-    if (parityHeld && settings.parity != QSerialPort::NoParity) {
-        const bool odd = settings.parity == QSerialPort::OddParity || settings.parity == QSerialPort::MarkParity;
-        const bool fixed = settings.parity == QSerialPort::MarkParity || settings.parity == QSerialPort::SpaceParity;
-        parityHeld = bool(t.c_cflag & PARODD) == odd && bool(t.c_cflag & CMSPAR) == fixed;
-    }
+    bool parityHeld = bool(t.c_cflag & PARENB) == (parity != QSerialPort::NoParity);
+    if (parityHeld && parity != QSerialPort::NoParity)
+        parityHeld = bool(t.c_cflag & PARODD) == (parity == QSerialPort::OddParity) && !(t.c_cflag & CMSPAR);
     if (!parityHeld)
-        return refuse(parityWords(settings.parity));
+        return refuse(parityWords(parity));
     if (bool(t.c_cflag & CSTOPB) != (stopBits == QSerialPort::TwoStop))
         return refuse(stopBitsWords);
     if (bool(t.c_cflag & CRTSCTS) != settings.ctsFlowControl)
@@ -178,6 +203,11 @@ void Serial1::setClearToSendSource(std::function<bool()> source)
 bool Serial1::isOpen() const
 {
     return m_port.isOpen();
+}
+
+bool Serial1::isLost() const
+{
+    return !m_port.isOpen() && m_lostReported;
 }
 
 bool Serial1::failWithPortError(const QString &what)
@@ -243,6 +273,10 @@ bool Serial1::drain()
                 return true;
         }
         if (framework::MonotonicNanoseconds() >= deadline) {
+            // Nothing may leave the port after the window said that nothing
+            // more was sent.
+            m_port.clear(QSerialPort::Output);
+            ::tcflush(m_port.handle(), TCOFLUSH);
             const qint64 seconds = (boundNs + kNsPerSecond - 1) / kNsPerSecond;
             m_error = tr("The bytes did not leave the port %1 within %2 seconds.").arg(displayName()).arg(seconds);
             return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/LineSettings.h"
 #include "engine/Link.h"
 
 #include <QObject>
@@ -13,23 +14,17 @@ class Serial1 : public QObject, public Link
 {
     Q_OBJECT
 public:
-    struct LineSettings
-    {
-        qint32 baud = 9600;
-        int dataBits = 8; // 5..8
-        QSerialPort::Parity parity = QSerialPort::NoParity;
-        QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-        bool ctsFlowControl = false;
-    };
-
     explicit Serial1(QObject *parent = nullptr);
     ~Serial1() override;
 
-    // Opens the port with the settings and clears both buffers. A port that
-    // is already open takes the new settings without being reopened; one
-    // open on another port is closed first. False (see errorText()) when the
-    // port does not open or refuses a setting; the port is closed then.
+    // Opens the port with the settings (the break is not sent here) and
+    // clears both buffers; what had already arrived is kept for
+    // takeArrivedBeforeClearing(). A port that is already open takes the new
+    // settings without being reopened; one open on another port is closed
+    // first. False (see errorText()) when the port does not open or refuses a
+    // setting; the port is closed then.
     bool open(const QString &portNameOrPath, const LineSettings &settings);
+    QByteArray takeArrivedBeforeClearing();
     void close();
     // The port as last given to open().
     QString portName() const;
@@ -39,6 +34,7 @@ public:
     void setClearToSendSource(std::function<bool()> source);
 
     bool isOpen() const override;
+    bool isLost() const override;
     bool write(const QByteArray &bytes) override;
     bool drain() override;
     bool canReportClearToSend() const override;
@@ -72,6 +68,7 @@ private:
     std::function<bool()> m_ctsSource;
     QString m_lostWhy;
     bool m_lostReported = false;
+    QByteArray m_arrivedBeforeClearing;
 };
 
 } // namespace engine

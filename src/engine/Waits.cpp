@@ -1,17 +1,17 @@
 #include "engine/Waits.h"
 
-#include "framework/Ticks.h"
+#include "engine/Clock.h"
 
 namespace engine {
 
 void Wait150miliseconds()
 {
-    framework::WaitTicks(kWait150milisecondsTicks);
+    clock().waitTicks(kWait150milisecondsTicks, {});
 }
 
 void WaitSeconds(qint32 n)
 {
-    framework::WaitTicks(n * 60);
+    clock().waitTicks(n * 60, {});
 }
 
 } // namespace engine

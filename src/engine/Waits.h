@@ -1,5 +1,6 @@
 #pragma once
 #include <QtGlobal>
+#include <functional>
 
 namespace engine {
 

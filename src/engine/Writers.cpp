@@ -1,8 +1,8 @@
 #include "engine/Writers.h"
 
+#include "engine/Clock.h"
 #include "engine/Link.h"
 #include "engine/Waits.h"
-#include "framework/Ticks.h"
 
 namespace engine {
 
@@ -14,9 +14,9 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-bool writeAndDrain(Link &link, const QByteArray &bytes, QString *error)
+bool writeAndDrain(Link &link, const QByteArray &bytes, bool pace, QString *error)
 {
-    if (!PaceByCts(link, link.ctsFlowControl(), error))
+    if (!PaceByCts(link, pace, error))
         return false;
     if (!link.write(bytes))
         return fail(error, link.errorText());
@@ -36,7 +36,7 @@ bool PaceByCts(Link &link, bool pace, QString *error)
     int passes = 0;
     while (!link.clearToSend() && passes < kCtsPassLimit) {
         ++passes;
-        framework::IdlePass();
+        clock().idlePass();
         if (!link.isOpen())
             return fail(error, link.errorText());
     }
@@ -47,7 +47,7 @@ bool PaceByCts(Link &link, bool pace, QString *error)
 
 bool WriteByte(Link &link, qint32 b, QString *error)
 {
-    return writeAndDrain(link, QByteArray(1, char(b & 0xFF)), error);
+    return writeAndDrain(link, QByteArray(1, char(b & 0xFF)), link.pacesBytes(), error);
 }
 
 bool WriteASCIIline(Link &link, const QByteArray &text, QString *error)
@@ -55,15 +55,18 @@ bool WriteASCIIline(Link &link, const QByteArray &text, QString *error)
     for (const char c : text) {
         if (!WriteByte(link, quint8(c), error))
             return false;
-        framework::WaitTicks(1);
-        framework::IdlePass();
+        clock().waitTicks(1, {});
+        clock().idlePass();
     }
     return WriteByte(link, 13, error);
 }
 
 bool WriteFastString(Link &link, const QByteArray &bytes, QString *error)
 {
-    return writeAndDrain(link, bytes, error);
+    if (!writeAndDrain(link, bytes, link.pacesFrames(), error))
+        return false;
+    link.afterFrame();
+    return true;
 }
 
 } // namespace engine

@@ -13,15 +13,16 @@ class Link;
 // applies; true when the line may be written.
 bool PaceByCts(Link &link, bool pace, QString *error);
 
-// One command byte (its low 8 bits), paced by the link's CTS flow-control
-// setting, then waits until it has left the port.
+// One command byte (its low 8 bits), paced as the link paces bytes, then
+// waits until it has left the port.
 bool WriteByte(Link &link, qint32 b, QString *error);
 
 // A text line for the Intellibox: each byte through WriteByte, at least one
 // tick and one more idle pass apart, then a carriage return.
 bool WriteASCIIline(Link &link, const QByteArray &text, QString *error);
 
-// All bytes in one write, paced the same way, then waits until sent.
+// All bytes in one write, paced as the link paces frames, then waits until
+// sent and runs the link's after-frame hook.
 bool WriteFastString(Link &link, const QByteArray &bytes, QString *error);
 
 } // namespace engine

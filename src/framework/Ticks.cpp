@@ -50,17 +50,24 @@ void IdlePass()
     sleepInEventLoop(1);
 }
 
-void WaitTicks(qint32 n)
+bool WaitTicks(qint32 n, const std::function<bool()> &stop)
 {
+    // With a stop condition the wait sleeps in short slices, so that it ends
+    // soon after the condition comes true.
+    constexpr int kSliceMs = 16;
     const qint64 start = MonotonicNanoseconds();
     const qint64 deadline = start + (n > 0 ? qint64(n) * kNsPerSecond / 60 : 0);
     bool yielded = false;
     for (;;) {
+        if (yielded && stop && stop())
+            return false;
         const qint64 now = MonotonicNanoseconds();
         if (now >= deadline && yielded)
-            return;
+            return true;
         const qint64 remaining = deadline - now;
-        const int ms = remaining > 0 ? int((remaining + 999999) / 1000000) : 1;
+        int ms = remaining > 0 ? int((remaining + 999999) / 1000000) : 1;
+        if (stop && ms > kSliceMs)
+            ms = kSliceMs;
         sleepInEventLoop(ms);
         yielded = true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QtGlobal>
+#include <functional>
 
 // The program's clock: ticks of 1/60 second from a monotonic clock, and the
 // waits that let the event loop run while they pass.
@@ -15,7 +16,9 @@ qint64 MonotonicNanoseconds();
 void IdlePass();
 
 // Sleeps in the event loop until at least n ticks have passed; events run
-// meanwhile. Yields at least once, also for n <= 0.
-void WaitTicks(qint32 n);
+// meanwhile. Yields at least once, also for n <= 0. When stop is given, it is
+// asked after every event-loop pass and ends the wait early: the result is
+// then false.
+bool WaitTicks(qint32 n, const std::function<bool()> &stop = {});
 
 } // namespace framework

@@ -1,22 +1,25 @@
 #include "mainwindow/WindowMFX.h"
 
+#include "catalogues/AddressCatalogue.h"
 #include "catalogues/RegisterCatalogue.h"
 #include "engine/LineBusy.h"
-#include "engine/Sequence6021.h"
 #include "engine/Serial1.h"
 #include "engine/SerialPorts.h"
 #include "engine/Waits.h"
 #include "engine/Writers.h"
 #include "framework/Dialogs.h"
-#include "framework/Val.h"
 #include "framework/Menus.h"
+#include "framework/Val.h"
 #include "mainwindow/ProgressWheel.h"
 #include "shell/App.h"
 #include "shell/MenuBar1.h"
-#include "shell/Pictures.h"
+#include "texts/Language.h"
 #include "texts/ShellTexts.h"
 #include "texts/StepMessages.h"
 #include "texts/WindowLanguage.h"
+
+#include <algorithm>
+#include <optional>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -27,7 +30,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -40,56 +42,6 @@
 
 namespace {
 QPointer<WindowMFX> g_window;
-
-// Places a control at window coordinates inside its parent, which sits at
-// origin in window coordinates; size 0 keeps the system font's size.
-template <typename W>
-W *place(W *w, const char *name, QPoint origin, int left, int top, int width, int height, int size)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(left - origin.x(), top - origin.y(), width, height);
-    if (size > 0) {
-        QFont f = w->font();
-        f.setPixelSize(size);
-        w->setFont(f);
-    }
-    return w;
-}
-
-QLabel *label(QWidget *parent, const char *name, QPoint origin, int l, int t, int w, int h, int size,
-              const QString &text, bool multiline)
-{
-    auto *lbl = place(new QLabel(parent), name, origin, l, t, w, h, size);
-    lbl->setTextFormat(Qt::PlainText);
-    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lbl->setWordWrap(multiline);
-    lbl->setText(text);
-    return lbl;
-}
-
-QComboBox *popup(QWidget *parent, const char *name, int l, int t, int w, int h, int size,
-                 const QStringList &rows, int start)
-{
-    auto *box = place(new QComboBox(parent), name, {}, l, t, w, h, size);
-    box->addItems(rows);
-    box->setCurrentIndex(rows.isEmpty() ? -1 : start);
-    return box;
-}
-
-QCheckBox *checkBox(QWidget *parent, const char *name, QPoint origin, int l, int t, int w, int h, int size,
-                    const QString &caption, bool on)
-{
-    auto *box = place(new QCheckBox(caption, parent), name, origin, l, t, w, h, size);
-    box->setChecked(on);
-    return box;
-}
-
-QLineEdit *editField(QWidget *parent, const char *name, int l, int t, int w, int h, const QString &text)
-{
-    auto *field = place(new QLineEdit(parent), name, {}, l, t, w, h, 0);
-    field->setText(text);
-    return field;
-}
 
 // Paints each row of the results list on the background the window chooses.
 class ResultRowDelegate : public QStyledItemDelegate
@@ -115,14 +67,6 @@ public:
 private:
     WindowMFX *m_window;
 };
-
-// A narrow pick list beside its entry field; its rows open wide enough to read.
-QComboBox *pickList(QWidget *parent, const char *name, int l, int t)
-{
-    auto *box = popup(parent, name, l, t, 25, 20, 0, {}, -1);
-    box->view()->setMinimumWidth(320);
-    return box;
-}
 } // namespace
 
 WindowMFX *WindowMFX::instance()
@@ -145,8 +89,11 @@ WindowMFX *WindowMFX::existing()
 WindowMFX::WindowMFX()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    Layout();
-    CreateControls();
+    MenuBar1::instance()->attachTo(this);
+    ui.setupUi(this);
+    ui.ListBoxResults->setItemDelegate(new ResultRowDelegate(this, ui.ListBoxResults));
+    m_programmer = new engine::Programmer(*this, this);
+    m_programmer->setFrameBuilder(App::instance()->gCANMaster13);
     AddMenuHandlers();
 }
 
@@ -163,164 +110,9 @@ void WindowMFX::Show()
     activateWindow();
 }
 
-void WindowMFX::Layout()
+engine::Serial1 *WindowMFX::Serial1() const
 {
-    MenuBar1::instance()->attachTo(this);
-    setObjectName(QStringLiteral("WindowMFX"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setWindowTitle(QStringLiteral("Programming FX/+fx/M4 Decoders"));
-    auto *content = new QWidget(this);
-    content->setObjectName(QStringLiteral("content"));
-    content->setFixedSize(675, 410);
-    setCentralWidget(content);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void WindowMFX::CreateControls()
-{
-    _CreateControls0();
-}
-
-void WindowMFX::_CreateControls0()
-{
-    QWidget *w = centralWidget();
-    const QPoint window;
-
-    m_Serial1 = new engine::Serial1(this);
-    m_Serial1->setObjectName(QStringLiteral("Serial1"));
-
-    m_PopupMenuPort = popup(w, "PopupMenuPort", 130, 54, 150, 20, 0, {}, 0);
-    m_PushButtonApply = place(new QPushButton(QStringLiteral("Set"), w), "PushButtonApply", window, 187, 245, 98, 22, 0);
-    m_PushButtonApply->setAutoDefault(false);
-    m_PushButtonApply->setEnabled(false);
-    m_StaticTextPort = label(w, "StaticTextPort", window, 20, 55, 108, 20, 0, QStringLiteral("Serial port:"), true);
-    m_StaticTextRegV = label(w, "StaticTextRegV", window, 20, 117, 80, 20, 0, QStringLiteral("RegV:"), false);
-
-    m_decoderTypes = new QButtonGroup(this);
-    auto radio = [&](int index, int left, const char *caption, bool on) {
-        auto *b = place(new QRadioButton(QString::fromLatin1(caption), w), "RadioButtonFXorMFX", window, left, 82, 90, 30, 10);
-        b->setProperty("index", index);
-        b->setChecked(on);
-        m_decoderTypes->addButton(b, index);
-        m_RadioButtonFXorMFX[index] = b;
-    };
-    radio(1, 112, "+fx/M4-Decoder", true);
-    radio(0, 204, "FX-Decoder", false);
-
-    m_StaticTextValue = label(w, "StaticTextValue", window, 21, 149, 80, 20, 0, QStringLiteral("Value:"), false);
-    m_GroupBoxMessage = place(new QGroupBox(w), "GroupBoxMessage", window, 5, 277, 280, 50, 0);
-    const QPoint messageBox(5, 277);
-    m_StaticTextMessage = label(m_GroupBoxMessage, "StaticTextMessage", messageBox, 12, 283, 269, 37, 10, {}, true);
-    m_ProgressWheelProgramming = place(new ProgressWheel(m_StaticTextMessage), "ProgressWheelProgramming",
-                                       QPoint(12, 283), 259, 302, 16, 16, 0);
-    m_ProgressWheelProgramming->hide();
-    m_StaticTextDevice = label(w, "StaticTextDevice", window, 20, 4, 108, 40, 0,
-                               QStringLiteral("Digital controlling unit:"), true);
-    m_PopupMenuDevice = popup(w, "PopupMenuDevice", 130, 10, 150, 20, 0,
-                              {QStringLiteral("Mrkl6021/6051"), QStringLiteral("Intellibox 1 / IR"),
-                               QStringLiteral("CC-Schnitte-2")},
-                              0);
-    m_GroupBoxReply = place(new QGroupBox(w), "GroupBoxReply", window, 5, 340, 280, 50, 0);
-    m_StaticTextReply = label(m_GroupBoxReply, "StaticTextReply", QPoint(5, 340), 11, 346, 269, 37, 10, {}, true);
-    m_CheckBoxIBprecheckSO = checkBox(w, "CheckBoxIBprecheckSO", window, 20, 210, 155, 30, 9,
-                                      QStringLiteral("include checking of IB's Special Options 25 and 907"), false);
-    m_CheckBoxIBprecheckSO->hide();
-    m_PopupMenuData = popup(w, "PopupMenuData", 446, 78, 80, 20, 12,
-                            {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}, 3);
-    m_PopupMenuData->setToolTip(QStringLiteral("Data-Bits"));
-    m_PopupMenuParity = popup(w, "PopupMenuParity", 446, 102, 80, 20, 12,
-                              {QStringLiteral("no"), QStringLiteral("odd"), QStringLiteral("even")}, 0);
-    m_PopupMenuParity->setToolTip(QStringLiteral("Parity"));
-    m_PopupMenuStopp = popup(w, "PopupMenuStopp", 446, 126, 80, 20, 12,
-                             {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 2);
-    m_PopupMenuStopp->setToolTip(QStringLiteral("Stopp-Bits"));
-    m_StaticTextBaud = label(w, "StaticTextBaud", window, 402, 54, 60, 20, 12, QStringLiteral("Baud:"), false);
-    m_CheckBoxCTSon = checkBox(w, "CheckBoxCTSon", window, 532, 54, 130, 20, 10, QStringLiteral("CTS flow control"), true);
-    m_StaticTextData = label(w, "StaticTextData", window, 402, 78, 60, 20, 12, QStringLiteral("Data:"), false);
-    m_StaticTextParity = label(w, "StaticTextParity", window, 402, 102, 60, 20, 12, QStringLiteral("Parity:"), false);
-    m_StaticTextStopp = label(w, "StaticTextStopp", window, 402, 126, 60, 20, 12, QStringLiteral("Stopp:"), false);
-    QStringList speeds;
-    for (int i = 0; i < 16; ++i)
-        speeds << QString::number(BaudrateTable[i]);
-    m_PopupMenuBaud = popup(w, "PopupMenuBaud", 446, 54, 80, 20, 12, speeds, 4);
-    m_PopupMenuBaud->setToolTip(QStringLiteral("Baudrate"));
-
-    m_ListBoxResults = place(new QTreeWidget(w), "ListBoxResults", window, 400, 215, 255, 185, 10);
-    m_ListBoxResults->setColumnCount(2);
-    m_ListBoxResults->setHeaderLabels({QString(), QString()});
-    m_ListBoxResults->setColumnWidth(0, 180);
-    m_ListBoxResults->setColumnWidth(1, 75);
-    m_ListBoxResults->header()->setSectionResizeMode(QHeaderView::Fixed);
-    m_ListBoxResults->header()->setSectionsMovable(false);
-    m_ListBoxResults->header()->setSectionsClickable(false);
-    m_ListBoxResults->setRootIsDecorated(false);
-    m_ListBoxResults->setItemsExpandable(false);
-    m_ListBoxResults->setSortingEnabled(false);
-    m_ListBoxResults->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_ListBoxResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_ListBoxResults->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_ListBoxResults->setDragDropMode(QAbstractItemView::NoDragDrop);
-    m_ListBoxResults->setItemDelegate(new ResultRowDelegate(this, m_ListBoxResults));
-
-    m_StaticTextListHeading = label(w, "StaticTextListHeading", window, 405, 197, 192, 18, 10,
-                                    QStringLiteral("Already executed:"), false);
-    m_EditFieldRegV = editField(w, "EditFieldRegV", 116, 117, 142, 22, {});
-    m_ComboBoxRegV = pickList(w, "ComboBoxRegV", 260, 117);
-    m_EditFieldValue = editField(w, "EditFieldValue", 116, 149, 142, 22, {});
-    m_ComboBoxValue = pickList(w, "ComboBoxValue", 260, 149);
-    m_CheckBoxIBoverrideSO = checkBox(w, "CheckBoxIBoverrideSO", window, 20, 240, 155, 30, 9,
-                                      QStringLiteral("include overriding of IB's Special Options 25 and 907"), false);
-    m_CheckBoxIBoverrideSO->hide();
-    m_CheckBoxTranslateZero = checkBox(w, "CheckBoxTranslateZero", window, 116, 174, 280, 20, 10,
-                                       QStringLiteral("translate value '0' automatically into '80'"), true);
-    m_PushButtonResetPort = place(new QPushButton(QStringLiteral("Break at Port"), w), "PushButtonResetPort", window,
-                                  402, 10, 124, 22, 0);
-    m_PushButtonResetPort->setAutoDefault(false);
-    m_PushButtonResetPort->setEnabled(false);
-    radio(2, 20, "mLD/mSD-Decoder", false);
-    m_StaticTextMM2Addr = label(w, "StaticTextMM2Addr", window, 21, 206, 80, 20, 0, QStringLiteral("MM2-Addr:"), false);
-    m_StaticTextMM2Addr->hide();
-    m_EditFieldMM2Addr = editField(w, "EditFieldMM2Addr", 116, 206, 142, 22, QStringLiteral("80"));
-    m_EditFieldMM2Addr->hide();
-    m_ComboBoxMM2Addr = pickList(w, "ComboBoxMM2Addr", 260, 206);
-    m_ComboBoxMM2Addr->hide();
-    m_CheckBoxDoBreak = checkBox(w, "CheckBoxDoBreak", window, 532, 78, 130, 20, 10, QStringLiteral("Init. via 'Break'"), true);
-    radio(3, 296, "DCC", false);
-    m_RadioButtonFXorMFX[3]->hide();
-
-    const QPixmap *(*icons[3])() = {kestrowsmallsignstop, kestrowsmallsigngo, kestrowsmallsignf0};
-    const char *tags[3] = {"Stop", "Go", "F0 on/off"};
-    const int lefts[3] = {402, 448, 494};
-    for (int i = 0; i < 3; ++i) {
-        auto *b = new QToolButton(w);
-        if (const QPixmap *icon = icons[i]()) {
-            b->setIcon(QIcon(*icon));
-            b->setIconSize(icon->size());
-        }
-        place(b, "BevelButtonStopGo", window, lefts[i], 152, 39, 38, 0);
-        b->setProperty("index", i);
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        b->setCheckable(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setToolTip(QString::fromLatin1(tags[i]));
-        b->setEnabled(false);
-        m_BevelButtonStopGo[i] = b;
-    }
-    m_BevelButtonStopGo[2]->hide();
-
-    m_GroupBoxCCSchnitteGFP = place(new QGroupBox(QStringLiteral("GFP Protocols"), w), "GroupBoxCCSchnitteGFP", window,
-                                    540, 114, 122, 86, 0);
-    m_GroupBoxCCSchnitteGFP->setToolTip(
-        QStringLiteral("set the protocols which the GFP of the connected GleisBox-2 is generating"));
-    const char *protocols[3] = {"MM2", "DCC", "+fx/M4"};
-    for (int i = 0; i < 3; ++i) {
-        auto *c = checkBox(m_GroupBoxCCSchnitteGFP, "CheckBoxGFPProtocols", QPoint(540, 114), 547, 135 + 20 * i, 100,
-                           20, 0, QString::fromLatin1(protocols[i]), true);
-        c->setProperty("index", i);
-        m_CheckBoxGFPProtocols[i] = c;
-    }
-    m_GroupBoxCCSchnitteGFP->hide();
+    return &m_programmer->serial();
 }
 
 void WindowMFX::AddMenuHandlers()
@@ -340,107 +132,51 @@ void WindowMFX::openControls()
         BevelButtonStopGo_Open(i);
 }
 
-QRadioButton *WindowMFX::RadioButtonFXorMFX(int index) const
-{
-    return index >= 0 && index < 4 ? m_RadioButtonFXorMFX[index] : nullptr;
-}
-
-QToolButton *WindowMFX::BevelButtonStopGo(int index) const
-{
-    return index >= 0 && index < 3 ? m_BevelButtonStopGo[index] : nullptr;
-}
-
-QCheckBox *WindowMFX::CheckBoxGFPProtocols(int index) const
-{
-    return index >= 0 && index < 3 ? m_CheckBoxGFPProtocols[index] : nullptr;
-}
-
-QWidget *WindowMFX::control(const QString &name, int index) const
-{
-    const auto found = centralWidget()->findChildren<QWidget *>(name);
-    for (QWidget *c : found) {
-        const QVariant i = c->property("index");
-        if (index < 0 ? !i.isValid() : (i.isValid() && i.toInt() == index))
-            return c;
-    }
-    return nullptr;
-}
-
-// --- the window's own events ---
-
-void WindowMFX::Event_Open()
-{
-    ExtendBaudrateTable();
-    ShowProgrammingMode(false);
-    switch (App::instance()->gLanguage) {
-    case 1: SetWindowFrench(); break;
-    case 2: SetWindowGerman(); break;
-    case 4: SetWindowDutch(); break;
-    default: SetWindowEnglish(); break;
-    }
-}
-
-void WindowMFX::Event_Close()
-{
-}
-
-void WindowMFX::Event_EnableMenuItems()
-{
-    HelpMenuTipps()->setEnabled(true);
-    FileMenuMFX()->setEnabled(true);
-    FileMenuClose()->setEnabled(true);
-}
-
-bool WindowMFX::_FileMenuClose_Action()
-{
-    close();
-    return false;
-}
-
 void WindowMFX::connectControls()
 {
-    connect(m_PopupMenuPort, &QComboBox::activated, this, [this] { PopupMenuPort_Change(); });
-    connect(m_PushButtonApply, &QPushButton::clicked, this, [this] { PushButtonApply_Action(); });
-    connect(m_PushButtonResetPort, &QPushButton::clicked, this, [this] { PushButtonResetPort_Action(); });
+    connect(ui.PopupMenuPort, &QComboBox::activated, this, [this] { PopupMenuPort_Change(); });
+    connect(ui.PushButtonApply, &QPushButton::clicked, this, [this] { PushButtonApply_Action(); });
+    connect(ui.PushButtonResetPort, &QPushButton::clicked, this, [this] { PushButtonResetPort_Action(); });
+    connect(ui.PopupMenuDevice, &QComboBox::activated, this, [this] { PopupMenuDevice_Change(); });
+    connect(ui.ComboBoxMM2Addr, &QComboBox::activated, this, [this] { ComboBoxMM2Addr_Change(); });
+    for (int i = 0; i < 3; ++i) {
+        connect(ui.BevelButtonStopGo[i], &QToolButton::clicked, this, [this, i] { BevelButtonStopGo_Action(i); });
+        connect(ui.CheckBoxGFPProtocols[i], &QCheckBox::clicked, this, [this, i] { CheckBoxGFPProtocols_Action(i); });
+    }
     // The row colours depend on which row is selected.
-    connect(m_ListBoxResults, &QTreeWidget::itemSelectionChanged, m_ListBoxResults->viewport(),
+    connect(ui.ListBoxResults, &QTreeWidget::itemSelectionChanged, ui.ListBoxResults->viewport(),
             qOverload<>(&QWidget::update));
-    // While the line is busy the port cannot be changed.
-    m_PopupMenuPort->installEventFilter(this);
+    // While the line is busy, the controls that would use it or change what
+    // it is used for refuse the user.
+    for (QWidget *guarded : lineControls())
+        guarded->installEventFilter(this);
+}
+
+QList<QWidget *> WindowMFX::lineControls() const
+{
+    return {ui.PopupMenuPort, ui.PopupMenuDevice, ui.BevelButtonStopGo[0], ui.BevelButtonStopGo[1],
+            ui.BevelButtonStopGo[2], ui.CheckBoxGFPProtocols[0], ui.CheckBoxGFPProtocols[1],
+            ui.CheckBoxGFPProtocols[2]};
 }
 
 bool WindowMFX::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_PopupMenuPort && engine::LineBusy::held()) {
+    if (engine::Programmer::busy() && lineControls().contains(qobject_cast<QWidget *>(watched))) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
-            framework::Beep();
+            Beep();
             return true;
         case QEvent::MouseButtonRelease:
         case QEvent::Wheel:
+        case QEvent::KeyRelease:
             return true;
         default:
             break;
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void WindowMFX::closeEvent(QCloseEvent *event)
-{
-    // A write or port check under way keeps the window open.
-    if (engine::LineBusy::held()) {
-        framework::Beep();
-        event->ignore();
-        return;
-    }
-    Event_Close();
-    // The accessor must not hand out a window that is closing.
-    if (g_window == this)
-        g_window = nullptr;
-    event->accept();
 }
 
 QAction *WindowMFX::menuItem(const char *name) const
@@ -474,37 +210,37 @@ QAction *WindowMFX::UntitledSeparator0() const { return menuItem("UntitledSepara
 QAction *WindowMFX::FileMenuClose() const { return menuItem("FileMenuClose"); }
 QAction *WindowMFX::FileMenuMFX() const { return menuItem("FileMenuMFX"); }
 
+
 // --- open handlers ---
 
 void WindowMFX::ComboBoxRegV_Open()
 {
-    QSignalBlocker block(m_ComboBoxRegV);
-    m_ComboBoxRegV->clear();
+    QSignalBlocker block(ui.ComboBoxRegV);
+    ui.ComboBoxRegV->clear();
 }
 
 void WindowMFX::ComboBoxValue_Open()
 {
-    QSignalBlocker block(m_ComboBoxValue);
-    m_ComboBoxValue->clear();
+    QSignalBlocker block(ui.ComboBoxValue);
+    ui.ComboBoxValue->clear();
 }
 
 void WindowMFX::ComboBoxMM2Addr_Open()
 {
-    QSignalBlocker block(m_ComboBoxMM2Addr);
-    m_ComboBoxMM2Addr->clear();
+    QSignalBlocker block(ui.ComboBoxMM2Addr);
+    ui.ComboBoxMM2Addr->clear();
 }
 
 void WindowMFX::BevelButtonStopGo_Open(int index)
 {
-    QToolButton *b = BevelButtonStopGo(index);
+    QToolButton *b = ui.BevelButtonStopGo[index];
     b->resize(b->width() - 1, b->height());
 }
 
-// --- catalogues and texts ---
 
 void WindowMFX::InitMenuForRegV(qint32 type)
 {
-    QComboBox *list = ComboBoxRegV();
+    QComboBox *list = ui.ComboBoxRegV;
     QSignalBlocker block(list);
     list->clear();
     list->addItems(catalogues::RegVMenu(type, App::instance()->gLanguage));
@@ -515,28 +251,28 @@ void WindowMFX::applyWindowTexts(const texts::WindowTexts &t)
 {
     InitMenuForRegV(GetMfxTypeSelected());
     setWindowTitle(t.title);
-    StaticTextBaud()->setText(t.baud);
-    StaticTextData()->setText(t.data);
-    StaticTextParity()->setText(t.parity);
-    StaticTextStopp()->setText(t.stopp);
-    CheckBoxCTSon()->setText(t.ctsOn);
-    CheckBoxDoBreak()->setText(t.doBreak);
-    QLabel *device = StaticTextDevice();
+    ui.StaticTextBaud->setText(t.baud);
+    ui.StaticTextData->setText(t.data);
+    ui.StaticTextParity->setText(t.parity);
+    ui.StaticTextStopp->setText(t.stopp);
+    ui.CheckBoxCTSon->setText(t.ctsOn);
+    ui.CheckBoxDoBreak->setText(t.doBreak);
+    QLabel *device = ui.StaticTextDevice;
     device->setGeometry(device->x(), t.deviceTop, device->width(), t.deviceHeight);
     device->setText(t.device);
-    QLabel *port = StaticTextPort();
+    QLabel *port = ui.StaticTextPort;
     port->setGeometry(port->x(), t.portTop, port->width(), t.portHeight);
     port->setText(t.port);
-    StaticTextValue()->setText(t.value);
-    CheckBoxTranslateZero()->setText(t.translateZero);
-    CheckBoxIBprecheckSO()->setText(t.ibPrecheck);
-    CheckBoxIBoverrideSO()->setText(t.ibOverride);
-    PushButtonApply()->setText(t.apply);
-    PushButtonResetPort()->setText(t.resetPort);
-    GroupBoxCCSchnitteGFP()->setTitle(t.gfpCaption);
-    GroupBoxCCSchnitteGFP()->setToolTip(t.gfpHelpTag);
-    StaticTextListHeading()->setText(t.listHeading);
-    ListBoxResults()->headerItem()->setText(1, t.valueColumn);
+    ui.StaticTextValue->setText(t.value);
+    ui.CheckBoxTranslateZero->setText(t.translateZero);
+    ui.CheckBoxIBprecheckSO->setText(t.ibPrecheck);
+    ui.CheckBoxIBoverrideSO->setText(t.ibOverride);
+    ui.PushButtonApply->setText(t.apply);
+    ui.PushButtonResetPort->setText(t.resetPort);
+    ui.GroupBoxCCSchnitteGFP->setTitle(t.gfpCaption);
+    ui.GroupBoxCCSchnitteGFP->setToolTip(t.gfpHelpTag);
+    ui.StaticTextListHeading->setText(t.listHeading);
+    ui.ListBoxResults->headerItem()->setText(1, t.valueColumn);
     AdjustDCCDependedToLanguage();
 }
 
@@ -548,67 +284,16 @@ void WindowMFX::SetWindowDutch() { applyWindowTexts(texts::WindowTextsDutch()); 
 void WindowMFX::AdjustDCCDependedToLanguage()
 {
     const texts::DccDependedTexts t =
-        texts::DccDependedTextsFor(App::instance()->gLanguage, RadioButtonFXorMFX(3)->isChecked());
-    StaticTextRegV()->setText(t.regV);
-    StaticTextMM2Addr()->setText(t.mm2Addr);
-    ListBoxResults()->headerItem()->setText(0, t.regColumn);
+        texts::DccDependedTextsFor(App::instance()->gLanguage, ui.RadioButtonFXorMFX[3]->isChecked());
+    ui.StaticTextRegV->setText(t.regV);
+    ui.StaticTextMM2Addr->setText(t.mm2Addr);
+    ui.ListBoxResults->headerItem()->setText(0, t.regColumn);
 }
 
-// --- engine services ---
-
-qint32 WindowMFX::GetMfxTypeSelected() const
-{
-    for (int i = 0; i < 4; ++i) {
-        if (m_RadioButtonFXorMFX[i]->isChecked())
-            return i;
-    }
-    return -1;
-}
-
-void WindowMFX::ExtendBaudrateTable()
-{
-    if (App::instance()->GetMacOSXSubVersion() >= 4) {
-        for (int i = 16; i < 20; ++i)
-            PopupMenuBaud()->addItem(QString::number(BaudrateTable[i]));
-    }
-}
-
-void WindowMFX::ShowProgrammingMode(bool on)
-{
-    WeAreInProgrammingMode = on;
-    ProgressWheelProgramming()->setVisible(on);
-    StaticTextMessage()->setText(QString());
-}
-
-bool WindowMFX::IsCCSchnitte2() const
-{
-    return PopupMenuDevice()->currentIndex() == 2;
-}
-
-void WindowMFX::DisplayInfoText(qint32 step)
-{
-    const QString message = texts::InfoTextStepMessage(step);
-    if (!message.isNull())
-        StaticTextMessage()->setText(message);
-    StaticTextMessage()->repaint();
-}
-
-bool WindowMFX::AskToContinue(const QString &question)
-{
-    return App::instance()->MessageWithCancel(question);
-}
-
-void WindowMFX::ShowFailure(const QString &text)
-{
-    StaticTextMessage()->setText(text);
-    StaticTextMessage()->repaint();
-}
-
-// --- port list and line settings ---
 
 void WindowMFX::PopupMenuPort_Open()
 {
-    QComboBox *list = PopupMenuPort();
+    QComboBox *list = ui.PopupMenuPort;
     QSignalBlocker block(list);
     list->clear();
     App *app = App::instance();
@@ -633,20 +318,6 @@ void WindowMFX::PopupMenuPort_Open()
     list->setCurrentIndex(0);
 }
 
-void WindowMFX::PopupMenuPort_Change()
-{
-    const bool portRow = PopupMenuPort()->currentIndex() != 0;
-    PushButtonResetPort()->setEnabled(portRow);
-    PushButtonApply()->setEnabled(portRow);
-    for (int i = 0; i < 3; ++i)
-        BevelButtonStopGo(i)->setEnabled(false);
-    GroupBoxCCSchnitteGFP()->setEnabled(false);
-}
-
-QString WindowMFX::portPathOfRow(int row) const
-{
-    return PopupMenuPort()->itemData(row).toString();
-}
 
 QString WindowMFX::GetTextSelectSerialPort() const
 {
@@ -672,9 +343,9 @@ bool isPortRow(const QComboBox *list, const QString &prompt, const QString &noPo
 
 qint32 WindowMFX::GetSelectedSerialPortIndex() const
 {
-    if (!isPortRow(PopupMenuPort(), GetTextSelectSerialPort(), GetTextNoSerialPortFound()))
+    if (!isPortRow(ui.PopupMenuPort, GetTextSelectSerialPort(), GetTextNoSerialPortFound()))
         return -1;
-    const qint32 row = PopupMenuPort()->currentIndex();
+    const qint32 row = ui.PopupMenuPort->currentIndex();
     const qint32 serialPorts = engine::SerialPorts().size();
     if (serialPorts < 1 || row - 2 >= serialPorts)
         return -1;
@@ -683,9 +354,9 @@ qint32 WindowMFX::GetSelectedSerialPortIndex() const
 
 qint32 WindowMFX::GetSelectedD2xxPortIndex() const
 {
-    if (!isPortRow(PopupMenuPort(), GetTextSelectSerialPort(), GetTextNoSerialPortFound()))
+    if (!isPortRow(ui.PopupMenuPort, GetTextSelectSerialPort(), GetTextNoSerialPortFound()))
         return -1;
-    const qint32 row = PopupMenuPort()->currentIndex();
+    const qint32 row = ui.PopupMenuPort->currentIndex();
     const qint32 serialPorts = engine::SerialPorts().size();
     if (App::instance()->GetD2xxPortCount() < 1 || row - 2 < serialPorts)
         return -1;
@@ -694,7 +365,7 @@ qint32 WindowMFX::GetSelectedD2xxPortIndex() const
 
 qint32 WindowMFX::GetActualBaud() const
 {
-    const qint32 row = PopupMenuBaud()->currentIndex();
+    const qint32 row = ui.PopupMenuBaud->currentIndex();
     if (row < 0)
         return 4;
     if (row <= 15)
@@ -707,106 +378,361 @@ qint32 WindowMFX::GetActualBaud() const
 
 qint32 WindowMFX::GetActualDataBits() const
 {
-    const qint32 row = PopupMenuData()->currentIndex();
+    const qint32 row = ui.PopupMenuData->currentIndex();
     return row < 0 ? 3 : row;
 }
 
 qint32 WindowMFX::GetActualParity() const
 {
-    const qint32 row = PopupMenuParity()->currentIndex();
+    const qint32 row = ui.PopupMenuParity->currentIndex();
     return row < 0 ? 0 : row;
 }
 
 qint32 WindowMFX::GetActualStoppBits() const
 {
-    const qint32 row = PopupMenuStopp()->currentIndex();
+    const qint32 row = ui.PopupMenuStopp->currentIndex();
     return row < 0 ? 2 : row;
 }
 
 bool WindowMFX::GetActualCTSflowcontrol() const
 {
-    return CheckBoxCTSon()->isChecked();
+    return ui.CheckBoxCTSon->isChecked();
+}
+
+
+bool WindowMFX::ListBoxResults_CellBackgroundPaint(QPainter *g, const QRect &cell, int row, int column)
+{
+    (void)column;
+    int selected = -1;
+    const QModelIndexList rows = ui.ListBoxResults->selectionModel()->selectedRows();
+    for (const QModelIndex &i : rows) {
+        if (selected < 0 || i.row() < selected)
+            selected = i.row();
+    }
+    QColor colour;
+    if (row == selected)
+        colour = QColor(0x4D, 0x66, 0xF0);
+    else if (row % 2 == 0)
+        colour = QColor(0xCF, 0xFF, 0xAD);
+    else
+        colour = QColor(0xFF, 0xFF, 0xFF);
+    g->fillRect(cell, colour);
+    return false;
+}
+
+QWidget *WindowMFX::control(const QString &name, int index) const
+{
+    const auto found = centralWidget()->findChildren<QWidget *>(name);
+    for (QWidget *c : found) {
+        const QVariant i = c->property("index");
+        if (index < 0 ? !i.isValid() : (i.isValid() && i.toInt() == index))
+            return c;
+    }
+    return nullptr;
+}
+
+
+// --- the window's own events ---
+
+void WindowMFX::Event_Open()
+{
+    ExtendBaudrateTable();
+    ShowProgrammingMode(false);
+    switch (texts::LanguageOf(App::instance()->gLanguage)) {
+    case texts::Language::French: SetWindowFrench(); break;
+    case texts::Language::German: SetWindowGerman(); break;
+    case texts::Language::Dutch: SetWindowDutch(); break;
+    case texts::Language::English: SetWindowEnglish(); break;
+    }
+}
+
+void WindowMFX::Event_Close()
+{
+}
+
+void WindowMFX::Event_EnableMenuItems()
+{
+    HelpMenuTipps()->setEnabled(true);
+    FileMenuMFX()->setEnabled(true);
+    FileMenuClose()->setEnabled(true);
+}
+
+bool WindowMFX::_FileMenuClose_Action()
+{
+    close();
+    return false;
+}
+
+
+void WindowMFX::closeEvent(QCloseEvent *event)
+{
+    // A write or port check under way keeps the window open.
+    if (engine::LineBusy::held()) {
+        framework::Beep();
+        event->ignore();
+        return;
+    }
+    Event_Close();
+    // The accessor must not hand out a window that is closing.
+    if (g_window == this)
+        g_window = nullptr;
+    event->accept();
+}
+
+
+// --- engine services ---
+
+qint32 WindowMFX::GetMfxTypeSelected() const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (ui.RadioButtonFXorMFX[i]->isChecked())
+            return i;
+    }
+    return -1;
+}
+
+void WindowMFX::ExtendBaudrateTable()
+{
+    if (App::instance()->GetMacOSXSubVersion() >= 4) {
+        for (int i = 16; i < 20; ++i)
+            ui.PopupMenuBaud->addItem(QString::number(BaudrateTable[i]));
+    }
+}
+
+void WindowMFX::ShowProgrammingMode(bool on)
+{
+    WeAreInProgrammingMode = on;
+    ui.ProgressWheelProgramming->setVisible(on);
+    ui.StaticTextMessage->setText(QString());
+}
+
+bool WindowMFX::IsCCSchnitte2() const
+{
+    return ui.PopupMenuDevice->currentIndex() == 2;
+}
+
+void WindowMFX::DisplayInfoText(qint32 step)
+{
+    const QString message = texts::InfoTextStepMessage(step);
+    if (!message.isNull())
+        ui.StaticTextMessage->setText(message);
+    ui.StaticTextMessage->repaint();
+}
+
+bool WindowMFX::AskToContinue(const QString &question)
+{
+    return App::instance()->MessageWithCancel(question);
+}
+
+void WindowMFX::ShowFailure(const QString &text)
+{
+    ui.StaticTextMessage->setText(text);
+    ui.StaticTextMessage->repaint();
+}
+
+QString WindowMFX::ReplyText() const
+{
+    return ui.StaticTextReply->text();
+}
+
+void WindowMFX::SetReplyText(const QString &text)
+{
+    ui.StaticTextReply->setText(text);
+}
+
+bool WindowMFX::ReadFlag(engine::Flag flag) const
+{
+    switch (flag) {
+    case engine::Flag::OverrideSpecialOptions:
+        return ui.CheckBoxIBoverrideSO->isChecked();
+    }
+    return false;
+}
+
+void WindowMFX::EnableDirectCommands(bool on)
+{
+    for (int i = 0; i < 3; ++i)
+        ui.BevelButtonStopGo[i]->setEnabled(on);
+    ui.GroupBoxCCSchnitteGFP->setEnabled(on);
+}
+
+void WindowMFX::Beep()
+{
+    framework::Beep();
+}
+
+void WindowMFX::ShowMessageBox(const QString &text)
+{
+    framework::MessageBox(text);
+}
+
+// --- central unit and address ---
+
+void WindowMFX::ActionSelectCentralUnit()
+{
+    const auto unit = [this] { return ui.PopupMenuDevice->currentIndex(); };
+    ui.CheckBoxIBprecheckSO->setVisible(unit() == 1);
+    ui.CheckBoxIBoverrideSO->setVisible(unit() == 1);
+    ui.StaticTextMM2Addr->setVisible(unit() == 2);
+    ui.EditFieldMM2Addr->setVisible(unit() == 2);
+    ui.ComboBoxMM2Addr->setVisible(unit() == 2);
+    QRadioButton *dcc = ui.RadioButtonFXorMFX[3];
+    dcc->setVisible(unit() == 2);
+    if (unit() != 2 && dcc->isChecked()) {
+        // A hidden DCC button is deselected, and no other takes its place.
+        QButtonGroup *group = ui.RadioButtonFXorMFXGroup;
+        group->setExclusive(false);
+        dcc->setChecked(false);
+        group->setExclusive(true);
+    }
+    ui.BevelButtonStopGo[2]->setVisible(unit() == 2);
+    ui.GroupBoxCCSchnitteGFP->setVisible(unit() == 2);
+    AdjustDCCDependedToLanguage();
+    EnableDirectCommands(false);
+    switch (unit()) {
+    case 0:
+        ui.PopupMenuBaud->setCurrentIndex(4);
+        ui.PopupMenuData->setCurrentIndex(3);
+        ui.PopupMenuParity->setCurrentIndex(0);
+        ui.PopupMenuStopp->setCurrentIndex(2);
+        ui.CheckBoxDoBreak->setChecked(true);
+        break;
+    case 1:
+        ui.PopupMenuData->setCurrentIndex(3);
+        ui.PopupMenuParity->setCurrentIndex(0);
+        ui.PopupMenuStopp->setCurrentIndex(2);
+        ui.CheckBoxDoBreak->setChecked(true);
+        break;
+    case 2:
+        if (ui.PopupMenuBaud->count() > 17) {
+            ui.PopupMenuBaud->setCurrentIndex(17);
+            ui.PopupMenuData->setCurrentIndex(3);
+            ui.PopupMenuParity->setCurrentIndex(0);
+            ui.PopupMenuStopp->setCurrentIndex(0);
+            ui.CheckBoxDoBreak->setChecked(false);
+        } else {
+            ui.PopupMenuBaud->setCurrentIndex(-1);
+        }
+        ui.CheckBoxTranslateZero->setChecked(false);
+        InitMenuForMM2Addr();
+        ui.EditFieldMM2Addr->setText(QStringLiteral("80"));
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowMFX::InitMenuForMM2Addr()
+{
+    QComboBox *list = ui.ComboBoxMM2Addr;
+    QSignalBlocker block(list);
+    list->clear();
+    list->addItems(catalogues::MM2AddrMenu());
+    list->setCurrentIndex(-1);
+}
+
+void WindowMFX::ComboBoxMM2Addr_Change()
+{
+    const int row = ui.ComboBoxMM2Addr->currentIndex();
+    if (row >= 0)
+        ui.EditFieldMM2Addr->setText(ui.ComboBoxMM2Addr->itemText(row));
+}
+
+qint32 WindowMFX::GetUserDefinedMM2Address()
+{
+    QLineEdit *field = ui.EditFieldMM2Addr;
+    if (field->text().isEmpty())
+        field->setText(ui.RadioButtonFXorMFX[3]->isChecked() ? QStringLiteral("3") : QStringLiteral("80"));
+    return framework::Val(field->text());
+}
+
+void WindowMFX::PopupMenuDevice_Change()
+{
+    ActionSelectCentralUnit();
+}
+
+// --- port list and line settings ---
+
+void WindowMFX::PopupMenuPort_Change()
+{
+    // Picking the row that is already chosen changes nothing.
+    const int row = ui.PopupMenuPort->currentIndex();
+    if (row == m_portRow)
+        return;
+    m_portRow = row;
+    const bool portRow = row != 0;
+    ui.PushButtonResetPort->setEnabled(portRow);
+    ui.PushButtonApply->setEnabled(portRow);
+    EnableDirectCommands(false);
+}
+
+engine::PortRef WindowMFX::portOfRow(int row) const
+{
+    engine::PortRef port;
+    const QString path = ui.PopupMenuPort->itemData(row).toString();
+    if (path.isEmpty())
+        return port;
+    port.kind = engine::PortRef::Kind::Serial;
+    port.name = ui.PopupMenuPort->itemText(row);
+    port.path = path;
+    const QList<engine::SerialPortInfo> ports = engine::SerialPorts();
+    port.present = std::any_of(ports.begin(), ports.end(), [&](const auto &p) { return p.path == path; });
+    return port;
+}
+
+engine::LineSettings WindowMFX::lineSettings() const
+{
+    engine::LineSettings s;
+    s.baud = App::instance()->gmTranslateBaudrate(GetActualBaud());
+    s.dataBits = GetActualDataBits() + 5;
+    static const engine::LineSettings::Parity parities[] = {
+        engine::LineSettings::Parity::None, engine::LineSettings::Parity::Odd, engine::LineSettings::Parity::Even};
+    s.parity = parities[qBound(0, GetActualParity(), 2)];
+    static const engine::LineSettings::StopBits stopBits[] = {engine::LineSettings::StopBits::One,
+                                                              engine::LineSettings::StopBits::OneAndHalf,
+                                                              engine::LineSettings::StopBits::Two};
+    s.stopBits = stopBits[qBound(0, GetActualStoppBits(), 2)];
+    s.ctsFlowControl = GetActualCTSflowcontrol();
+    s.doBreak = ui.CheckBoxDoBreak->isChecked();
+    return s;
 }
 
 // --- opening a port ---
 
 bool WindowMFX::SetPortBreak(qint32 port)
 {
-    if (port < 0 || port >= engine::SerialPorts().size() || !m_Serial1)
+    if (port < 0 || port >= engine::SerialPorts().size())
         return false;
-    const int row = port + 2;
-    const QString name = PopupMenuPort()->itemText(row);
-    const QString path = portPathOfRow(row);
-
-    engine::Serial1::LineSettings settings;
-    settings.baud = App::instance()->gmTranslateBaudrate(GetActualBaud());
-    settings.dataBits = GetActualDataBits() + 5;
-    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
-                                                   QSerialPort::EvenParity};
-    settings.parity = parities[qBound(0, GetActualParity(), 2)];
-    static const QSerialPort::StopBits stopBits[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
-                                                     QSerialPort::TwoStop};
-    settings.stopBits = stopBits[qBound(0, GetActualStoppBits(), 2)];
-    settings.ctsFlowControl = GetActualCTSflowcontrol();
-
-    // The box names the port, then says why it did not open.
-    auto couldNotOpen = [&](const QString &why) {
-        QString text = QStringLiteral("Could not open ") + name;
-        if (!why.isEmpty())
-            text += QStringLiteral("\n\n") + why;
-        framework::MessageBox(text);
-        return false;
-    };
-    // A row opens the port it was built for, never another in its place.
-    if (path.isEmpty())
-        return couldNotOpen(QString());
-    if (!m_Serial1->open(path, settings))
-        return couldNotOpen(m_Serial1->errorText());
-    if (CheckBoxDoBreak()->isChecked()) {
-        const bool pulsed = m_Serial1->setBreak(true);
-        Wait150miliseconds();
-        const bool cleared = m_Serial1->setBreak(false);
-        Wait150miliseconds();
-        if (!pulsed || !cleared || !m_Serial1->isOpen())
-            return couldNotOpen(m_Serial1->errorText());
-    }
-    for (int i = 0; i < 3; ++i)
-        BevelButtonStopGo(i)->setEnabled(true);
-    GroupBoxCCSchnitteGFP()->setEnabled(true);
-    return true;
+    return m_programmer->open(portOfRow(port + 2), lineSettings());
 }
 
 void WindowMFX::PushButtonResetPort_Action()
 {
-    if (engine::LineBusy::held()) {
-        framework::Beep();
+    std::optional<engine::LineBusy> hold = m_programmer->tryHold();
+    if (!hold)
         return;
-    }
-    engine::LineBusy busy;
-    bool ok = false;
-    const qint32 serial = GetSelectedSerialPortIndex();
-    if (serial >= 0)
-        ok = SetPortBreak(serial);
-    else
+    const engine::PortRef port = portOfRow(ui.PopupMenuPort->currentIndex());
+    if (port.kind == engine::PortRef::Kind::None)
         return;
-    StaticTextMessage()->setText(texts::PortCheckMessage(App::instance()->gLanguage, ok));
+    const bool ok = m_programmer->open(port, lineSettings());
+    ui.StaticTextMessage->setText(texts::PortCheckMessage(App::instance()->gLanguage, ok));
 }
 
 // --- the link layer ---
 
 bool WindowMFX::WriteByte(qint32 b)
 {
-    return engine::WriteByte(*m_Serial1, b, nullptr);
+    return engine::WriteByte(*Serial1(), b, nullptr);
 }
 
 bool WindowMFX::WriteFastString(const QByteArray &s)
 {
-    return engine::WriteFastString(*m_Serial1, s, nullptr);
+    return engine::WriteFastString(*Serial1(), s, nullptr);
 }
 
 bool WindowMFX::WriteASCIItoIntellibox(const QByteArray &s)
 {
-    return engine::WriteASCIIline(*m_Serial1, s, nullptr);
+    return engine::WriteASCIIline(*Serial1(), s, nullptr);
 }
 
 void WindowMFX::Wait150miliseconds()
@@ -821,79 +747,152 @@ void WindowMFX::WaitSeconds(qint32 n)
 
 // --- register writes ---
 
+engine::WriteRequest WindowMFX::writeRequest(engine::CentralUnit unit, const engine::PortRef &port, qint32 regV,
+                                             qint32 value)
+{
+    engine::WriteRequest r;
+    r.unit = unit;
+    r.port = port;
+    r.settings = lineSettings();
+    r.regV = regV;
+    r.value = value;
+    r.language = App::instance()->gLanguage;
+    r.precheck = ui.CheckBoxIBprecheckSO->isChecked();
+    if (unit == engine::CentralUnit::CCSchnitte2) {
+        r.address = GetUserDefinedMM2Address();
+        r.dcc = ui.RadioButtonFXorMFX[3]->isChecked();
+    }
+    return r;
+}
+
+bool WindowMFX::write(engine::CentralUnit unit, qint32 port, qint32 regV, qint32 value, bool precheck)
+{
+    if (port < 0 || port >= engine::SerialPorts().size())
+        return false;
+    engine::WriteRequest r = writeRequest(unit, portOfRow(port + 2), regV, value);
+    r.precheck = precheck;
+    return m_programmer->writeRegister(r);
+}
+
 bool WindowMFX::SetMfxRegValue6021(qint32 port, qint32 regV, qint32 value)
 {
-    // Register and value travel as address bytes.
-    if (!engine::InRange6021(regV, value)) {
-        framework::Beep();
-        return false;
-    }
-    if (!SetPortBreak(port))
-        return false;
-    const QString question = texts::ResetQuestion6021(App::instance()->gLanguage);
-    return engine::RunProgramming(*m_Serial1, engine::Sequence6021(regV, value, question), *this);
+    return write(engine::CentralUnit::Mrkl6021, port, regV, value);
+}
+
+bool WindowMFX::SetMfxRegValueIB(qint32 port, qint32 regV, qint32 value, bool precheckSO)
+{
+    return write(engine::CentralUnit::Intellibox, port, regV, value, precheckSO);
+}
+
+bool WindowMFX::SetMfxRegValueCCSchnitte2(qint32 port, qint32 regV, qint32 value)
+{
+    return write(engine::CentralUnit::CCSchnitte2, port, regV, value);
 }
 
 void WindowMFX::PushButtonApply_Action()
 {
-    if (engine::LineBusy::held()) {
-        framework::Beep();
+    std::optional<engine::LineBusy> hold = m_programmer->tryHold();
+    if (!hold)
         return;
-    }
-    engine::LineBusy busy;
-    const QString regText = EditFieldRegV()->text();
+    const QString regText = ui.EditFieldRegV->text();
     const qint32 regV = framework::Val(framework::TextBeforeSeparator(regText));
-    qint32 value = framework::Val(framework::TextBeforeSeparator(EditFieldValue()->text()));
+    qint32 value = framework::Val(framework::TextBeforeSeparator(ui.EditFieldValue->text()));
     if (regV < 1 || value < 0) {
-        framework::Beep();
+        Beep();
         return;
     }
-    const qint32 serial = GetSelectedSerialPortIndex();
-    const qint32 usb = serial < 0 ? GetSelectedD2xxPortIndex() : -1;
-    if (serial < 0 && usb < 0) {
-        framework::Beep();
+    const int unitRow = ui.PopupMenuDevice->currentIndex();
+    const engine::PortRef port = portOfRow(ui.PopupMenuPort->currentIndex());
+    // Serial rows only for now: a row that is no port is refused.
+    if (port.kind == engine::PortRef::Kind::None || unitRow < 0 || unitRow > 2) {
+        Beep();
         return;
     }
-    StaticTextMessage()->setText(QString());
-    StaticTextReply()->setText(QString());
-    StaticTextMessage()->repaint();
-    StaticTextReply()->repaint();
-    if (CheckBoxTranslateZero()->isChecked() && value == 0) {
+    engine::WriteRequest request = writeRequest(engine::CentralUnit(unitRow), port, regV, value);
+    // What the central unit cannot carry is refused before anything changes.
+    if (!engine::InRange(request)) {
+        Beep();
+        return;
+    }
+    ui.StaticTextMessage->setText(QString());
+    ui.StaticTextReply->setText(QString());
+    ui.StaticTextMessage->repaint();
+    ui.StaticTextReply->repaint();
+    if (ui.CheckBoxTranslateZero->isChecked() && value == 0) {
         value = 80;
-        EditFieldValue()->setText(QStringLiteral("80"));
+        request.value = 80;
+        ui.EditFieldValue->setText(QStringLiteral("80"));
     }
-    bool written = false;
-    const int centralUnit = PopupMenuDevice()->currentIndex();
-    if (serial >= 0 && centralUnit == 0) {
-        written = SetMfxRegValue6021(serial, regV, value);
-    } else {
-        // The Intellibox, the CC-Schnitte-2 and the USB link are not served yet.
-        framework::Beep();
-        return;
-    }
-    if (written) {
-        auto *row = new QTreeWidgetItem(ListBoxResults());
+    if (m_programmer->writeRegister(request)) {
+        auto *row = new QTreeWidgetItem(ui.ListBoxResults);
         row->setText(0, regText);
         row->setText(1, QString::number(value));
     }
 }
 
-bool WindowMFX::ListBoxResults_CellBackgroundPaint(QPainter *g, const QRect &cell, int row, int column)
+// --- direct commands and replies ---
+
+void WindowMFX::BevelButtonStopGo_Action(int index)
 {
-    (void)column;
-    int selected = -1;
-    const QModelIndexList rows = ListBoxResults()->selectionModel()->selectedRows();
-    for (const QModelIndex &i : rows) {
-        if (selected < 0 || i.row() < selected)
-            selected = i.row();
+    switch (index) {
+    case 0:
+        ActionNothalt();
+        break;
+    case 1:
+        ActionFreigabe();
+        break;
+    case 2: {
+        QToolButton *f0 = ui.BevelButtonStopGo[2];
+        f0->setChecked(!f0->isChecked());
+        ActionSendF0(f0->isChecked());
+        break;
     }
-    QColor colour;
-    if (row == selected)
-        colour = QColor(0x4D, 0x66, 0xF0);
-    else if (row % 2 == 0)
-        colour = QColor(0xCF, 0xFF, 0xAD);
-    else
-        colour = QColor(0xFF, 0xFF, 0xFF);
-    g->fillRect(cell, colour);
-    return false;
+    default:
+        break;
+    }
+}
+
+void WindowMFX::CheckBoxGFPProtocols_Action(int)
+{
+    ActionGFPProtocols();
+}
+
+void WindowMFX::ActionNothalt()
+{
+    m_programmer->stop();
+}
+
+void WindowMFX::ActionFreigabe()
+{
+    m_programmer->go();
+}
+
+void WindowMFX::ActionSendF0(bool on)
+{
+    if (engine::Programmer::busy()) {
+        Beep();
+        return;
+    }
+    m_programmer->sendF0(on, IsCCSchnitte2() ? GetUserDefinedMM2Address() : 0, ui.RadioButtonFXorMFX[3]->isChecked());
+}
+
+void WindowMFX::ActionGFPProtocols()
+{
+    m_programmer->sendProtocols(ui.CheckBoxGFPProtocols[0]->isChecked(), ui.CheckBoxGFPProtocols[1]->isChecked(),
+                                ui.CheckBoxGFPProtocols[2]->isChecked());
+}
+
+void WindowMFX::Serial1_DataAvailable()
+{
+    m_programmer->deliver(Serial1()->readAll());
+}
+
+void WindowMFX::ActionCC2SchnitteReply(const QByteArray &s)
+{
+    m_programmer->showReply(s, true);
+}
+
+void WindowMFX::ActionIB6051Reply(const QByteArray &s)
+{
+    m_programmer->showReply(s, false);
 }

@@ -3,20 +3,11 @@
 #include <QString>
 
 #include "engine/Host.h"
+#include "engine/Programmer.h"
 #include "framework/Menus.h"
+#include "mainwindow/WindowMFXForm.h"
 
 class QAction;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-class QTreeWidget;
-class ProgressWheel;
 class QPainter;
 class QRect;
 
@@ -27,9 +18,9 @@ namespace texts {
 struct WindowTexts;
 }
 
-// The main window: the one window through which registers are written.
-// Every control is reached by its name; the three control arrays by name and
-// member index.
+// The main window: the one window through which registers are written. It
+// shows the form and forwards: the engine (engine::Programmer) owns the
+// links and runs the writes, the catalogues and texts fill the lists.
 class WindowMFX : public QMainWindow, public framework::MenuClient, public engine::Host
 {
     Q_OBJECT
@@ -41,53 +32,17 @@ public:
 
     ~WindowMFX() override;
 
+    // The controls, by name.
+    WindowMFXForm ui;
+
     // True while a register write is under way.
     bool WeAreInProgrammingMode = false;
 
     // Brings the window to the front.
     void Show();
 
-    // --- controls, by name ---
-    engine::Serial1 *Serial1() const { return m_Serial1; }
-    QComboBox *PopupMenuPort() const { return m_PopupMenuPort; }
-    QPushButton *PushButtonApply() const { return m_PushButtonApply; }
-    QLabel *StaticTextPort() const { return m_StaticTextPort; }
-    QLabel *StaticTextRegV() const { return m_StaticTextRegV; }
-    QRadioButton *RadioButtonFXorMFX(int index) const;
-    QLabel *StaticTextValue() const { return m_StaticTextValue; }
-    QGroupBox *GroupBoxMessage() const { return m_GroupBoxMessage; }
-    QLabel *StaticTextMessage() const { return m_StaticTextMessage; }
-    ProgressWheel *ProgressWheelProgramming() const { return m_ProgressWheelProgramming; }
-    QLabel *StaticTextDevice() const { return m_StaticTextDevice; }
-    QComboBox *PopupMenuDevice() const { return m_PopupMenuDevice; }
-    QGroupBox *GroupBoxReply() const { return m_GroupBoxReply; }
-    QLabel *StaticTextReply() const { return m_StaticTextReply; }
-    QCheckBox *CheckBoxIBprecheckSO() const { return m_CheckBoxIBprecheckSO; }
-    QComboBox *PopupMenuData() const { return m_PopupMenuData; }
-    QComboBox *PopupMenuParity() const { return m_PopupMenuParity; }
-    QComboBox *PopupMenuStopp() const { return m_PopupMenuStopp; }
-    QLabel *StaticTextBaud() const { return m_StaticTextBaud; }
-    QCheckBox *CheckBoxCTSon() const { return m_CheckBoxCTSon; }
-    QLabel *StaticTextData() const { return m_StaticTextData; }
-    QLabel *StaticTextParity() const { return m_StaticTextParity; }
-    QLabel *StaticTextStopp() const { return m_StaticTextStopp; }
-    QComboBox *PopupMenuBaud() const { return m_PopupMenuBaud; }
-    QTreeWidget *ListBoxResults() const { return m_ListBoxResults; }
-    QLabel *StaticTextListHeading() const { return m_StaticTextListHeading; }
-    QLineEdit *EditFieldRegV() const { return m_EditFieldRegV; }
-    QComboBox *ComboBoxRegV() const { return m_ComboBoxRegV; }
-    QLineEdit *EditFieldValue() const { return m_EditFieldValue; }
-    QComboBox *ComboBoxValue() const { return m_ComboBoxValue; }
-    QCheckBox *CheckBoxIBoverrideSO() const { return m_CheckBoxIBoverrideSO; }
-    QCheckBox *CheckBoxTranslateZero() const { return m_CheckBoxTranslateZero; }
-    QPushButton *PushButtonResetPort() const { return m_PushButtonResetPort; }
-    QLabel *StaticTextMM2Addr() const { return m_StaticTextMM2Addr; }
-    QLineEdit *EditFieldMM2Addr() const { return m_EditFieldMM2Addr; }
-    QComboBox *ComboBoxMM2Addr() const { return m_ComboBoxMM2Addr; }
-    QCheckBox *CheckBoxDoBreak() const { return m_CheckBoxDoBreak; }
-    QToolButton *BevelButtonStopGo(int index) const;
-    QGroupBox *GroupBoxCCSchnitteGFP() const { return m_GroupBoxCCSchnitteGFP; }
-    QCheckBox *CheckBoxGFPProtocols(int index) const;
+    engine::Programmer &programmer() { return *m_programmer; }
+    engine::Serial1 *Serial1() const;
 
     // A control by name (and member index for the arrays), or nullptr.
     QWidget *control(const QString &name, int index = -1) const;
@@ -130,6 +85,11 @@ public:
     void PushButtonApply_Action();
     void PushButtonResetPort_Action();
     bool ListBoxResults_CellBackgroundPaint(QPainter *g, const QRect &cell, int row, int column);
+    void BevelButtonStopGo_Action(int index);
+    void CheckBoxGFPProtocols_Action(int index);
+    void PopupMenuDevice_Change();
+    void ComboBoxMM2Addr_Change();
+    void Serial1_DataAvailable();
 
     // --- open handlers of the controls ---
     void ComboBoxRegV_Open();
@@ -139,6 +99,7 @@ public:
 
     // --- catalogues and texts ---
     void InitMenuForRegV(qint32 type);
+    void InitMenuForMM2Addr();
     void SetWindowEnglish();
     void SetWindowFrench();
     void SetWindowGerman();
@@ -147,12 +108,12 @@ public:
 
     // --- the programming engine ---
     qint32 GetMfxTypeSelected() const;
-    bool IsCCSchnitte2() const;
+    bool IsCCSchnitte2() const override;
+    void ActionSelectCentralUnit();
+    qint32 GetUserDefinedMM2Address();
     void ExtendBaudrateTable();
     void ShowProgrammingMode(bool on) override;
     void DisplayInfoText(qint32 step) override;
-    bool AskToContinue(const QString &question) override;
-    void ShowFailure(const QString &text) override;
 
     qint32 GetSelectedSerialPortIndex() const;
     qint32 GetSelectedD2xxPortIndex() const;
@@ -166,11 +127,30 @@ public:
 
     bool SetPortBreak(qint32 port);
     bool SetMfxRegValue6021(qint32 port, qint32 regV, qint32 value);
+    bool SetMfxRegValueIB(qint32 port, qint32 regV, qint32 value, bool precheckSO);
+    bool SetMfxRegValueCCSchnitte2(qint32 port, qint32 regV, qint32 value);
     bool WriteByte(qint32 b);
     bool WriteFastString(const QByteArray &s);
     bool WriteASCIItoIntellibox(const QByteArray &s);
     void Wait150miliseconds();
     void WaitSeconds(qint32 n);
+
+    void ActionNothalt();
+    void ActionFreigabe();
+    void ActionSendF0(bool on);
+    void ActionGFPProtocols();
+    void ActionCC2SchnitteReply(const QByteArray &s);
+    void ActionIB6051Reply(const QByteArray &s);
+
+    // --- what the engine asks of the window ---
+    bool AskToContinue(const QString &question) override;
+    void ShowFailure(const QString &text) override;
+    QString ReplyText() const override;
+    void SetReplyText(const QString &text) override;
+    bool ReadFlag(engine::Flag flag) const override;
+    void EnableDirectCommands(bool on) override;
+    void Beep() override;
+    void ShowMessageBox(const QString &text) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -178,56 +158,21 @@ protected:
 
 private:
     WindowMFX();
-    void Layout();
-    void CreateControls();
-    void _CreateControls0();
     void AddMenuHandlers();
     void openControls();
     void connectControls();
-    // The port a row of the port list names, or an empty path.
-    QString portPathOfRow(int row) const;
+    // The controls refused while the line is busy.
+    QList<QWidget *> lineControls() const;
+    // The port a row of the port list names.
+    engine::PortRef portOfRow(int row) const;
+    engine::LineSettings lineSettings() const;
+    // A write request for the window's central unit, decoder type and address.
+    engine::WriteRequest writeRequest(engine::CentralUnit unit, const engine::PortRef &port, qint32 regV,
+                                      qint32 value);
+    bool write(engine::CentralUnit unit, qint32 port, qint32 regV, qint32 value, bool precheck = false);
     QAction *menuItem(const char *name) const;
     void applyWindowTexts(const texts::WindowTexts &t);
 
-    engine::Serial1 *m_Serial1 = nullptr;
-    QComboBox *m_PopupMenuPort = nullptr;
-    QPushButton *m_PushButtonApply = nullptr;
-    QLabel *m_StaticTextPort = nullptr;
-    QLabel *m_StaticTextRegV = nullptr;
-    QRadioButton *m_RadioButtonFXorMFX[4] = {};
-    QButtonGroup *m_decoderTypes = nullptr;
-    QLabel *m_StaticTextValue = nullptr;
-    QGroupBox *m_GroupBoxMessage = nullptr;
-    QLabel *m_StaticTextMessage = nullptr;
-    ProgressWheel *m_ProgressWheelProgramming = nullptr;
-    QLabel *m_StaticTextDevice = nullptr;
-    QComboBox *m_PopupMenuDevice = nullptr;
-    QGroupBox *m_GroupBoxReply = nullptr;
-    QLabel *m_StaticTextReply = nullptr;
-    QCheckBox *m_CheckBoxIBprecheckSO = nullptr;
-    QComboBox *m_PopupMenuData = nullptr;
-    QComboBox *m_PopupMenuParity = nullptr;
-    QComboBox *m_PopupMenuStopp = nullptr;
-    QLabel *m_StaticTextBaud = nullptr;
-    QCheckBox *m_CheckBoxCTSon = nullptr;
-    QLabel *m_StaticTextData = nullptr;
-    QLabel *m_StaticTextParity = nullptr;
-    QLabel *m_StaticTextStopp = nullptr;
-    QComboBox *m_PopupMenuBaud = nullptr;
-    QTreeWidget *m_ListBoxResults = nullptr;
-    QLabel *m_StaticTextListHeading = nullptr;
-    QLineEdit *m_EditFieldRegV = nullptr;
-    QComboBox *m_ComboBoxRegV = nullptr;
-    QLineEdit *m_EditFieldValue = nullptr;
-    QComboBox *m_ComboBoxValue = nullptr;
-    QCheckBox *m_CheckBoxIBoverrideSO = nullptr;
-    QCheckBox *m_CheckBoxTranslateZero = nullptr;
-    QPushButton *m_PushButtonResetPort = nullptr;
-    QLabel *m_StaticTextMM2Addr = nullptr;
-    QLineEdit *m_EditFieldMM2Addr = nullptr;
-    QComboBox *m_ComboBoxMM2Addr = nullptr;
-    QCheckBox *m_CheckBoxDoBreak = nullptr;
-    QToolButton *m_BevelButtonStopGo[3] = {};
-    QGroupBox *m_GroupBoxCCSchnitteGFP = nullptr;
-    QCheckBox *m_CheckBoxGFPProtocols[3] = {};
+    engine::Programmer *m_programmer = nullptr;
+    int m_portRow = 0;
 };

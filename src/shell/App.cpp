@@ -9,6 +9,7 @@
 #include "shell/Sonderzeichen.h"
 #include "shell/SystemCountryDetect.h"
 #include "shell/WindowCancelOkay.h"
+#include "texts/Language.h"
 #include "texts/ShellTexts.h"
 
 #include <QAction>
@@ -135,11 +136,11 @@ void App::AdjustMenusToLanguage()
 {
     const qint32 language = gLanguage;
     if (WindowMFX *w = WindowMFX::instance()) {
-        switch (language) {
-        case 1: w->SetWindowFrench(); break;
-        case 2: w->SetWindowGerman(); break;
-        case 4: w->SetWindowDutch(); break;
-        default: w->SetWindowEnglish(); break;
+        switch (texts::LanguageOf(language)) {
+        case texts::Language::French: w->SetWindowFrench(); break;
+        case texts::Language::German: w->SetWindowGerman(); break;
+        case texts::Language::Dutch: w->SetWindowDutch(); break;
+        case texts::Language::English: w->SetWindowEnglish(); break;
         }
     }
     const texts::MenuTexts t = texts::MenuTextsFor(language);

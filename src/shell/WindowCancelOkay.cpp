@@ -17,8 +17,14 @@ QPointer<WindowCancelOkay> g_dialog;
 
 WindowCancelOkay *WindowCancelOkay::instance()
 {
-    if (!g_dialog)
-        g_dialog = new WindowCancelOkay(QApplication::activeWindow());
+    if (!g_dialog) {
+        // The dialog of a question just answered can still be the active
+        // window; it is deleted soon, and must not take the next one with it.
+        QWidget *parent = QApplication::activeWindow();
+        while (qobject_cast<WindowCancelOkay *>(parent))
+            parent = parent->parentWidget();
+        g_dialog = new WindowCancelOkay(parent);
+    }
     return g_dialog;
 }
 

@@ -1,5 +1,7 @@
 #include "texts/WindowLanguage.h"
 
+#include "texts/Language.h"
+
 #include "shell/Sonderzeichen.h"
 
 namespace texts {
@@ -133,7 +135,7 @@ WindowTexts WindowTextsDutch()
 
 DccDependedTexts DccDependedTextsFor(int language, bool dccSelected)
 {
-    const bool english = language != 1 && language != 2 && language != 4;
+    const bool english = LanguageOf(language) == Language::English;
     DccDependedTexts t;
     t.regV = dccSelected ? "CV:" : "RegV:";
     if (english)

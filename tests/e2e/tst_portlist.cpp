@@ -82,7 +82,7 @@ WindowMFX *TestPortList::fresh(const QList<engine::SerialPortInfo> &ports)
 
 void TestPortList::choose(int row)
 {
-    QComboBox *list = WindowMFX::instance()->PopupMenuPort();
+    QComboBox *list = WindowMFX::instance()->ui.PopupMenuPort;
     list->setCurrentIndex(row);
     emit list->activated(row);
 }
@@ -91,7 +91,7 @@ void TestPortList::rows()
 {
     App::instance()->gLanguage = 1;
     WindowMFX *w = fresh(m_ports);
-    QComboBox *list = w->PopupMenuPort();
+    QComboBox *list = w->ui.PopupMenuPort;
     QCOMPARE(list->count(), 4);
     QCOMPARE(list->itemText(0), QString::fromUtf8("selectioner d'interface série"));
     QCOMPARE(list->itemText(1), QStringLiteral("-"));
@@ -114,40 +114,40 @@ void TestPortList::rows()
 void TestPortList::noPortAtAll()
 {
     WindowMFX *w = fresh({});
-    QCOMPARE(w->PopupMenuPort()->count(), 1);
-    QCOMPARE(w->PopupMenuPort()->itemText(0), QStringLiteral("no serial port found"));
+    QCOMPARE(w->ui.PopupMenuPort->count(), 1);
+    QCOMPARE(w->ui.PopupMenuPort->itemText(0), QStringLiteral("no serial port found"));
     QCOMPARE(w->GetSelectedSerialPortIndex(), -1);
     QCOMPARE(w->GetSelectedD2xxPortIndex(), -1);
-    QVERIFY(!w->PushButtonApply()->isEnabled());
-    QVERIFY(!w->PushButtonResetPort()->isEnabled());
+    QVERIFY(!w->ui.PushButtonApply->isEnabled());
+    QVERIFY(!w->ui.PushButtonResetPort->isEnabled());
     fresh(m_ports);
 }
 
 void TestPortList::enablingAndDashRow()
 {
     WindowMFX *w = fresh(m_ports);
-    QVERIFY(!w->PushButtonApply()->isEnabled());
+    QVERIFY(!w->ui.PushButtonApply->isEnabled());
     choose(1);
-    QVERIFY(w->PushButtonApply()->isEnabled());
-    QVERIFY(w->PushButtonResetPort()->isEnabled());
+    QVERIFY(w->ui.PushButtonApply->isEnabled());
+    QVERIFY(w->ui.PushButtonResetPort->isEnabled());
     // The port check on the "-" row does nothing at all.
-    w->StaticTextMessage()->setText(QStringLiteral("before"));
-    w->PushButtonResetPort()->click();
-    QCOMPARE(w->StaticTextMessage()->text(), QStringLiteral("before"));
+    w->ui.StaticTextMessage->setText(QStringLiteral("before"));
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("before"));
     QCOMPARE(kestrowtest::beeps(), 0);
     // A working port enables the track buttons and the GFP group until
     // another row is chosen.
     choose(2);
-    w->PushButtonResetPort()->click();
+    w->ui.PushButtonResetPort->click();
     for (int i = 0; i < 3; ++i)
-        QVERIFY(w->BevelButtonStopGo(i)->isEnabled());
-    QVERIFY(w->GroupBoxCCSchnitteGFP()->isEnabled());
+        QVERIFY(w->ui.BevelButtonStopGo[i]->isEnabled());
+    QVERIFY(w->ui.GroupBoxCCSchnitteGFP->isEnabled());
     choose(0);
-    QVERIFY(!w->PushButtonApply()->isEnabled());
-    QVERIFY(!w->PushButtonResetPort()->isEnabled());
+    QVERIFY(!w->ui.PushButtonApply->isEnabled());
+    QVERIFY(!w->ui.PushButtonResetPort->isEnabled());
     for (int i = 0; i < 3; ++i)
-        QVERIFY(!w->BevelButtonStopGo(i)->isEnabled());
-    QVERIFY(!w->GroupBoxCCSchnitteGFP()->isEnabled());
+        QVERIFY(!w->ui.BevelButtonStopGo[i]->isEnabled());
+    QVERIFY(!w->ui.GroupBoxCCSchnitteGFP->isEnabled());
 }
 
 void TestPortList::portCheckMessages_data()
@@ -176,8 +176,8 @@ void TestPortList::portCheckMessages()
     WindowMFX *w = WindowMFX::instance();
     choose(row);
     App::instance()->gLanguage = language;
-    w->PushButtonResetPort()->click();
-    QCOMPARE(w->StaticTextMessage()->text(), message);
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), message);
     const QStringList boxes = kestrowtest::messageBoxes();
     QCOMPARE(boxes.size(), box.isEmpty() ? 0 : 1);
     if (!box.isEmpty()) {
@@ -213,21 +213,21 @@ void TestPortList::lineSettingsReachThePort()
     QFETCH(bool, twoStopBits);
     WindowMFX *w = WindowMFX::instance();
     choose(2);
-    w->PopupMenuBaud()->setCurrentIndex(baudRow);
-    w->PopupMenuStopp()->setCurrentIndex(stopRow);
-    w->CheckBoxCTSon()->setChecked(cts);
+    w->ui.PopupMenuBaud->setCurrentIndex(baudRow);
+    w->ui.PopupMenuStopp->setCurrentIndex(stopRow);
+    w->ui.CheckBoxCTSon->setChecked(cts);
     // Opening the port that is already open applies the new settings.
-    w->PushButtonResetPort()->click();
-    QCOMPARE(w->StaticTextMessage()->text(), QStringLiteral("Port is working."));
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
     const termios t = m_sim.masterTermios();
     QCOMPARE(int(cfgetospeed(&t)), speed);
     QCOMPARE(bool(t.c_cflag & CSTOPB), twoStopBits);
     QCOMPARE(bool(t.c_cflag & CRTSCTS), cts);
     QCOMPARE(int(t.c_cflag & CSIZE), int(CS8));
     QVERIFY(!(t.c_cflag & PARENB));
-    w->CheckBoxCTSon()->setChecked(true);
-    w->PopupMenuBaud()->setCurrentIndex(4);
-    w->PopupMenuStopp()->setCurrentIndex(2);
+    w->ui.CheckBoxCTSon->setChecked(true);
+    w->ui.PopupMenuBaud->setCurrentIndex(4);
+    w->ui.PopupMenuStopp->setCurrentIndex(2);
 }
 
 void TestPortList::refusedSetting()
@@ -235,15 +235,15 @@ void TestPortList::refusedSetting()
     // A pseudo-terminal takes 8 data bits only.
     WindowMFX *w = WindowMFX::instance();
     choose(2);
-    w->PopupMenuData()->setCurrentIndex(2);
-    w->PushButtonResetPort()->click();
+    w->ui.PopupMenuData->setCurrentIndex(2);
+    w->ui.PushButtonResetPort->click();
     const QStringList boxes = kestrowtest::messageBoxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Could not open cusim"));
     QVERIFY2(boxes.first().contains(QStringLiteral("7 data bits")), qPrintable(boxes.first()));
-    QCOMPARE(w->StaticTextMessage()->text(), QStringLiteral("Warning: Port is not working."));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
     QVERIFY(!w->Serial1()->isOpen());
-    w->PopupMenuData()->setCurrentIndex(3);
+    w->ui.PopupMenuData->setCurrentIndex(3);
 }
 
 void TestPortList::setChecks_data()
@@ -262,11 +262,13 @@ void TestPortList::setChecks_data()
     QTest::newRow("negative value") << "5" << "-5" << 2 << 0 << true << false << "-5" << false;
     QTest::newRow("dash row") << "5" << "7" << 1 << 0 << true << false << "7" << false;
     QTest::newRow("prompt row") << "5" << "7" << 0 << 0 << true << false << "7" << false;
-    QTest::newRow("register 300") << "300" << "7" << 2 << 0 << true << false << "7" << true;
-    QTest::newRow("value 300") << "5" << "300" << 2 << 0 << true << false << "300" << true;
-    QTest::newRow("register 2000") << "2000" << "300" << 2 << 0 << true << false << "300" << true;
-    QTest::newRow("Intellibox") << "5" << "7" << 2 << 1 << true << false << "7" << true;
-    QTest::newRow("CC-Schnitte-2") << "5" << "7" << 2 << 2 << true << false << "7" << true;
+    // What the central unit cannot carry is refused before anything changes.
+    QTest::newRow("register 300") << "300" << "7" << 2 << 0 << true << false << "7" << false;
+    QTest::newRow("value 300") << "5" << "300" << 2 << 0 << true << false << "300" << false;
+    QTest::newRow("register 2000") << "2000" << "300" << 2 << 0 << true << false << "300" << false;
+    QTest::newRow("Intellibox register 256") << "256" << "0" << 2 << 1 << true << false << "0" << false;
+    QTest::newRow("CC-Schnitte-2 register 1025") << "1025" << "0" << 2 << 2 << true << false << "0" << false;
+    QTest::newRow("CC-Schnitte-2 value 256") << "1024" << "256" << 2 << 2 << true << false << "256" << false;
     QTest::newRow("picked row") << "01 - Decoder address" << "7" << 2 << 0 << false << true << "7" << true;
     QTest::newRow("empty value") << "5" << "" << 2 << 0 << false << true << "80" << true;
     QTest::newRow("zero with text") << "5" << "0 - amnesia" << 2 << 0 << false << true << "80" << true;
@@ -284,28 +286,28 @@ void TestPortList::setChecks()
     QFETCH(bool, cleared);
     WindowMFX *w = WindowMFX::instance();
     choose(row);
-    w->PopupMenuDevice()->setCurrentIndex(centralUnit);
-    w->EditFieldRegV()->setText(reg);
-    w->EditFieldValue()->setText(value);
-    w->StaticTextMessage()->setText(QStringLiteral("before"));
-    const int rows = w->ListBoxResults()->topLevelItemCount();
+    w->ui.PopupMenuDevice->setCurrentIndex(centralUnit);
+    w->ui.EditFieldRegV->setText(reg);
+    w->ui.EditFieldValue->setText(value);
+    w->ui.StaticTextMessage->setText(QStringLiteral("before"));
+    const int rows = w->ui.ListBoxResults->topLevelItemCount();
     QString question;
     if (asked)
         kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"), &question);
     // Set is disabled on the prompt row; its handler still refuses it.
-    if (w->PushButtonApply()->isEnabled())
-        w->PushButtonApply()->click();
+    if (w->ui.PushButtonApply->isEnabled())
+        w->ui.PushButtonApply->click();
     else
         w->PushButtonApply_Action();
     QCOMPARE(kestrowtest::beeps(), beep ? 1 : 0);
     QCOMPARE(!question.isEmpty(), asked);
-    QCOMPARE(w->EditFieldValue()->text(), valueAfter);
-    QCOMPARE(w->StaticTextMessage()->text(), cleared ? QString() : QStringLiteral("before"));
-    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows);
+    QCOMPARE(w->ui.EditFieldValue->text(), valueAfter);
+    QCOMPARE(w->ui.StaticTextMessage->text(), cleared ? QString() : QStringLiteral("before"));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows);
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
     QTest::qWait(20);
     QCOMPARE(m_sim.count(), 0);
-    w->PopupMenuDevice()->setCurrentIndex(0);
+    w->ui.PopupMenuDevice->setCurrentIndex(0);
 }
 
 QTEST_MAIN(TestPortList)

@@ -19,15 +19,19 @@ using engine::Serial1;
 
 namespace {
 
-Serial1::LineSettings lineSettings(qint32 baud, QSerialPort::StopBits stopBits = QSerialPort::OneStop,
-                                   bool cts = false, int dataBits = 8,
-                                   QSerialPort::Parity parity = QSerialPort::NoParity)
+engine::LineSettings lineSettings(qint32 baud, QSerialPort::StopBits stopBits = QSerialPort::OneStop,
+                                  bool cts = false, int dataBits = 8,
+                                  QSerialPort::Parity parity = QSerialPort::NoParity)
 {
-    Serial1::LineSettings s;
+    engine::LineSettings s;
     s.baud = baud;
     s.dataBits = dataBits;
-    s.parity = parity;
-    s.stopBits = stopBits;
+    s.parity = parity == QSerialPort::OddParity    ? engine::LineSettings::Parity::Odd
+               : parity == QSerialPort::EvenParity ? engine::LineSettings::Parity::Even
+                                                   : engine::LineSettings::Parity::None;
+    s.stopBits = stopBits == QSerialPort::OneStop          ? engine::LineSettings::StopBits::One
+                 : stopBits == QSerialPort::OneAndHalfStop ? engine::LineSettings::StopBits::OneAndHalf
+                                                           : engine::LineSettings::StopBits::Two;
     s.ctsFlowControl = cts;
     return s;
 }

@@ -90,13 +90,15 @@ WindowMFX *TestWrite6021::window()
 
 void TestWrite6021::choosePortRow(int row)
 {
-    QComboBox *ports = window()->PopupMenuPort();
+    QComboBox *ports = window()->ui.PopupMenuPort;
     ports->setCurrentIndex(row);
     emit ports->activated(row);
 }
 
 QByteArray TestWrite6021::expected(int regV, int value) const
 {
+    // Stop, turn for address 80, go, the register and the value as
+    // addresses, stop and go.
     const int bytes[] = {97, 97, 0, 80, 15, 80, 96, 0, 80, 0, regV, 15, regV, 0, regV, 15, value, 0, value, 97, 96};
     QByteArray out;
     for (int b : bytes)
@@ -110,12 +112,12 @@ QStringList TestWrite6021::clickSetRecordingMessages()
     QTimer watch;
     watch.setInterval(2);
     connect(&watch, &QTimer::timeout, this, [&] {
-        const QString text = window()->StaticTextMessage()->text();
+        const QString text = window()->ui.StaticTextMessage->text();
         if (!text.isEmpty() && (shown.isEmpty() || shown.last() != text))
             shown << text;
     });
     watch.start();
-    window()->PushButtonApply()->click();
+    window()->ui.PushButtonApply->click();
     watch.stop();
     return shown;
 }
@@ -123,11 +125,11 @@ QStringList TestWrite6021::clickSetRecordingMessages()
 void TestWrite6021::writesRegisterEndToEnd()
 {
     WindowMFX *w = window();
-    QCOMPARE(w->PopupMenuPort()->itemText(2), QStringLiteral("cusim"));
+    QCOMPARE(w->ui.PopupMenuPort->itemText(2), QStringLiteral("cusim"));
     choosePortRow(2);
-    QVERIFY(w->PushButtonApply()->isEnabled());
-    w->EditFieldRegV()->setText(QStringLiteral("5"));
-    w->EditFieldValue()->setText(QStringLiteral("80"));
+    QVERIFY(w->ui.PushButtonApply->isEnabled());
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
 
@@ -137,17 +139,26 @@ void TestWrite6021::writesRegisterEndToEnd()
     QCOMPARE(m_sim->bytes(), expected(5, 80));
     QCOMPARE(question, QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several "
                                       "seconds until '99' blinks in the display."));
-    // The gaps between the bytes are the sequence's waits, in ticks.
-    const QList<int> waits = kestrowtest::waitsBetweenBytes(engine::Sequence6021(5, 80, QString()));
+    // The gap before each byte after the first, in ticks, and whether CTS
+    // flow control was on while it went out (off for the turn and go bytes
+    // and the final go).
+    const int gaps[20] = {10, 60, 10, 10, 10, 10, 60, 10, 10, 10, 10, 10, 120, 10, 10, 10, 10, 10, 120, 60};
+    const bool cts[21] = {true,  true, false, false, false, false, false, true,  true, true, true,
+                          true,  true, true,  true,  true,  true,  true,  true,  true, false};
     const QList<CentralUnitSimulator::Received> got = m_sim->received();
     QCOMPARE(got.size(), 21);
+    // A byte may be read up to a tick late by the simulator, which shortens
+    // the gap after it; the waits themselves are checked exactly elsewhere.
     constexpr double kNsPerTick = 1e9 / 60;
     for (int i = 1; i < got.size(); ++i) {
         const double gap = (got[i].ns - got[i - 1].ns) / kNsPerTick;
-        QVERIFY2(gap >= waits[i - 1] - 0.5 && gap <= waits[i - 1] + 6,
+        QVERIFY2(gap >= gaps[i - 1] - 1 && gap <= gaps[i - 1] + 6,
                  qPrintable(QStringLiteral("byte %1: %2 ticks after the previous, expected %3")
-                                .arg(i).arg(gap).arg(waits[i - 1])));
+                                .arg(i).arg(gap).arg(gaps[i - 1])));
     }
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY2(got[i].ctsFlowControl == cts[i], qPrintable(QStringLiteral("byte %1: CTS flow control %2, expected %3")
+                                                                 .arg(i).arg(got[i].ctsFlowControl).arg(cts[i])));
     const double total = (got.last().ns - got.first().ns) / kNsPerTick;
     QVERIFY2(total >= 569.5 && total <= 600, qPrintable(QString::number(total)));
 
@@ -160,12 +171,12 @@ void TestWrite6021::writesRegisterEndToEnd()
                         QStringLiteral("Sending new value for RegV..."),
                         QStringLiteral("Terminate decoder programming by sending STOP and GO command..."),
                     }));
-    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), 1);
-    QCOMPARE(w->ListBoxResults()->topLevelItem(0)->text(0), QStringLiteral("5"));
-    QCOMPARE(w->ListBoxResults()->topLevelItem(0)->text(1), QStringLiteral("80"));
-    QCOMPARE(w->StaticTextMessage()->text(), QString());
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
+    QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("5"));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("80"));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
     QVERIFY(!w->WeAreInProgrammingMode);
-    QVERIFY(w->ProgressWheelProgramming()->isHidden());
+    QVERIFY(w->ui.ProgressWheelProgramming->isHidden());
     QVERIFY(!engine::LineBusy::held());
     // The port stays open, its CTS setting as before.
     QVERIFY(w->Serial1()->isOpen());
@@ -178,75 +189,75 @@ void TestWrite6021::valueZeroUntranslated()
 {
     WindowMFX *w = window();
     choosePortRow(2);
-    const int rows = w->ListBoxResults()->topLevelItemCount();
-    w->CheckBoxTranslateZero()->setChecked(false);
-    w->EditFieldRegV()->setText(QStringLiteral("01 - Decoder address"));
-    w->EditFieldValue()->setText(QString());
+    const int rows = w->ui.ListBoxResults->topLevelItemCount();
+    w->ui.CheckBoxTranslateZero->setChecked(false);
+    w->ui.EditFieldRegV->setText(QStringLiteral("01 - Decoder address"));
+    w->ui.EditFieldValue->setText(QString());
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
-    w->PushButtonApply()->click();
+    w->ui.PushButtonApply->click();
     QVERIFY(m_sim->waitForBytes(21, 2000));
     QCOMPARE(m_sim->bytes(), expected(1, 0));
-    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows + 1);
-    QCOMPARE(w->ListBoxResults()->topLevelItem(rows)->text(0), QStringLiteral("01 - Decoder address"));
-    QCOMPARE(w->ListBoxResults()->topLevelItem(rows)->text(1), QStringLiteral("0"));
-    QCOMPARE(w->EditFieldValue()->text(), QString());
-    w->CheckBoxTranslateZero()->setChecked(true);
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows + 1);
+    QCOMPARE(w->ui.ListBoxResults->topLevelItem(rows)->text(0), QStringLiteral("01 - Decoder address"));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItem(rows)->text(1), QStringLiteral("0"));
+    QCOMPARE(w->ui.EditFieldValue->text(), QString());
+    w->ui.CheckBoxTranslateZero->setChecked(true);
 }
 
 void TestWrite6021::cancelSendsNothingAfterOpening()
 {
     WindowMFX *w = window();
     choosePortRow(2);
-    const int rows = w->ListBoxResults()->topLevelItemCount();
-    w->EditFieldRegV()->setText(QStringLiteral("5"));
-    w->EditFieldValue()->setText(QStringLiteral("0"));
+    const int rows = w->ui.ListBoxResults->topLevelItemCount();
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("0"));
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"));
-    w->PushButtonApply()->click();
+    w->ui.PushButtonApply->click();
     QTest::qWait(200);
     QCOMPARE(m_sim->count(), 0);
-    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows);
-    QCOMPARE(w->StaticTextMessage()->text(), QString());
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows);
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
     QVERIFY(!w->WeAreInProgrammingMode);
     // The translation took place before the question.
-    QCOMPARE(w->EditFieldValue()->text(), QStringLiteral("80"));
+    QCOMPARE(w->ui.EditFieldValue->text(), QStringLiteral("80"));
 }
 
 void TestWrite6021::secondSetDuringAWaitIsRefused()
 {
     WindowMFX *w = window();
     choosePortRow(2);
-    const int rows = w->ListBoxResults()->topLevelItemCount();
-    w->EditFieldRegV()->setText(QStringLiteral("3"));
-    w->EditFieldValue()->setText(QStringLiteral("7"));
+    const int rows = w->ui.ListBoxResults->topLevelItemCount();
+    w->ui.EditFieldRegV->setText(QStringLiteral("3"));
+    w->ui.EditFieldValue->setText(QStringLiteral("7"));
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
     bool closedDuringWrite = true;
     int portMenuBeeps = 0;
     // While the first write waits, the user tries everything that uses the line.
     QTimer::singleShot(1500, this, [&] {
         const int before = kestrowtest::beeps();
-        w->PushButtonApply()->click();
-        w->PushButtonResetPort()->click();
+        w->ui.PushButtonApply->click();
+        w->ui.PushButtonResetPort->click();
         closedDuringWrite = w->close();
-        QTest::mouseClick(w->PopupMenuPort(), Qt::LeftButton);
+        QTest::mouseClick(w->ui.PopupMenuPort, Qt::LeftButton);
         portMenuBeeps = kestrowtest::beeps() - before;
     });
-    w->PushButtonApply()->click();
+    w->ui.PushButtonApply->click();
     QVERIFY(m_sim->waitForBytes(21, 2000));
     QTest::qWait(100);
     QCOMPARE(m_sim->bytes(), expected(3, 7));
     QCOMPARE(portMenuBeeps, 4);
     QVERIFY(!closedDuringWrite);
     QVERIFY(WindowMFX::existing());
-    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows + 1);
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows + 1);
 }
 
 void TestWrite6021::peerClosingMidSequence()
 {
     WindowMFX *w = window();
     choosePortRow(2);
-    const int rows = w->ListBoxResults()->topLevelItemCount();
-    w->EditFieldRegV()->setText(QStringLiteral("5"));
-    w->EditFieldValue()->setText(QStringLiteral("80"));
+    const int rows = w->ui.ListBoxResults->topLevelItemCount();
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
     QTimer poll;
     poll.setInterval(2);
@@ -258,13 +269,13 @@ void TestWrite6021::peerClosingMidSequence()
     });
     poll.start();
     const qint32 start = framework::Ticks();
-    w->PushButtonApply()->click();
+    w->ui.PushButtonApply->click();
     // It ends soon after the loss, not after the whole sequence.
     QVERIFY(framework::Ticks() - start < 480);
-    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows);
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows);
     QVERIFY(!w->WeAreInProgrammingMode);
     QVERIFY(!w->Serial1()->isOpen());
-    const QString message = w->StaticTextMessage()->text();
+    const QString message = w->ui.StaticTextMessage->text();
     QVERIFY2(message.startsWith(QStringLiteral("The write failed")), qPrintable(message));
     QVERIFY(message.endsWith(QStringLiteral("Nothing more was sent.")));
     QVERIFY(!engine::LineBusy::held());
@@ -274,16 +285,16 @@ void TestWrite6021::ctsStuckLow()
 {
     WindowMFX *w = window();
     choosePortRow(2);
-    const int rows = w->ListBoxResults()->topLevelItemCount();
+    const int rows = w->ui.ListBoxResults->topLevelItemCount();
     // CTS drops once the turn and go bytes (sent with CTS off) are out.
     w->Serial1()->setClearToSendSource([this] { return m_sim->count() < 7; });
-    w->EditFieldRegV()->setText(QStringLiteral("5"));
-    w->EditFieldValue()->setText(QStringLiteral("80"));
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
-    w->PushButtonApply()->click();
+    w->ui.PushButtonApply->click();
     QCOMPARE(m_sim->bytes(), expected(5, 80).left(7));
-    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), rows);
-    const QString message = w->StaticTextMessage()->text();
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows);
+    const QString message = w->ui.StaticTextMessage->text();
     QVERIFY2(message.contains(QStringLiteral("CTS")), qPrintable(message));
     QVERIFY(message.endsWith(QStringLiteral("Nothing more was sent.")));
     QVERIFY(w->Serial1()->ctsFlowControl());

@@ -7,14 +7,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 namespace kestrowtest {
 
 namespace {
 int g_beeps = 0;
+int g_pending = 0;
+int g_unanswered = 0;
 QStringList g_boxes;
 } // namespace
 
@@ -37,45 +43,102 @@ void resetRecords()
 {
     g_beeps = 0;
     g_boxes.clear();
+    g_unanswered = 0;
 }
 
-void answerNextQuestion(const QString &buttonName, QString *questionOut)
+void answerNextQuestion(const QString &buttonName, QString *questionOut, int timeoutMs)
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, buttonName, questionOut] {
+    ++g_pending;
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, buttonName, questionOut, elapsed, timeoutMs] {
+        auto finish = [timer] {
+            timer->stop();
+            timer->deleteLater();
+            --g_pending;
+        };
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal) {
+            if (elapsed->elapsed() > timeoutMs) {
+                ++g_unanswered;
+                finish();
+            }
             return;
+        }
         if (questionOut) {
             if (auto *text = modal->findChild<QLabel *>(QStringLiteral("StaticTextMessage")))
                 *questionOut = text->text();
         }
         if (auto *button = modal->findChild<QAbstractButton *>(buttonName)) {
-            timer->stop();
-            timer->deleteLater();
+            finish();
             button->click();
         }
     });
     timer->start();
 }
 
-QList<int> waitsBetweenBytes(const engine::Sequence &steps)
+void answerQuestions(const QStringList &buttonNames, QStringList *questionsOut, int timeoutMs)
 {
-    QList<int> waits;
-    int pending = 0;
-    bool first = true;
-    for (const engine::Step &s : steps) {
-        if (s.kind == engine::Step::Kind::Byte) {
-            if (!first)
-                waits << pending;
-            first = false;
-            pending = 0;
-        } else if (s.kind == engine::Step::Kind::Wait) {
-            pending += s.value;
+    if (buttonNames.isEmpty())
+        return;
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    ++g_pending;
+    auto remaining = std::make_shared<QStringList>(buttonNames);
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    auto answered = std::make_shared<QPointer<QWidget>>();
+    elapsed->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget *modal = QApplication::activeModalWidget();
+        // A dialog already answered may still be on its way out.
+        if (!modal || modal == answered->data()) {
+            if (elapsed->elapsed() > timeoutMs) {
+                g_unanswered += remaining->size();
+                timer->stop();
+                timer->deleteLater();
+                --g_pending;
+            }
+            return;
         }
+        auto *button = modal->findChild<QAbstractButton *>(remaining->first());
+        if (!button)
+            return;
+        if (questionsOut) {
+            auto *text = modal->findChild<QLabel *>(QStringLiteral("StaticTextMessage"));
+            *questionsOut << (text ? text->text() : QString());
+        }
+        *answered = modal;
+        remaining->removeFirst();
+        elapsed->restart();
+        if (remaining->isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+            --g_pending;
+        }
+        button->click();
+    });
+    timer->start();
+}
+
+int pendingQuestions() { return g_pending; }
+int unansweredQuestions() { return g_unanswered; }
+
+PaintedTexts::PaintedTexts(QLabel *label)
+    : QObject(label)
+{
+    label->installEventFilter(this);
+}
+
+bool PaintedTexts::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint) {
+        const QString text = static_cast<QLabel *>(watched)->text();
+        if (!text.isEmpty() && (texts.isEmpty() || texts.last() != text))
+            texts << text;
     }
-    return waits;
+    return false;
 }
 
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs)

@@ -1,11 +1,12 @@
 #pragma once
+#include <QObject>
 #include <QString>
 #include <QList>
 #include <QStringList>
 
-#include "engine/Sequence.h"
 #include <functional>
 
+class QLabel;
 class QWidget;
 
 // Starting the program inside a test, and scripting its dialogs.
@@ -21,11 +22,30 @@ QStringList messageBoxes();
 void resetRecords();
 
 // Answers the next modal dialog, as soon as it shows, by clicking the button
-// with that object name; records the dialog's question text.
-void answerNextQuestion(const QString &buttonName, QString *questionOut = nullptr);
+// with that object name; records the dialog's question text. A question that
+// has not come within timeoutMs is given up (see unansweredQuestions()), so it
+// cannot answer a question of a later test.
+void answerNextQuestion(const QString &buttonName, QString *questionOut = nullptr, int timeoutMs = 30000);
+// Answers the next questions in turn, one button name each, recording their
+// texts in order; the same deadline applies to each question.
+void answerQuestions(const QStringList &buttonNames, QStringList *questionsOut = nullptr, int timeoutMs = 30000);
 
-// The ticks a sequence waits between each byte and the next.
-QList<int> waitsBetweenBytes(const engine::Sequence &steps);
+// Questions still waiting to be answered, and those given up since the last
+// resetRecords().
+int pendingQuestions();
+int unansweredQuestions();
+
+// Records every text a label is painted with (the step messages are painted
+// at once when they are shown), dropping repeats of the text before.
+class PaintedTexts : public QObject
+{
+public:
+    explicit PaintedTexts(QLabel *label);
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 // Lets events run until pred holds or timeoutMs passes.
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);

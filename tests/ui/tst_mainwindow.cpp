@@ -63,55 +63,55 @@ void TestMainWindow::startState()
 {
     QFETCH(int, language);
     WindowMFX *w = reopen(language);
-    QVERIFY(!w->PushButtonApply()->isEnabled());
-    QVERIFY(!w->PushButtonResetPort()->isEnabled());
+    QVERIFY(!w->ui.PushButtonApply->isEnabled());
+    QVERIFY(!w->ui.PushButtonResetPort->isEnabled());
     for (int i = 0; i < 3; ++i)
-        QVERIFY(!w->BevelButtonStopGo(i)->isEnabled());
-    QVERIFY(w->BevelButtonStopGo(2)->isHidden());
-    QVERIFY(!w->BevelButtonStopGo(0)->isHidden());
-    QVERIFY(w->RadioButtonFXorMFX(1)->isChecked());
-    QVERIFY(w->RadioButtonFXorMFX(3)->isHidden());
+        QVERIFY(!w->ui.BevelButtonStopGo[i]->isEnabled());
+    QVERIFY(w->ui.BevelButtonStopGo[2]->isHidden());
+    QVERIFY(!w->ui.BevelButtonStopGo[0]->isHidden());
+    QVERIFY(w->ui.RadioButtonFXorMFX[1]->isChecked());
+    QVERIFY(w->ui.RadioButtonFXorMFX[3]->isHidden());
     QCOMPARE(w->GetMfxTypeSelected(), 1);
-    for (QWidget *c : {static_cast<QWidget *>(w->CheckBoxIBprecheckSO()), static_cast<QWidget *>(w->CheckBoxIBoverrideSO()),
-                       static_cast<QWidget *>(w->StaticTextMM2Addr()), static_cast<QWidget *>(w->EditFieldMM2Addr()),
-                       static_cast<QWidget *>(w->ComboBoxMM2Addr()), static_cast<QWidget *>(w->GroupBoxCCSchnitteGFP()),
-                       static_cast<QWidget *>(w->ProgressWheelProgramming())})
+    for (QWidget *c : {static_cast<QWidget *>(w->ui.CheckBoxIBprecheckSO), static_cast<QWidget *>(w->ui.CheckBoxIBoverrideSO),
+                       static_cast<QWidget *>(w->ui.StaticTextMM2Addr), static_cast<QWidget *>(w->ui.EditFieldMM2Addr),
+                       static_cast<QWidget *>(w->ui.ComboBoxMM2Addr), static_cast<QWidget *>(w->ui.GroupBoxCCSchnitteGFP),
+                       static_cast<QWidget *>(w->ui.ProgressWheelProgramming)})
         QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
     // Hiding the group hides its boxes with it.
-    QVERIFY(!w->CheckBoxGFPProtocols(0)->isVisibleTo(w));
-    QVERIFY(w->CheckBoxCTSon()->isChecked());
-    QVERIFY(w->CheckBoxDoBreak()->isChecked());
-    QVERIFY(w->CheckBoxTranslateZero()->isChecked());
-    QVERIFY(!w->CheckBoxIBprecheckSO()->isChecked());
-    QVERIFY(!w->CheckBoxIBoverrideSO()->isChecked());
+    QVERIFY(!w->ui.CheckBoxGFPProtocols[0]->isVisibleTo(w));
+    QVERIFY(w->ui.CheckBoxCTSon->isChecked());
+    QVERIFY(w->ui.CheckBoxDoBreak->isChecked());
+    QVERIFY(w->ui.CheckBoxTranslateZero->isChecked());
+    QVERIFY(!w->ui.CheckBoxIBprecheckSO->isChecked());
+    QVERIFY(!w->ui.CheckBoxIBoverrideSO->isChecked());
     for (int i = 0; i < 3; ++i)
-        QVERIFY(w->CheckBoxGFPProtocols(i)->isChecked());
-    QCOMPARE(w->EditFieldRegV()->text(), QString());
-    QCOMPARE(w->EditFieldValue()->text(), QString());
-    QCOMPARE(w->EditFieldMM2Addr()->text(), QStringLiteral("80"));
-    QCOMPARE(w->PopupMenuDevice()->currentText(), QStringLiteral("Mrkl6021/6051"));
-    QCOMPARE(w->PopupMenuBaud()->currentIndex(), 4);
-    QCOMPARE(w->PopupMenuData()->currentIndex(), 3);
-    QCOMPARE(w->PopupMenuParity()->currentIndex(), 0);
-    QCOMPARE(w->PopupMenuStopp()->currentIndex(), 2);
+        QVERIFY(w->ui.CheckBoxGFPProtocols[i]->isChecked());
+    QCOMPARE(w->ui.EditFieldRegV->text(), QString());
+    QCOMPARE(w->ui.EditFieldValue->text(), QString());
+    QCOMPARE(w->ui.EditFieldMM2Addr->text(), QStringLiteral("80"));
+    QCOMPARE(w->ui.PopupMenuDevice->currentText(), QStringLiteral("Mrkl6021/6051"));
+    QCOMPARE(w->ui.PopupMenuBaud->currentIndex(), 4);
+    QCOMPARE(w->ui.PopupMenuData->currentIndex(), 3);
+    QCOMPARE(w->ui.PopupMenuParity->currentIndex(), 0);
+    QCOMPARE(w->ui.PopupMenuStopp->currentIndex(), 2);
     // The four higher speeds, once.
-    QCOMPARE(w->PopupMenuBaud()->count(), 20);
-    QCOMPARE(w->PopupMenuBaud()->itemText(15), QStringLiteral("230400"));
-    QCOMPARE(w->PopupMenuBaud()->itemText(19), QStringLiteral("1843200"));
-    QCOMPARE(w->StaticTextRegV()->text(), QStringLiteral("RegV:"));
-    QCOMPARE(w->ListBoxResults()->headerItem()->text(0), QStringLiteral("RegV"));
-    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), 0);
-    QCOMPARE(w->StaticTextMessage()->text(), QString());
+    QCOMPARE(w->ui.PopupMenuBaud->count(), 20);
+    QCOMPARE(w->ui.PopupMenuBaud->itemText(15), QStringLiteral("230400"));
+    QCOMPARE(w->ui.PopupMenuBaud->itemText(19), QStringLiteral("1843200"));
+    QCOMPARE(w->ui.StaticTextRegV->text(), QStringLiteral("RegV:"));
+    QCOMPARE(w->ui.ListBoxResults->headerItem()->text(0), QStringLiteral("RegV"));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
     QVERIFY(!w->WeAreInProgrammingMode);
-    QCOMPARE(w->ComboBoxRegV()->count(), 24);
-    QCOMPARE(w->ComboBoxRegV()->currentIndex(), -1);
-    QCOMPARE(w->ComboBoxValue()->count(), 0);
+    QCOMPARE(w->ui.ComboBoxRegV->count(), 24);
+    QCOMPARE(w->ui.ComboBoxRegV->currentIndex(), -1);
+    QCOMPARE(w->ui.ComboBoxValue->count(), 0);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w->BevelButtonStopGo(i)->width(), 38);
+        QCOMPARE(w->ui.BevelButtonStopGo[i]->width(), 38);
     QCOMPARE(w->centralWidget()->size(), QSize(675, 410));
     // Designed help tags become tool tips.
-    QCOMPARE(w->PopupMenuBaud()->toolTip(), QStringLiteral("Baudrate"));
-    QCOMPARE(w->BevelButtonStopGo(2)->toolTip(), QStringLiteral("F0 on/off"));
+    QCOMPARE(w->ui.PopupMenuBaud->toolTip(), QStringLiteral("Baudrate"));
+    QCOMPARE(w->ui.BevelButtonStopGo[2]->toolTip(), QStringLiteral("F0 on/off"));
 }
 
 void TestMainWindow::geometryInWindowCoordinates_data()
@@ -170,61 +170,61 @@ void TestMainWindow::labelsPerLanguage()
     App::instance()->gLanguage = language;
     App::instance()->AdjustMenusToLanguage();
     WindowMFX *w = WindowMFX::instance();
-    QCOMPARE(w->StaticTextDevice()->geometry(), device);
-    QCOMPARE(w->StaticTextPort()->geometry(), port);
-    QCOMPARE(w->StaticTextStopp()->text(), stopp);
-    QCOMPARE(w->PushButtonResetPort()->text(), reset);
+    QCOMPARE(w->ui.StaticTextDevice->geometry(), device);
+    QCOMPARE(w->ui.StaticTextPort->geometry(), port);
+    QCOMPARE(w->ui.StaticTextStopp->text(), stopp);
+    QCOMPARE(w->ui.PushButtonResetPort->text(), reset);
     // Left as designed in every language.
-    QCOMPARE(w->RadioButtonFXorMFX(0)->text(), QStringLiteral("FX-Decoder"));
-    QCOMPARE(w->PopupMenuParity()->itemText(0), QStringLiteral("no"));
+    QCOMPARE(w->ui.RadioButtonFXorMFX[0]->text(), QStringLiteral("FX-Decoder"));
+    QCOMPARE(w->ui.PopupMenuParity->itemText(0), QStringLiteral("no"));
 }
 
 void TestMainWindow::registerListFollowsLanguageAndType()
 {
     WindowMFX *w = reopen(2);
-    QCOMPARE(w->ComboBoxRegV()->itemText(0), QStringLiteral("01 - Lokadresse"));
+    QCOMPARE(w->ui.ComboBoxRegV->itemText(0), QStringLiteral("01 - Lokadresse"));
     w->InitMenuForRegV(3);
-    QCOMPARE(w->ComboBoxRegV()->count(), 42);
-    QCOMPARE(w->ComboBoxRegV()->itemText(41), QStringLiteral("94 - Geschwindigkeitkennlinie"));
+    QCOMPARE(w->ui.ComboBoxRegV->count(), 42);
+    QCOMPARE(w->ui.ComboBoxRegV->itemText(41), QStringLiteral("94 - Geschwindigkeitkennlinie"));
     w->InitMenuForRegV(1);
-    QCOMPARE(w->ComboBoxRegV()->count(), 24);
+    QCOMPARE(w->ui.ComboBoxRegV->count(), 24);
     App::instance()->gLanguage = 4;
     w->SetWindowDutch();
-    QCOMPARE(w->ComboBoxRegV()->itemText(23), QStringLiteral("79 - Maximumsnelheid AC analoog"));
-    QCOMPARE(w->ComboBoxRegV()->currentIndex(), -1);
+    QCOMPARE(w->ui.ComboBoxRegV->itemText(23), QStringLiteral("79 - Maximumsnelheid AC analoog"));
+    QCOMPARE(w->ui.ComboBoxRegV->currentIndex(), -1);
 }
 
 void TestMainWindow::dccTexts()
 {
     WindowMFX *w = reopen(0);
-    w->RadioButtonFXorMFX(3)->setChecked(true);
+    w->ui.RadioButtonFXorMFX[3]->setChecked(true);
     w->SetWindowEnglish();
-    QCOMPARE(w->StaticTextRegV()->text(), QStringLiteral("CV:"));
-    QCOMPARE(w->StaticTextMM2Addr()->text(), QStringLiteral("DCC-addr.:"));
-    QCOMPARE(w->ListBoxResults()->headerItem()->text(0), QStringLiteral("CV"));
-    QCOMPARE(w->ComboBoxRegV()->count(), 42);
+    QCOMPARE(w->ui.StaticTextRegV->text(), QStringLiteral("CV:"));
+    QCOMPARE(w->ui.StaticTextMM2Addr->text(), QStringLiteral("DCC-addr.:"));
+    QCOMPARE(w->ui.ListBoxResults->headerItem()->text(0), QStringLiteral("CV"));
+    QCOMPARE(w->ui.ComboBoxRegV->count(), 42);
     App::instance()->gLanguage = 1;
     w->SetWindowFrench();
-    QCOMPARE(w->StaticTextMM2Addr()->text(), QStringLiteral("DCC-Adr.:"));
+    QCOMPARE(w->ui.StaticTextMM2Addr->text(), QStringLiteral("DCC-Adr.:"));
 }
 
 void TestMainWindow::reopenedWindowStartsFresh()
 {
     WindowMFX *w = reopen(0);
-    w->EditFieldRegV()->setText(QStringLiteral("5"));
-    w->RadioButtonFXorMFX(0)->setChecked(true);
-    w->ListBoxResults()->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("5"), QStringLiteral("80")}));
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.RadioButtonFXorMFX[0]->setChecked(true);
+    w->ui.ListBoxResults->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("5"), QStringLiteral("80")}));
     w = reopen(0);
-    QCOMPARE(w->EditFieldRegV()->text(), QString());
+    QCOMPARE(w->ui.EditFieldRegV->text(), QString());
     QCOMPARE(w->GetMfxTypeSelected(), 1);
-    QCOMPARE(w->ListBoxResults()->topLevelItemCount(), 0);
-    QCOMPARE(w->PopupMenuBaud()->count(), 20);
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    QCOMPARE(w->ui.PopupMenuBaud->count(), 20);
 }
 
 void TestMainWindow::resultRowColours()
 {
     WindowMFX *w = reopen(0);
-    QTreeWidget *list = w->ListBoxResults();
+    QTreeWidget *list = w->ui.ListBoxResults;
     for (const char *reg : {"1", "2", "3"})
         list->addTopLevelItem(new QTreeWidgetItem({QString::fromLatin1(reg), QStringLiteral("7")}));
     auto colourOf = [w](int row, int column) {
@@ -255,7 +255,7 @@ void TestMainWindow::tabOrderFollowsTheForm()
 {
     WindowMFX *w = reopen(0);
     QStringList chain;
-    QWidget *start = w->PopupMenuPort();
+    QWidget *start = w->ui.PopupMenuPort;
     QWidget *next = start;
     do {
         if ((next->focusPolicy() & Qt::TabFocus) && next->parentWidget() &&

@@ -167,7 +167,7 @@ void TestMenus::languageCommandReopensClosedWindow()
     QVERIFY(second);
     QVERIFY(second != first.data() || first.isNull());
     QVERIFY(second->isVisible());
-    QCOMPARE(second->PushButtonApply()->text(), QStringLiteral("Setzen"));
+    QCOMPARE(second->ui.PushButtonApply->text(), QStringLiteral("Setzen"));
     // Two calls return the same window.
     QCOMPARE(WindowMFX::instance(), second);
     // File > Programming... brings the same window to the front.

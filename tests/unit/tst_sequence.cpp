@@ -1,40 +1,92 @@
-#include "KestrowTest.h"
+// The programming sequences run on a fake line and a fake clock: every byte,
+// the ticks waited before it, and the CTS setting it went out with, against
+// tables written out by hand.
+#include "devices/CANMaster13.h"
+#include "engine/Clock.h"
 #include "engine/Host.h"
 #include "engine/Link.h"
+#include "engine/Programmer.h"
 #include "engine/Sequence.h"
 #include "engine/Sequence6021.h"
+#include "engine/SequenceCCSchnitte2.h"
+#include "engine/SequenceIntellibox.h"
 #include "engine/Waits.h"
 #include "engine/Writers.h"
-#include "framework/Ticks.h"
 
 #include <QTest>
-#include <numeric>
+#include <functional>
 
 namespace {
+
+// Time that passes only when the engine waits.
+class FakeClock : public engine::Clock
+{
+public:
+    qint32 now = 0;
+    int idlePasses = 0;
+    std::function<void()> onYield; // runs at every yield, as events would
+    qint32 ticks() override { return now; }
+    void idlePass() override
+    {
+        ++idlePasses;
+        if (onYield)
+            onYield();
+    }
+    bool waitTicks(qint32 n, const std::function<bool()> &stop) override
+    {
+        if (onYield)
+            onYield();
+        if (stop && stop())
+            return false;
+        now += qMax(n, 0);
+        return true;
+    }
+};
+
+struct Written {
+    QByteArray bytes;
+    qint32 tick;
+    bool cts;
+};
+
 // A line that records what is done to it and fails where told.
 class FakeLink : public engine::Link
 {
 public:
+    explicit FakeLink(FakeClock &clock)
+        : m_clock(clock)
+    {
+    }
     bool open = true;
+    bool lostLine = false;
     bool reportsCts = false;
     bool cts = true;
     bool ctsFlow = true;
     int failWriteAt = -1; // index of the write that fails
     int ctsReads = 0;
-    QByteArray written;
-    QList<qint64> writtenAt;
+    QList<Written> writes;
     QStringList calls;
+    std::function<void(const QByteArray &)> onWrite;
 
+    QByteArray all() const
+    {
+        QByteArray out;
+        for (const Written &w : writes)
+            out += w.bytes;
+        return out;
+    }
     bool isOpen() const override { return open; }
+    bool isLost() const override { return lostLine; }
     bool write(const QByteArray &bytes) override
     {
-        if (failWriteAt == written.size()) {
+        if (failWriteAt == writes.size()) {
             calls << QStringLiteral("write failed");
             return false;
         }
-        written += bytes;
-        writtenAt << framework::MonotonicNanoseconds();
-        calls << QStringLiteral("write %1").arg(quint8(bytes.at(0)));
+        writes.append({bytes, m_clock.now, ctsFlow});
+        calls << QStringLiteral("write");
+        if (onWrite)
+            onWrite(all());
         return true;
     }
     bool drain() override { return true; }
@@ -54,124 +106,305 @@ public:
     bool setBreak(bool) override { return true; }
     QByteArray readAll() override { return {}; }
     QString errorText() const override { return QStringLiteral("The port failed."); }
+
+private:
+    FakeClock &m_clock;
 };
 
 class FakeHost : public engine::Host
 {
 public:
-    bool answer = true;
+    QList<bool> answers; // answers in turn; Continue once they run out
+    bool overrideTicked = false;
     QList<int> steps;
     QStringList questions;
     QList<bool> modes;
     QString failure;
+    QString reply = QStringLiteral("old reply");
+    int beeps = 0;
     void DisplayInfoText(qint32 step) override { steps << step; }
     bool AskToContinue(const QString &q) override
     {
         questions << q;
-        return answer;
+        return answers.isEmpty() ? true : answers.takeFirst();
     }
     void ShowProgrammingMode(bool on) override { modes << on; }
     void ShowFailure(const QString &text) override { failure = text; }
+    QString ReplyText() const override { return reply; }
+    void SetReplyText(const QString &text) override { reply = text; }
+    bool ReadFlag(engine::Flag) const override { return overrideTicked; }
+    bool IsCCSchnitte2() const override { return false; }
+    void EnableDirectCommands(bool) override {}
+    void Beep() override { ++beeps; }
+    void ShowMessageBox(const QString &) override {}
 };
 
-QByteArray expected6021(int regV, int value)
+// One expected write: its bytes, the ticks since the write before, and
+// whether CTS flow control was on when it went out.
+struct Expect {
+    const char *bytes;
+    int gap;
+    bool cts;
+};
+
+// An empty expected text stands for the zero byte.
+QByteArray expectedBytes(const Expect &e)
 {
-    const int bytes[] = {97, 97, 0, 80, 15, 80, 96, 0, 80, 0, regV, 15, regV, 0, regV, 15, value, 0, value, 97, 96};
-    QByteArray out;
-    for (int b : bytes)
-        out += char(b);
+    return *e.bytes ? QByteArray(e.bytes) : QByteArray(1, '\0');
+}
+
+QString describe(const QList<Written> &got, const QList<Expect> &want)
+{
+    QString out;
+    for (int i = 0; i < qMax(got.size(), want.size()); ++i) {
+        const QString g = i < got.size() ? QStringLiteral("%1 +%2 cts %3")
+                                                .arg(QString::fromLatin1(got[i].bytes.toHex(' ')))
+                                                .arg(i ? got[i].tick - got[i - 1].tick : 0)
+                                                .arg(got[i].cts)
+                                          : QStringLiteral("-");
+        const QString w = i < want.size() ? QStringLiteral("%1 +%2 cts %3")
+                                                 .arg(QString::fromLatin1(expectedBytes(want[i]).toHex(' ')))
+                                                 .arg(want[i].gap)
+                                                 .arg(want[i].cts)
+                                           : QStringLiteral("-");
+        if (g != w)
+            return QStringLiteral("write %1: got %2, expected %3").arg(i).arg(g, w);
+    }
     return out;
 }
+
+// The byte b as a one-byte string.
+QByteArray b(int v)
+{
+    return QByteArray(1, char(v));
+}
+
 } // namespace
 
 class TestSequence : public QObject
 {
     Q_OBJECT
 private slots:
-    void bytesAndWaitsOf6021();
-    void fullRun();
-    void cancelSendsNothing();
+    void init();
+    void cleanup();
+    void run6021();
+    void runIntelliboxWithOverride();
+    void intelliboxPrecheckComposesReplies();
+    void intelliboxCancel_data();
+    void intelliboxCancel();
+    void runCCSchnitte2_data();
+    void runCCSchnitte2();
     void failureEndsTheRunAndRestoresCts();
+    void lostLineEndsAWaitAtOnce();
     void ctsPacing();
     void textLine();
-    void rangeOf6021_data();
-    void rangeOf6021();
+    void ranges_data();
+    void ranges();
+
+private:
+    FakeClock *m_clock = nullptr;
 };
 
-void TestSequence::bytesAndWaitsOf6021()
+void TestSequence::init()
 {
-    const engine::Sequence steps = engine::Sequence6021(5, 80, QStringLiteral("reset?"));
-    QByteArray bytes;
-    int total = 0;
-    for (const engine::Step &s : steps) {
-        if (s.kind == engine::Step::Kind::Byte)
-            bytes += char(s.value);
-        else if (s.kind == engine::Step::Kind::Wait)
-            total += s.value;
-    }
-    // Ticks waited before each byte after the first.
-    const QList<int> gaps = kestrowtest::waitsBetweenBytes(steps);
-    QCOMPARE(bytes, expected6021(5, 80));
-    // From the confirmation to the end the waits add up to 580 ticks, 570 of
-    // them between the first byte and the last.
-    QCOMPARE(total, 580);
-    QCOMPARE(std::accumulate(gaps.begin(), gaps.end(), 0), 570);
-    QCOMPARE(gaps.first(), 10);
-    QCOMPARE(gaps.at(1), 60);
+    m_clock = new FakeClock;
+    engine::SetClock(m_clock);
 }
 
-void TestSequence::fullRun()
+void TestSequence::cleanup()
 {
-    FakeLink link;
+    engine::SetClock(nullptr);
+    delete m_clock;
+}
+
+void TestSequence::run6021()
+{
+    FakeLink link(*m_clock);
     FakeHost host;
     QVERIFY(engine::RunProgramming(link, engine::Sequence6021(5, 80, QStringLiteral("reset?")), host));
-    QCOMPARE(link.written, expected6021(5, 80));
+    // The turn and go bytes go out with CTS off, and the final go.
+    const QList<Expect> want = {
+        {"\x61", 0, true},   {"\x61", 10, true},   {"", 60, false}, {"\x50", 10, false}, {"\x0f", 10, false},
+        {"\x50", 10, false}, {"\x60", 10, false},  {"", 60, true},  {"\x50", 10, true},  {"", 10, true},
+        {"\x05", 10, true},  {"\x0f", 10, true},   {"\x05", 10, true},  {"", 120, true}, {"\x05", 10, true},
+        {"\x0f", 10, true},  {"\x50", 10, true},   {"", 10, true},  {"\x50", 10, true},  {"\x61", 120, true},
+        {"\x60", 60, false},
+    };
+    QCOMPARE(link.all(), QByteArray::fromHex("61 61 00 50 0f 50 60 00 50 00 05 0f 05 00 05 0f 50 00 50 61 60"));
+    const QString diff = describe(link.writes, want);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    QCOMPARE(m_clock->now, 580);
     QCOMPARE(host.steps, QList<int>({0, 1, 2, 3, 4, 5, 6}));
     QCOMPARE(host.questions, QStringList{QStringLiteral("reset?")});
     QCOMPARE(host.modes, QList<bool>({true, false}));
     QVERIFY(host.failure.isEmpty());
-    // CTS off around the turn and go bytes, and around the final go.
-    QCOMPARE(link.calls.indexOf(QStringLiteral("cts 0")), 2);
     QVERIFY(link.ctsFlow);
 }
 
-void TestSequence::cancelSendsNothing()
+void TestSequence::runIntelliboxWithOverride()
 {
-    FakeLink link;
+    FakeLink link(*m_clock);
     FakeHost host;
-    host.answer = false;
-    QVERIFY(!engine::RunProgramming(link, engine::Sequence6021(5, 80, QStringLiteral("reset?")), host));
-    QVERIFY(link.written.isEmpty());
-    QCOMPARE(host.steps, QList<int>({0}));
+    host.overrideTicked = true;
+    QVERIFY(engine::RunProgramming(
+        link, engine::SequenceIntellibox(5, 80, false, {QStringLiteral("q13"), QStringLiteral("q14"), QStringLiteral("q15")}),
+        host));
+    // Text characters one tick apart; the waits before each command.
+    const QList<Expect> want = {
+        {"X", 0, true},  {"@", 1, true},   {"@", 1, true},   {"\r", 1, true},                    // cold start
+        {"X", 600, true}, {"I", 1, true},  {"D", 1, true},   {"1", 1, true},  {"\r", 1, true},  // 907 := 1
+        {"X", 60, true}, {"N", 1, true},   {"R", 1, true},   {"0", 1, true},  {"\r", 1, true},  // 25 := 0
+        {"X", 60, true}, {"P", 1, true},   {"T", 1, true},   {"1", 1, true},  {"\r", 1, true},  // track on
+        {"", 60, true},  {"P", 10, true},  {"\x0f", 10, true}, {"P", 10, true},                 // turn for 80
+        {"X", 60, true}, {"P", 1, true},   {"T", 1, true},   {"0", 1, true},  {"\r", 1, true},  // track off
+        {"", 60, true},  {"P", 10, true},  {"", 10, true},   {"\x05", 10, true}, {"\x0f", 10, true},
+        {"\x05", 10, true},                                                                      // register 5
+        {"", 120, true}, {"\x05", 10, true}, {"\x0f", 10, true}, {"P", 10, true}, {"", 10, true},
+        {"P", 10, true},                                                                         // value 80
+        {"a", 120, true}, {"`", 60, false},                                                      // stop, go
+        {"X", 10, true}, {"P", 1, true},   {"T", 1, true},   {"1", 1, true},  {"\r", 1, true},  // track on
+    };
+    const QString diff = describe(link.writes, want);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    QCOMPARE(host.steps, QList<int>({10, 11, 12, 14, 15, 16, 2, 18, 4, 5, 6, 16}));
+    QCOMPARE(host.questions, QStringList({QStringLiteral("q14"), QStringLiteral("q15")}));
+    QCOMPARE(host.reply, QString()); // emptied at the start
+    QVERIFY(link.ctsFlow);
+}
+
+void TestSequence::intelliboxPrecheckComposesReplies()
+{
+    FakeLink link(*m_clock);
+    FakeHost host;
+    // The Intellibox answers each query before its wait is over.
+    link.onWrite = [&](const QByteArray &all) {
+        if (all.endsWith("XSO907\r"))
+            host.reply = QStringLiteral("907=1");
+        else if (all.endsWith("XSO25\r"))
+            host.reply = QStringLiteral("25=0");
+    };
+    QString replyAtColdStart;
+    host.answers = {false};
+    link.onWrite = [&, previous = link.onWrite](const QByteArray &all) {
+        previous(all);
+        if (all.endsWith("X"))
+            replyAtColdStart = host.reply;
+    };
+    QVERIFY(!engine::RunProgramming(link, engine::SequenceIntellibox(5, 80, true, {QStringLiteral("q13"), {}, {}}),
+                                    host));
+    QCOMPARE(link.all(), QByteArray("XSO907\rXSO25\rX@@\r"));
+    QCOMPARE(replyAtColdStart, QStringLiteral("25=0 - 907=1"));
+    QCOMPARE(host.reply, QStringLiteral("25=0 - 907=1"));
+    // Three seconds after each query.
+    QCOMPARE(link.writes[7].tick - link.writes[6].tick, 180);
+    QCOMPARE(link.writes[13].tick - link.writes[12].tick, 180);
+}
+
+void TestSequence::intelliboxCancel_data()
+{
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QList<int>>("steps");
+    QTest::newRow("special options by hand") << QList<bool>{false} << QList<int>{10, 13};
+    QTest::newRow("loco protocol") << QList<bool>{true, false} << QList<int>{10, 13, 14};
+    QTest::newRow("programming track") << QList<bool>{true, true, false} << QList<int>{10, 13, 14, 15};
+}
+
+void TestSequence::intelliboxCancel()
+{
+    QFETCH(QList<bool>, answers);
+    QFETCH(QList<int>, steps);
+    FakeLink link(*m_clock);
+    FakeHost host;
+    host.answers = answers;
+    QVERIFY(!engine::RunProgramming(
+        link, engine::SequenceIntellibox(5, 80, false, {QStringLiteral("q13"), QStringLiteral("q14"), QStringLiteral("q15")}),
+        host));
+    // After the cold start nothing more goes out.
+    QCOMPARE(link.all(), QByteArray("X@@\r"));
+    QCOMPARE(host.steps, steps);
     QCOMPARE(host.modes, QList<bool>({true, false}));
     QVERIFY(host.failure.isEmpty());
 }
 
+void TestSequence::runCCSchnitte2_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<int>>("steps");
+    const QByteArray go = QByteArray::fromHex("00000300050000000001000000");
+    const QByteArray cv = QByteArray::fromHex("001003000800 00C003001D0600");
+    QTest::newRow("continue") << true << go + cv << QList<int>{19, 3, 5};
+    // The track is switched on even when the user cancels.
+    QTest::newRow("cancel") << false << go << QList<int>{19, 3};
+}
+
+void TestSequence::runCCSchnitte2()
+{
+    QFETCH(bool, answer);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, steps);
+    FakeLink link(*m_clock);
+    FakeHost host;
+    host.answers = {answer};
+    CANMaster13 frames;
+    frames.Init();
+    const bool done = engine::RunProgramming(
+        link, engine::SequenceCCSchnitte2(frames.Freigabe(), frames.SetCVsingle(engine::LocIdOf(3, true), 29, 6),
+                                          QStringLiteral("only this loco?")),
+        host);
+    QCOMPARE(done, answer);
+    QCOMPARE(link.all(), bytes);
+    // Each frame is one write of 13 bytes.
+    for (const Written &w : link.writes)
+        QCOMPARE(w.bytes.size(), 13);
+    QCOMPARE(host.steps, steps);
+    QCOMPARE(m_clock->now, 0);
+    QCOMPARE(host.reply, QString());
+}
+
 void TestSequence::failureEndsTheRunAndRestoresCts()
 {
-    FakeLink link;
+    FakeLink link(*m_clock);
     FakeHost host;
     link.failWriteAt = 4; // a byte of the turn command, sent with CTS off
     QVERIFY(!engine::RunProgramming(link, engine::Sequence6021(5, 80, QStringLiteral("reset?")), host));
-    QCOMPARE(link.written, expected6021(5, 80).left(4));
+    QCOMPARE(link.all(), QByteArray::fromHex("61610050"));
     QVERIFY(link.ctsFlow);
     QCOMPARE(link.calls.last(), QStringLiteral("cts 1"));
     QCOMPARE(host.modes, QList<bool>({true, false}));
-    QVERIFY(host.failure.contains(QStringLiteral("The port failed.")));
-    QVERIFY(host.failure.contains(QStringLiteral("Nothing more was sent.")));
+    QCOMPARE(host.failure, QStringLiteral("The write failed: The port failed. Nothing more was sent."));
     // The step of the failed byte was the last one shown.
     QCOMPARE(host.steps.last(), 2);
 }
 
+void TestSequence::lostLineEndsAWaitAtOnce()
+{
+    FakeLink link(*m_clock);
+    FakeHost host;
+    // The line goes while the first second after the stop bytes passes.
+    m_clock->onYield = [&] {
+        if (link.writes.size() == 3) {
+            link.open = false;
+            link.lostLine = true;
+        }
+    };
+    QVERIFY(!engine::RunProgramming(link, engine::Sequence6021(5, 80, QStringLiteral("reset?")), host));
+    QCOMPARE(link.all(), QByteArray::fromHex("616100"));
+    QCOMPARE(host.failure,
+             QStringLiteral("The write failed: the port was disconnected. Nothing more was sent."));
+    // The CTS setting is put back for the port's next open.
+    QVERIFY(link.ctsFlow);
+}
+
 void TestSequence::ctsPacing()
 {
-    FakeLink link;
+    FakeLink link(*m_clock);
     link.reportsCts = true;
     QString error;
 
     // CTS high: written at once, without an idle pass.
     QVERIFY(engine::WriteByte(link, 97, &error));
-    QCOMPARE(link.ctsReads, 2);
+    QCOMPARE(m_clock->idlePasses, 0);
 
     // Flow control off: written whatever the line says.
     link.cts = false;
@@ -180,17 +413,28 @@ void TestSequence::ctsPacing()
     QVERIFY(engine::WriteByte(link, 96, &error));
     QCOMPARE(link.ctsReads, 0);
 
-    // Flow control on and CTS low for good: given up after the pass limit.
+    // Flow control on and CTS low for good: given up after 10000 passes.
     link.ctsFlow = true;
-    link.ctsReads = 0;
-    QVERIFY(!engine::PaceByCts(link, true, &error));
-    QCOMPARE(link.ctsReads, engine::kCtsPassLimit + 2);
-    QVERIFY(!error.isEmpty());
+    m_clock->idlePasses = 0;
+    QVERIFY(!engine::WriteByte(link, 1, &error));
+    QCOMPARE(m_clock->idlePasses, 10000);
+    QCOMPARE(link.writes.size(), 2);
+    QVERIFY(error.contains(QStringLiteral("CTS")));
+
+    // CTS going high during the wait: written right after that pass.
+    m_clock->idlePasses = 0;
+    m_clock->onYield = [&] {
+        if (m_clock->idlePasses == 25)
+            link.cts = true;
+    };
+    QVERIFY(engine::WriteFastString(link, QByteArray(13, '\1'), &error));
+    QCOMPARE(m_clock->idlePasses, 25);
+    m_clock->onYield = {};
 
     // A line that cannot report CTS is written unpaced.
+    link.cts = false;
     link.reportsCts = false;
     QVERIFY(engine::WriteByte(link, 1, &error));
-    QCOMPARE(link.written.right(1), QByteArray(1, char(1)));
 
     // A closed line fails at once.
     link.open = false;
@@ -199,44 +443,73 @@ void TestSequence::ctsPacing()
 
 void TestSequence::textLine()
 {
-    FakeLink link;
+    FakeLink link(*m_clock);
     QString error;
     QVERIFY(engine::WriteASCIIline(link, "XPT1", &error));
-    QCOMPARE(link.written, QByteArray("XPT1\r"));
-    // At least a tick between the bytes.
-    for (int i = 1; i < link.writtenAt.size(); ++i)
-        QVERIFY(link.writtenAt[i] - link.writtenAt[i - 1] >= 1000000000LL / 60);
+    QCOMPARE(link.all(), QByteArray("XPT1\r"));
+    // At least a tick between the bytes, none after the carriage return.
+    for (int i = 1; i < link.writes.size(); ++i)
+        QCOMPARE(link.writes[i].tick - link.writes[i - 1].tick, 1);
+    QCOMPARE(m_clock->now, 4);
     // An empty line is the carriage return alone.
-    link.written.clear();
+    link.writes.clear();
     QVERIFY(engine::WriteASCIIline(link, QByteArray(), &error));
-    QCOMPARE(link.written, QByteArray("\r"));
+    QCOMPARE(link.all(), QByteArray("\r"));
     // A failed byte ends the line there.
-    link.written.clear();
+    link.writes.clear();
     link.failWriteAt = 2;
     QVERIFY(!engine::WriteASCIIline(link, "XPT1", &error));
-    QCOMPARE(link.written, QByteArray("XP"));
+    QCOMPARE(link.all(), QByteArray("XP"));
 }
 
-void TestSequence::rangeOf6021_data()
+void TestSequence::ranges_data()
 {
+    QTest::addColumn<int>("unit");
     QTest::addColumn<int>("regV");
     QTest::addColumn<int>("value");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("dcc");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("lowest") << 1 << 0 << true;
-    QTest::newRow("highest") << 255 << 255 << true;
-    QTest::newRow("register 0") << 0 << 5 << false;
-    QTest::newRow("register 256") << 256 << 5 << false;
-    QTest::newRow("register 300") << 300 << 5 << false;
-    QTest::newRow("value 256") << 5 << 256 << false;
-    QTest::newRow("value -1") << 5 << -1 << false;
+    for (int unit : {0, 1}) {
+        const QByteArray u = unit ? "Intellibox " : "6021 ";
+        QTest::newRow(u + "lowest") << unit << 1 << 0 << 0 << false << true;
+        QTest::newRow(u + "highest") << unit << 255 << 255 << 0 << false << true;
+        QTest::newRow(u + "register 0") << unit << 0 << 5 << 0 << false << false;
+        QTest::newRow(u + "register 256") << unit << 256 << 5 << 0 << false << false;
+        QTest::newRow(u + "value 256") << unit << 5 << 256 << 0 << false << false;
+        QTest::newRow(u + "value -1") << unit << 5 << -1 << 0 << false << false;
+    }
+    QTest::newRow("CC-Schnitte-2 register 1024") << 2 << 1024 << 255 << 80 << false << true;
+    QTest::newRow("CC-Schnitte-2 register 1025") << 2 << 1025 << 5 << 80 << false << false;
+    QTest::newRow("CC-Schnitte-2 value 256") << 2 << 29 << 256 << 80 << false << false;
+    QTest::newRow("MM2 address 1") << 2 << 1 << 1 << 1 << false << true;
+    QTest::newRow("MM2 address 1023") << 2 << 1 << 1 << 1023 << false << true;
+    QTest::newRow("MM2 address 1024") << 2 << 1 << 1 << 1024 << false << false;
+    QTest::newRow("MM2 address 0") << 2 << 1 << 1 << 0 << false << false;
+    QTest::newRow("DCC address 3") << 2 << 29 << 6 << 3 << true << true;
+    QTest::newRow("DCC address 16383") << 2 << 29 << 6 << 16383 << true << true;
+    QTest::newRow("DCC address 16384") << 2 << 29 << 6 << 16384 << true << false;
+    QTest::newRow("DCC address 0") << 2 << 29 << 6 << 0 << true << false;
+    QTest::newRow("DCC address -5") << 2 << 29 << 6 << -5 << true << false;
+    QTest::newRow("DCC loc id 0xC005 as typed") << 2 << 29 << 6 << 0xC005 << true << true;
+    QTest::newRow("DCC loc id 0x10000") << 2 << 29 << 6 << 0x10000 << true << false;
 }
 
-void TestSequence::rangeOf6021()
+void TestSequence::ranges()
 {
+    QFETCH(int, unit);
     QFETCH(int, regV);
     QFETCH(int, value);
+    QFETCH(int, address);
+    QFETCH(bool, dcc);
     QFETCH(bool, ok);
-    QCOMPARE(engine::InRange6021(regV, value), ok);
+    engine::WriteRequest r;
+    r.unit = engine::CentralUnit(unit);
+    r.regV = regV;
+    r.value = value;
+    r.address = address;
+    r.dcc = dcc;
+    QCOMPARE(engine::InRange(r), ok);
 }
 
 QTEST_GUILESS_MAIN(TestSequence)

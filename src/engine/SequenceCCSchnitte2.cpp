@@ -1,0 +1,23 @@
+#include "engine/SequenceCCSchnitte2.h"
+
+namespace engine {
+
+Sequence SequenceCCSchnitte2(const QByteArray &goFrame, const QByteArray &registerFrame, const QString &question)
+{
+    return {
+        Step::clearReply(),
+        // Only the loco to be programmed on the track.
+        Step::message(19), Step::ask(question),
+        // Go.
+        Step::message(3), Step::frame(goFrame), Step::endIfCancelled(),
+        // The new value.
+        Step::message(5), Step::frame(registerFrame),
+    };
+}
+
+qint32 LocIdOf(qint32 address, bool dcc)
+{
+    return dcc && address < 0xC000 ? address + 0xC000 : address;
+}
+
+} // namespace engine

@@ -1,0 +1,241 @@
+// A register written through the real main window and the real serial port
+// to a simulated CC-Schnitte-2 on the other end of a pseudo-terminal.
+#include "CentralUnitSimulator.h"
+#include "KestrowTest.h"
+
+#include "engine/LineBusy.h"
+#include "engine/Serial1.h"
+#include "engine/SerialPorts.h"
+#include "mainwindow/WindowMFX.h"
+#include "shell/App.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+class TestWriteCCSchnitte2 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void writesDccRegister();
+    void cancelSendsOnlyTheGoFrame();
+    void addressesAndRefusals_data();
+    void addressesAndRefusals();
+    void portLostDuringTheQuestion();
+
+private:
+    WindowMFX *window();
+    void prepare(const QString &reg, const QString &value, bool dcc, const QString &address);
+    QStringList clickSetRecordingMessages();
+
+    CentralUnitSimulator *m_sim = nullptr;
+};
+
+void TestWriteCCSchnitte2::initTestCase()
+{
+    kestrowtest::startProgram(0);
+}
+
+void TestWriteCCSchnitte2::init()
+{
+    if (WindowMFX *w = WindowMFX::existing())
+        w->close();
+    delete m_sim;
+    m_sim = new CentralUnitSimulator(CentralUnitSimulator::Mode::CCSchnitte2);
+    QVERIFY2(m_sim->start(), qPrintable(m_sim->errorText()));
+    const QString slave = m_sim->slavePath();
+    engine::SetSerialPortEnumerator([slave] { return QList<engine::SerialPortInfo>{{QStringLiteral("cusim"), slave}}; });
+    kestrowtest::resetRecords();
+}
+
+void TestWriteCCSchnitte2::cleanupTestCase()
+{
+    if (WindowMFX *w = WindowMFX::existing())
+        w->Serial1()->close();
+    delete m_sim;
+}
+
+WindowMFX *TestWriteCCSchnitte2::window()
+{
+    return WindowMFX::instance();
+}
+
+void TestWriteCCSchnitte2::prepare(const QString &reg, const QString &value, bool dcc, const QString &address)
+{
+    WindowMFX *w = window();
+    QComboBox *device = w->ui.PopupMenuDevice;
+    device->setCurrentIndex(2);
+    emit device->activated(2);
+    QComboBox *ports = w->ui.PopupMenuPort;
+    QCOMPARE(ports->itemText(2), QStringLiteral("cusim"));
+    ports->setCurrentIndex(2);
+    emit ports->activated(2);
+    w->ui.RadioButtonFXorMFX[dcc ? 3 : 1]->click();
+    w->ui.EditFieldMM2Addr->setText(address);
+    w->ui.EditFieldRegV->setText(reg);
+    w->ui.EditFieldValue->setText(value);
+}
+
+QStringList TestWriteCCSchnitte2::clickSetRecordingMessages()
+{
+    auto *painted = new kestrowtest::PaintedTexts(window()->ui.StaticTextMessage);
+    window()->ui.PushButtonApply->click();
+    const QStringList shown = painted->texts;
+    delete painted;
+    return shown;
+}
+
+void TestWriteCCSchnitte2::writesDccRegister()
+{
+    prepare(QStringLiteral("29"), QStringLiteral("6"), true, QStringLiteral("3"));
+    WindowMFX *w = window();
+    QString question;
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
+    const QStringList shown = clickSetRecordingMessages();
+
+    QVERIFY(m_sim->waitForBytes(26, 2000));
+    // The go frame, then the write for loc id 0xC000 + 3: each frame one piece.
+    QCOMPARE(m_sim->frames(), QList<QByteArray>({QByteArray::fromHex("00000300050000000001000000"),
+                                                 QByteArray::fromHex("001003000800 00C003001D0600")}));
+    const QList<CentralUnitSimulator::Received> got = m_sim->received();
+    QCOMPARE(got.size(), 26);
+    // The 13 bytes of a frame arrive together (one write), not byte by byte.
+    for (int frame = 0; frame < 2; ++frame)
+        QVERIFY(got[frame * 13 + 12].ns - got[frame * 13].ns < 1000000000LL / 60);
+    QCOMPARE(question, QStringLiteral("Please place only the loco which you want to program onto the tracks "
+                                      "connected to the CC-Schnitte-2..."));
+    QCOMPARE(shown, QStringList({QStringLiteral("Please place only the loco which you want to program onto the "
+                                                "tracks connected to the CC-Schnitte-2..."),
+                                 QStringLiteral("Sending GO command..."),
+                                 QStringLiteral("Sending new value for RegV...")}));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
+    QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("29"));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("6"));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
+    // The answer to the register frame, in hexadecimal.
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui.StaticTextReply->text(), QStringLiteral("00110300 8 0000C003 001D0600"), 2000);
+    QVERIFY(!w->WeAreInProgrammingMode);
+    QVERIFY(!engine::LineBusy::held());
+    QCOMPARE(kestrowtest::beeps(), 0);
+}
+
+void TestWriteCCSchnitte2::cancelSendsOnlyTheGoFrame()
+{
+    prepare(QStringLiteral("1"), QStringLiteral("4"), false, QStringLiteral("3"));
+    WindowMFX *w = window();
+    App::instance()->gLanguage = 4; // Dutch users are asked in English
+    QString question;
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"), &question);
+    w->ui.PushButtonApply->click();
+    App::instance()->gLanguage = 0;
+    QVERIFY(m_sim->waitForBytes(13, 2000));
+    QTest::qWait(100);
+    QCOMPARE(m_sim->bytes(), QByteArray::fromHex("00000300050000000001000000"));
+    QCOMPARE(question, QStringLiteral("Please place only the loco which you want to program onto the tracks "
+                                      "connected to the CC-Schnitte-2..."));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
+}
+
+void TestWriteCCSchnitte2::addressesAndRefusals_data()
+{
+    QTest::addColumn<QString>("reg");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("dcc");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("registerFrame"); // empty: refused with a beep, nothing sent
+    QTest::addColumn<QString>("addressAfter");
+    QTest::newRow("MM2 address 80, register 1024")
+        << "1024" << "255" << false << "80" << QByteArray::fromHex("00100300080000005004 00FF00") << "80";
+    QTest::newRow("empty address is 80") << "1" << "4" << false << "" << QByteArray::fromHex("00100300080000005000 010400")
+                                         << "80";
+    QTest::newRow("empty DCC address is 3") << "1" << "4" << true << "" << QByteArray::fromHex("001003000800 00C0030001 0400")
+                                            << "3";
+    QTest::newRow("DCC loc id typed in full") << "1" << "4" << true << "49157"
+                                              << QByteArray::fromHex("001003000800 00C0050001 0400") << "49157";
+    QTest::newRow("address 0") << "1" << "4" << false << "0" << QByteArray() << "0";
+    QTest::newRow("address abc") << "1" << "4" << false << "abc" << QByteArray() << "abc";
+    QTest::newRow("MM2 address 1024") << "1" << "4" << false << "1024" << QByteArray() << "1024";
+    QTest::newRow("DCC address 16384") << "1" << "4" << true << "16384" << QByteArray() << "16384";
+    QTest::newRow("register 1025") << "1025" << "4" << false << "80" << QByteArray() << "80";
+    QTest::newRow("value 256") << "1" << "256" << false << "80" << QByteArray() << "80";
+}
+
+void TestWriteCCSchnitte2::addressesAndRefusals()
+{
+    QFETCH(QString, reg);
+    QFETCH(QString, value);
+    QFETCH(bool, dcc);
+    QFETCH(QString, address);
+    QFETCH(QByteArray, registerFrame);
+    QFETCH(QString, addressAfter);
+    prepare(reg, value, dcc, address);
+    WindowMFX *w = window();
+    w->ui.StaticTextMessage->setText(QStringLiteral("before"));
+    if (!registerFrame.isEmpty())
+        kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+    w->ui.PushButtonApply->click();
+    QCOMPARE(w->ui.EditFieldMM2Addr->text(), addressAfter);
+    if (registerFrame.isEmpty()) {
+        QCOMPARE(kestrowtest::beeps(), 1);
+        QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("before"));
+        QTest::qWait(100);
+        QCOMPARE(m_sim->count(), 0);
+        QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+        QVERIFY(!w->Serial1()->isOpen());
+    } else {
+        QVERIFY(m_sim->waitForBytes(26, 2000));
+        QCOMPARE(m_sim->frames().value(1), registerFrame);
+        QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
+        QCOMPARE(kestrowtest::beeps(), 0);
+    }
+}
+
+void TestWriteCCSchnitte2::portLostDuringTheQuestion()
+{
+    prepare(QStringLiteral("29"), QStringLiteral("6"), true, QStringLiteral("3"));
+    WindowMFX *w = window();
+    // The peer goes away while the question is open; then the user goes on.
+    QTimer answer;
+    answer.setInterval(5);
+    bool closed = false;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (!closed) {
+            m_sim->closeMaster();
+            closed = true;
+            return;
+        }
+        if (!w->Serial1()->isOpen()) {
+            answer.stop();
+            modal->findChild<QAbstractButton *>(QStringLiteral("PushButtonOkay"))->click();
+        }
+    });
+    answer.start();
+    w->ui.PushButtonApply->click();
+    QVERIFY(closed);
+    QCOMPARE(w->ui.StaticTextMessage->text(),
+             QStringLiteral("The write failed: the port was disconnected. Nothing more was sent."));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+    QVERIFY(!w->ui.GroupBoxCCSchnitteGFP->isEnabled());
+    QVERIFY(!engine::LineBusy::held());
+}
+
+QTEST_MAIN(TestWriteCCSchnitte2)
+#include "tst_writeccschnitte2.moc"
