@@ -36,6 +36,7 @@ private slots:
     void refusedSetting();
     void setChecks_data();
     void setChecks();
+    void portThatDisappeared();
 
 private:
     WindowMFX *fresh(const QList<engine::SerialPortInfo> &ports);
@@ -141,6 +142,10 @@ void TestPortList::enablingAndDashRow()
     w->ui.PushButtonResetPort->click();
     for (int i = 0; i < 3; ++i)
         QVERIFY(w->ui.BevelButtonStopGo[i]->isEnabled());
+    QVERIFY(w->ui.GroupBoxCCSchnitteGFP->isEnabled());
+    // Picking the row that is already chosen changes nothing.
+    choose(2);
+    QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
     QVERIFY(w->ui.GroupBoxCCSchnitteGFP->isEnabled());
     choose(0);
     QVERIFY(!w->ui.PushButtonApply->isEnabled());
@@ -308,6 +313,25 @@ void TestPortList::setChecks()
     QTest::qWait(20);
     QCOMPARE(m_sim.count(), 0);
     w->ui.PopupMenuDevice->setCurrentIndex(0);
+}
+
+void TestPortList::portThatDisappeared()
+{
+    WindowMFX *w = fresh(m_ports);
+    choose(2);
+    // The system no longer offers the port the row was made for.
+    engine::SetSerialPortEnumerator([this] { return QList<engine::SerialPortInfo>{m_ports.at(1)}; });
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    w->ui.PushButtonApply->click();
+    w->ui.PushButtonResetPort->click();
+    const QString box = QStringLiteral("Could not open cusim\n\nThe port is no longer available.");
+    QCOMPARE(kestrowtest::messageBoxes(), QStringList({box, box}));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    QTest::qWait(20);
+    QCOMPARE(m_sim.count(), 0);
+    engine::SetSerialPortEnumerator([ports = m_ports] { return ports; });
 }
 
 QTEST_MAIN(TestPortList)

@@ -341,6 +341,10 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
     const qint32 took = framework::Ticks() - before;
     QVERIFY2(took >= 180 && took < 300, qPrintable(QString::number(took)));
     QVERIFY2(port.errorText().contains(QStringLiteral("did not leave")), qPrintable(port.errorText()));
+    // What did not leave was discarded: nothing goes out after the failure.
+    const qint32 again = framework::Ticks();
+    QVERIFY2(port.drain(), qPrintable(port.errorText()));
+    QVERIFY(framework::Ticks() - again < 30);
 
     // A full queue is not a lost port.
     QVERIFY(port.isOpen());
