@@ -1,7 +1,9 @@
 #pragma once
-// What the benchmarks share: the run count from the command line, and the
-// median with its spread.
+// What the benchmarks share: counts from the command line, the median with
+// its spread, the process's processor time, and the verdict on a goal.
 #include <QByteArray>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +23,17 @@ inline Spread spreadOf(std::vector<double> values)
     return {median, values.front(), values.back()};
 }
 
+// A whole number from 1 in text; false when the text is anything else.
+inline bool parseCount(const char *text, int *count)
+{
+    bool ok = false;
+    const int n = QByteArray(text).toInt(&ok);
+    if (!ok || n < 1)
+        return false;
+    *count = n;
+    return true;
+}
+
 // Reads the optional count argument (argv[1]); false after printing the usage.
 inline bool countArgument(int argc, char *argv[], const char *word, int *count)
 {
@@ -28,15 +41,31 @@ inline bool countArgument(int argc, char *argv[], const char *word, int *count)
         std::fprintf(stderr, "usage: %s [%s]\n", argv[0], word);
         return false;
     }
-    if (argc == 2) {
-        bool ok = false;
-        *count = QByteArray(argv[1]).toInt(&ok);
-        if (!ok || *count < 1) {
-            std::fprintf(stderr, "usage: %s [%s]   (%s: a whole number from 1)\n", argv[0], word, word);
-            return false;
-        }
+    if (argc == 2 && !parseCount(argv[1], count)) {
+        std::fprintf(stderr, "usage: %s [%s]   (%s: a whole number from 1)\n", argv[0], word, word);
+        return false;
     }
     return true;
+}
+
+// User plus system time of the whole process so far, every thread included.
+inline long long processCpuNs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ns = [](const timeval &t) { return (long long)t.tv_sec * 1000000000LL + (long long)t.tv_usec * 1000LL; };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+// Whether a goal (an upper bound) holds for every run, for the median only,
+// or not.
+inline const char *verdict(const Spread &spread, double goal)
+{
+    if (spread.max <= goal)
+        return "met by every run";
+    if (spread.median <= goal)
+        return "met by the median, not by every run";
+    return "NOT met";
 }
 
 } // namespace bench

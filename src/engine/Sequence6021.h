@@ -17,6 +17,10 @@ constexpr qint32 ProgrammingAddress = 80;
 // locomotive addresses.
 Sequence Sequence6021(qint32 regV, qint32 value, const QString &resetQuestion);
 
+// The register number and the value as addresses, then stop and go: the
+// part that the 6021 and the Intellibox sequences share.
+Sequence RegisterAndValue6051(qint32 regV, qint32 value);
+
 // What the 6021 can carry as an address byte.
 bool InRange6021(qint32 regV, qint32 value);
 

@@ -11,7 +11,6 @@ Sequence SequenceIntellibox(qint32 regV, qint32 value, bool precheck, const Inte
     using namespace IBCommand;
     const Step w = Step::wait(kWait150milisecondsTicks);
     const Step s1 = Step::wait(60);
-    const Step s2 = Step::wait(120);
     const Step s3 = Step::wait(180);
     const Step s10 = Step::wait(600);
     auto b = [](qint32 v) { return Step::byte(v); };
@@ -38,14 +37,12 @@ Sequence SequenceIntellibox(qint32 regV, qint32 value, bool precheck, const Inte
         Step::message(16), line(ProgrammingTrackOn), s1,
         Step::message(2), b(Speed0), w, b(ProgrammingAddress), w, b(ChangeDirection), w, b(ProgrammingAddress), s1,
         Step::message(18), line(ProgrammingTrackOff), s1,
-        // The register number and the value as addresses, as on the 6021.
-        Step::message(4), b(Speed0), w, b(ProgrammingAddress), w, b(Speed0), w, b(regV), w, b(ChangeDirection), w,
-        b(regV), s2,
-        Step::message(5), b(Speed0), w, b(regV), w, b(ChangeDirection), w, b(value), w, b(Speed0), w, b(value), s2,
-        // End with stop and go, and the programming track on again.
-        Step::message(6), b(Stop), s1, Step::ctsOff(), b(Go), w, Step::ctsRestore(),
-        Step::message(16), line(ProgrammingTrackOn), w,
     });
+    // The register number and the value as addresses, stop and go, as on the
+    // 6021; then the programming track on again.
+    const Sequence registerAndValue = RegisterAndValue6051(regV, value);
+    steps.insert(steps.end(), registerAndValue.begin(), registerAndValue.end());
+    steps.insert(steps.end(), {Step::message(16), line(ProgrammingTrackOn), w});
     return steps;
 }
 

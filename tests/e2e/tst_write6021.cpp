@@ -108,18 +108,7 @@ QByteArray TestWrite6021::expected(int regV, int value) const
 
 QStringList TestWrite6021::clickSetRecordingMessages()
 {
-    QStringList shown;
-    QTimer watch;
-    watch.setInterval(2);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        const QString text = window()->ui.StaticTextMessage->text();
-        if (!text.isEmpty() && (shown.isEmpty() || shown.last() != text))
-            shown << text;
-    });
-    watch.start();
-    window()->ui.PushButtonApply->click();
-    watch.stop();
-    return shown;
+    return kestrowtest::clickRecordingMessages(window()->ui.PushButtonApply, window()->ui.StaticTextMessage);
 }
 
 void TestWrite6021::writesRegisterEndToEnd()

@@ -91,11 +91,7 @@ void TestWriteCCSchnitte2::prepare(const QString &reg, const QString &value, boo
 
 QStringList TestWriteCCSchnitte2::clickSetRecordingMessages()
 {
-    auto *painted = new kestrowtest::PaintedTexts(window()->ui.StaticTextMessage);
-    window()->ui.PushButtonApply->click();
-    const QStringList shown = painted->texts;
-    delete painted;
-    return shown;
+    return kestrowtest::clickRecordingMessages(window()->ui.PushButtonApply, window()->ui.StaticTextMessage);
 }
 
 void TestWriteCCSchnitte2::writesDccRegister()

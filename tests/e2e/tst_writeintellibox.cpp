@@ -116,18 +116,7 @@ void TestWriteIntellibox::prepare(const QString &reg, const QString &value)
 
 QStringList TestWriteIntellibox::clickSetRecordingMessages()
 {
-    QStringList shown;
-    QTimer watch;
-    watch.setInterval(2);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        const QString text = window()->ui.StaticTextMessage->text();
-        if (!text.isEmpty() && (shown.isEmpty() || shown.last() != text))
-            shown << text;
-    });
-    watch.start();
-    window()->ui.PushButtonApply->click();
-    watch.stop();
-    return shown;
+    return kestrowtest::clickRecordingMessages(window()->ui.PushButtonApply, window()->ui.StaticTextMessage);
 }
 
 void TestWriteIntellibox::writesRegisterWithOverride()

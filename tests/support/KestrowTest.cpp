@@ -141,6 +141,15 @@ bool PaintedTexts::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+QStringList clickRecordingMessages(QAbstractButton *button, QLabel *messages)
+{
+    auto *painted = new PaintedTexts(messages);
+    button->click();
+    const QStringList texts = painted->texts;
+    delete painted;
+    return texts;
+}
+
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
 {
     QElapsedTimer t;

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QWidget;
 
@@ -46,6 +47,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// Clicks the button and returns the texts the label was painted with while
+// the click's handler ran.
+QStringList clickRecordingMessages(QAbstractButton *button, QLabel *messages);
 
 // Lets events run until pred holds or timeoutMs passes.
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);

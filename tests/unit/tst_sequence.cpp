@@ -173,12 +173,6 @@ QString describe(const QList<Written> &got, const QList<Expect> &want)
     return out;
 }
 
-// The byte b as a one-byte string.
-QByteArray b(int v)
-{
-    return QByteArray(1, char(v));
-}
-
 } // namespace
 
 class TestSequence : public QObject
