@@ -1,0 +1,825 @@
+#include <QtTest>
+
+#include "devices/FTDId2xx.h"
+#include "fakeftd2xx/FakeFtd2xxControl.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// FTDId2xx over the fake D2XX library: the library is the file the object
+// is given, its functions are found by name, and the fake logs every call.
+namespace {
+
+const QString kFake = QStringLiteral(FAKE_FTD2XX_PATH);
+const QString kFakeNoDetail = QStringLiteral(FAKE_FTD2XX_NODETAIL_PATH);
+const QString kFakeNoFlow = QStringLiteral(FAKE_FTD2XX_NOFLOW_PATH);
+const QString kFakeNoTimeouts = QStringLiteral(FAKE_FTD2XX_NOTIMEOUTS_PATH);
+
+using Names = std::vector<std::string>;
+
+} // namespace
+
+class TestFtd2xx : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    // Listing
+    void noLibraryFile();
+    void libraryWithoutDetailListsNothing();
+    void countQueryFails();
+    void secondDeviceDetailFails();
+    void portNameAndSerialNumber_data();
+    void portNameAndSerialNumber();
+    void listEntryOfAnOpenDevice();
+
+    // Opening and closing
+    void openBySerNumTwiceOpensOnceResetsTwice();
+    void reopenAfterFailedWriteByteClosesFirst();
+    void failedOpen();
+    void openingAnotherDeviceClosesTheHeldOne();
+    void destructorClosesOnce();
+    void handleIsAPointerPassedBackUnchanged();
+
+    // Line settings
+    void failedBaudRateThenPurge();
+    void dataCharacteristics_data();
+    void dataCharacteristics();
+    void flowControl_data();
+    void flowControl();
+    void purgeMasks_data();
+    void purgeMasks();
+    void breakAndTimeouts();
+    void missingFunctionIsAFailure();
+
+    // Data and lines
+    void writeAndShortWrite();
+    void readCounts();
+    void readByteWithoutAByteRecordsNothing();
+    void modemLines_data();
+    void modemLines();
+    void clearToSendFailing();
+    void queuesBitModeAndVidPid();
+
+    // The fake's own behaviour that other tests rely on
+    void fakeRespondsAsIntellibox();
+    void fakeRespondsAsCCSchnitte2();
+    void fakeCtsScript();
+
+private:
+    std::unique_ptr<FakeFtd2xx> m_fake;
+};
+
+void TestFtd2xx::initTestCase()
+{
+    m_fake = std::make_unique<FakeFtd2xx>(FAKE_FTD2XX_PATH);
+    QVERIFY2(m_fake->ok(), "the fake D2XX library does not load");
+}
+
+void TestFtd2xx::init()
+{
+    m_fake->reset();
+}
+
+// --- Listing -----------------------------------------------------------------
+
+void TestFtd2xx::noLibraryFile()
+{
+    FTDId2xx d(QStringLiteral("/nonexistent/kestrow/libftd2xx.so"));
+    d.Error = true;
+    d.ErrorCode = 7;
+
+    QVERIFY(!d.IsLibraryPresent());
+    QCOMPARE(d.D2xxPortCount(), 0);
+    for (qint32 index : {-1, 0, 1}) {
+        QCOMPARE(d.D2xxPortName(index), QString());
+        QCOMPARE(d.D2xxPortSerNum(index), QString());
+    }
+    QVERIFY(d.GetDeviceList().isEmpty());
+    QVERIFY(!d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    QVERIFY(!d.Open(0));
+    QCOMPARE(d.Error, true);
+    QCOMPARE(d.ErrorCode, 7);
+    QCOMPARE(d.ErrorText(), QStringLiteral("The D2XX library /nonexistent/kestrow/libftd2xx.so is not installed."));
+
+    // Any other call fails without throwing and says why.
+    d.Error = false;
+    d.SetBaudRate(9600);
+    QCOMPARE(d.Error, true);
+    QCOMPARE(d.ErrorCode, -1);
+    QCOMPARE(d.Baud, 0);
+    QCOMPARE(d.ErrorText(), QStringLiteral("The D2XX library /nonexistent/kestrow/libftd2xx.so is not installed."));
+    QCOMPARE(d.Write("AB"), 0u);
+    QVERIFY(!d.ClearToSend());
+    QVERIFY(!d.Read(3).has_value());
+}
+
+void TestFtd2xx::libraryWithoutDetailListsNothing()
+{
+    FakeFtd2xx noDetail(FAKE_FTD2XX_NODETAIL_PATH);
+    QVERIFY(noDetail.ok());
+    noDetail.reset();
+    noDetail.addDevice("FT1ABC", "USB Serial", 0);
+    noDetail.addDevice("FT2DEF", "USB Serial", 0);
+
+    FTDId2xx d(kFakeNoDetail);
+    d.ErrorCode = 9;
+    QVERIFY(d.GetDeviceList().isEmpty());
+    QCOMPARE(d.D2xxPortCount(), 0);
+    QCOMPARE(d.D2xxPortName(0), QString());
+    QCOMPARE(d.ErrorCode, 9);
+    QCOMPARE(noDetail.callCount("FT_CreateDeviceInfoList"), 3);
+    QCOMPARE(noDetail.callCount("FT_GetDeviceInfoDetail"), 0);
+    // The main fake shares nothing with this one.
+    QCOMPARE(m_fake->logCount(), 0);
+}
+
+void TestFtd2xx::countQueryFails()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    m_fake->failFrom("FT_CreateDeviceInfoList", 1, 2);
+
+    FTDId2xx d(kFake);
+    QVERIFY(d.GetDeviceList().isEmpty());
+    QCOMPARE(d.Error, true);
+    QCOMPARE(d.ErrorCode, 2);
+    QCOMPARE(d.D2xxPortCount(), 0);
+    QCOMPARE(d.D2xxPortName(0), QString());
+    QCOMPARE(m_fake->callCount("FT_GetDeviceInfoDetail"), 0);
+}
+
+void TestFtd2xx::secondDeviceDetailFails()
+{
+    m_fake->addDevice("FT1ABC", "USB <-> Serial", 0);
+    m_fake->addDevice("FT2DEF", "Second", 0);
+    m_fake->setDeviceWords(0, 8, 0x04036015, 0x1021);
+    m_fake->setDeviceStatus(1, "FT_GetDeviceInfoDetail", 4);
+
+    FTDId2xx d(kFake);
+    d.ErrorCode = 9;
+    const QList<D2xxDeviceInfo> list = d.GetDeviceList();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[0].hasError, false);
+    QCOMPARE(list[0].open, false);
+    QCOMPARE(list[0].type, 8u);
+    QCOMPARE(list[0].id, 0x04036015u);
+    QCOMPARE(list[0].location, 0x1021u);
+    QCOMPARE(list[0].serial, QStringLiteral("FT1ABC"));
+    QCOMPARE(list[0].description, QStringLiteral("USB <-> Serial"));
+    QCOMPARE(list[0].handle, quintptr(0));
+    QCOMPARE(list[1].hasError, true);
+    QCOMPARE(list[1].error, 4);
+    QCOMPARE(list[1].serial, QString());
+    QCOMPARE(d.Error, false);
+    QCOMPARE(d.ErrorCode, 9);
+
+    QCOMPARE(d.D2xxPortCount(), 2);
+    QCOMPARE(d.D2xxPortName(1), QString());
+    QCOMPARE(d.D2xxPortSerNum(1), QString());
+    QCOMPARE(d.D2xxPortName(0), QStringLiteral("D2XX: FT1ABC  USB <-> Serial"));
+}
+
+void TestFtd2xx::portNameAndSerialNumber_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("serial");
+
+    QTest::newRow("first") << 0 << QStringLiteral("D2XX: FT1ABC  USB <-> Serial") << QStringLiteral("FT1ABC");
+    QTest::newRow("second, empty description") << 1 << QStringLiteral("D2XX: A5  ") << QStringLiteral("A5");
+    // 16 serial bytes fill the buffer with no zero byte: nothing beyond it.
+    QTest::newRow("full buffers") << 2
+                                  << QStringLiteral("D2XX: 0123456789ABCDEF  ")
+                                         + QString(64, QLatin1Char('d'))
+                                  << QStringLiteral("0123456789ABCDEF");
+    QTest::newRow("index = count") << 3 << QString() << QString();
+    QTest::newRow("index far out") << 1000 << QString() << QString();
+    QTest::newRow("index -1") << -1 << QString() << QString();
+}
+
+void TestFtd2xx::portNameAndSerialNumber()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, serial);
+
+    m_fake->addDevice("FT1ABC", "USB <-> Serial", 0);
+    m_fake->addDevice("A5", "", 0);
+    m_fake->addDevice("0123456789ABCDEFGH", std::string(70, 'd').c_str(), 0);
+
+    FTDId2xx d(kFake);
+    QCOMPARE(d.D2xxPortCount(), 3);
+    QCOMPARE(d.D2xxPortName(index), name);
+    QCOMPARE(d.D2xxPortSerNum(index), serial);
+}
+
+void TestFtd2xx::listEntryOfAnOpenDevice()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    m_fake->addDevice("BUSY1", "Elsewhere", 1); // opened by another program
+
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    const QList<D2xxDeviceInfo> list = d.GetDeviceList();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[0].open, true);
+    QCOMPARE(list[0].handle, reinterpret_cast<quintptr>(m_fake->state(0).handle));
+    QCOMPARE(list[1].open, true);
+    QCOMPARE(list[1].handle, quintptr(0));
+
+    // A device the library reports as opened elsewhere cannot be opened;
+    // the one held before is closed and nothing is held after.
+    QVERIFY(!d.OpenBySerNum(QStringLiteral("BUSY1")));
+    QCOMPARE(d.ErrorCode, 3);
+    QCOMPARE(m_fake->state(0).closes, 1);
+    QVERIFY(!d.IsDeviceOpen());
+}
+
+// --- Opening and closing ---------------------------------------------------
+
+void TestFtd2xx::openBySerNumTwiceOpensOnceResetsTwice()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    QCOMPARE(m_fake->functions(), (Names {"FT_OpenEx", "FT_ResetDevice", "FT_ResetDevice"}));
+    QCOMPARE(m_fake->calls("FT_OpenEx")[0].args, std::string("FT1ABC, 1"));
+    QVERIFY(d.IsOpen(QStringLiteral("FT1ABC")));
+    QVERIFY(!d.IsOpen(QString()));
+    QVERIFY(d.IsDeviceOpen());
+}
+
+void TestFtd2xx::reopenAfterFailedWriteByteClosesFirst()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    const std::string first = FakeFtd2xx::handleText(m_fake->state(0).handle);
+
+    m_fake->failNext("FT_Write", 4);
+    QVERIFY(!d.WriteByte(0x41));
+    QCOMPARE(d.Error, true);
+    QCOMPARE(d.ErrorCode, 4);
+    QCOMPARE(d.ErrorText(), QStringLiteral("The D2XX function FT_Write failed with status 4."));
+    QVERIFY(!d.IsOpen(QStringLiteral("FT1ABC")));
+
+    m_fake->logClear();
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    // The device still held is closed before it is opened again.
+    QCOMPARE(m_fake->functions(), (Names {"FT_Close", "FT_OpenEx", "FT_ResetDevice"}));
+    QCOMPARE(m_fake->calls("FT_Close")[0].args, first);
+    QCOMPARE(m_fake->calls("FT_Close")[0].status, 0u);
+    QCOMPARE(m_fake->calls("FT_ResetDevice")[0].args, FakeFtd2xx::handleText(m_fake->state(0).handle));
+    QVERIFY(d.IsOpen(QStringLiteral("FT1ABC")));
+}
+
+void TestFtd2xx::failedOpen()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    m_fake->failNext("FT_OpenEx", 2);
+    {
+        FTDId2xx d(kFake);
+        QVERIFY(!d.OpenBySerNum(QStringLiteral("FT1ABC")));
+        QCOMPARE(d.Error, true);
+        QCOMPARE(d.ErrorCode, 2);
+        QVERIFY(!d.IsOpen(QStringLiteral("FT1ABC")));
+        QVERIFY(!d.IsDeviceOpen());
+        QCOMPARE(m_fake->functions(), (Names {"FT_OpenEx"}));
+
+        // A failed reset after a good open keeps the handle, to be closed.
+        m_fake->failNext("FT_ResetDevice", 4);
+        QVERIFY(!d.OpenBySerNum(QStringLiteral("FT1ABC")));
+        QCOMPARE(d.ErrorCode, 4);
+        QVERIFY(!d.IsDeviceOpen());
+    }
+    // The fake left garbage in the handle after the failed open: it is never
+    // closed; the handle of the good open is closed once, by the destructor.
+    const auto closes = m_fake->calls("FT_Close");
+    QCOMPARE(closes.size(), size_t(1));
+    QCOMPARE(closes[0].status, 0u);
+    QCOMPARE(m_fake->state(0).opens, 1);
+    QCOMPARE(m_fake->state(0).closes, 1);
+}
+
+void TestFtd2xx::openingAnotherDeviceClosesTheHeldOne()
+{
+    m_fake->addDevice("FT1ABC", "First", 0);
+    m_fake->addDevice("FT2DEF", "Second", 0);
+    {
+        FTDId2xx d(kFake);
+        QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+        const std::string h1 = FakeFtd2xx::handleText(m_fake->state(0).handle);
+        QVERIFY(d.OpenBySerNum(QStringLiteral("FT2DEF")));
+        const std::string h2 = FakeFtd2xx::handleText(m_fake->state(1).handle);
+        QVERIFY(d.Open(0)); // by index: the second is closed first
+        QVERIFY(d.Open(5)); // open by index and fine: only a reset
+        QCOMPARE(m_fake->functions(),
+                 (Names {"FT_OpenEx", "FT_ResetDevice", "FT_Close", "FT_OpenEx", "FT_ResetDevice", "FT_Close",
+                         "FT_Open", "FT_ResetDevice", "FT_ResetDevice"}));
+        const auto closes = m_fake->calls("FT_Close");
+        QCOMPARE(closes[0].args, h1);
+        QCOMPARE(closes[1].args, h2);
+        QCOMPARE(m_fake->calls("FT_Open")[0].args, std::string("0"));
+        QVERIFY(d.IsOpen(QString()));
+    }
+    const FakeDeviceState first = m_fake->state(0);
+    const FakeDeviceState second = m_fake->state(1);
+    QCOMPARE(first.opens, 2);
+    QCOMPARE(first.closes, 2);
+    QCOMPARE(second.opens, 1);
+    QCOMPARE(second.closes, 1);
+    for (const auto &close : m_fake->calls("FT_Close"))
+        QCOMPARE(close.status, 0u);
+}
+
+void TestFtd2xx::destructorClosesOnce()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    {
+        FTDId2xx never(kFake);
+    }
+    QCOMPARE(m_fake->logCount(), 0);
+
+    {
+        FTDId2xx d(kFake);
+        QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    }
+    QCOMPARE(m_fake->calls("FT_Close").size(), size_t(1));
+
+    m_fake->logClear();
+    {
+        FTDId2xx d(kFake);
+        QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+        d.Close();
+        d.Close();
+        QVERIFY(!d.IsDeviceOpen());
+    }
+    QCOMPARE(m_fake->functions(), (Names {"FT_OpenEx", "FT_ResetDevice", "FT_Close"}));
+    QCOMPARE(m_fake->calls("FT_Close")[0].status, 0u);
+}
+
+void TestFtd2xx::handleIsAPointerPassedBackUnchanged()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    m_fake->setCts(0, 1);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    void *const handle = m_fake->state(0).handle;
+    QVERIFY(reinterpret_cast<quintptr>(handle) > quintptr(0xFFFFFFFFu));
+    QCOMPARE(m_fake->calls("FT_OpenEx")[0].result, FakeFtd2xx::handleText(handle));
+
+    d.SetBaudRate(2400);
+    d.SetDataCharacteristics(3, 2, 0);
+    d.SetFlowControl(true, false);
+    d.Purge(true, true);
+    d.SetBreak();
+    d.ClearBreak();
+    QVERIFY(d.SetTimeouts(100, 100));
+    QVERIFY(d.ClearToSend());
+    QVERIFY(d.WriteByte(0x60));
+    QCOMPARE(d.Write("XY"), 2u);
+    QCOMPARE(d.AmountInRxQueue(), 0u);
+    QCOMPARE(d.AmountInTxQueue(), 0u);
+    QVERIFY(d.Read(4).has_value());
+    d.ReadByte();
+    d.BitbangEnable(0x0F, false);
+    d.BitbangDisable();
+    d.ReadBitMode();
+    QCOMPARE(d.Error, false);
+
+    const std::string text = FakeFtd2xx::handleText(handle);
+    int handleCalls = 0;
+    for (const auto &e : m_fake->log()) {
+        if (e.function == "FT_OpenEx")
+            continue;
+        const std::string first = e.args.substr(0, e.args.find(','));
+        QVERIFY2(first == text, (e.function + " got " + first + ", not " + text).c_str());
+        QCOMPARE(e.status, 0u);
+        ++handleCalls;
+    }
+    QCOMPARE(handleCalls, 18);
+}
+
+// --- Line settings ---------------------------------------------------------
+
+void TestFtd2xx::failedBaudRateThenPurge()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    d.SetBaudRate(2400);
+    QCOMPARE(d.Baud, 2400);
+    QCOMPARE(m_fake->state(0).baud, 2400u);
+
+    m_fake->failNext("FT_SetBaudRate", 4);
+    d.SetBaudRate(9600);
+    QCOMPARE(d.Error, true);
+    QCOMPARE(d.ErrorCode, 4);
+    QCOMPARE(d.Baud, 0);
+
+    d.Purge(true, true);
+    QCOMPARE(d.Error, false);
+    QCOMPARE(d.ErrorCode, 4);
+    QCOMPARE(d.Baud, 0);
+    QCOMPARE(d.ErrorText(), QStringLiteral("The D2XX function FT_SetBaudRate failed with status 4."));
+}
+
+void TestFtd2xx::dataCharacteristics_data()
+{
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("stopBits");
+    QTest::addColumn<int>("parity");
+    QTest::addColumn<quint32>("status");
+    QTest::addColumn<int>("word");
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<int>("parityCode");
+
+    QTest::newRow("8 bits, 2 stop, none") << 3 << 2 << 0 << 0u << 8 << 2 << 0;
+    QTest::newRow("6 bits, 1.5 stop, even") << 1 << 1 << 2 << 0u << 7 << 2 << 2;
+    QTest::newRow("out of range") << 9 << 5 << 7 << 0u << 8 << 0 << 0;
+    QTest::newRow("5 bits, 1 stop, odd") << 0 << 0 << 1 << 0u << 7 << 0 << 1;
+    QTest::newRow("7 bits") << 2 << 0 << 0 << 0u << 7 << 0 << 0;
+    QTest::newRow("code 7, mark") << 7 << 0 << 3 << 0u << 7 << 0 << 3;
+    QTest::newRow("code 8, space") << 8 << 0 << 4 << 0u << 8 << 0 << 4;
+    QTest::newRow("negative") << -1 << -1 << -1 << 0u << 8 << 0 << 0;
+    QTest::newRow("failing call still sets the fields") << 1 << 1 << 2 << 4u << 7 << 2 << 2;
+}
+
+void TestFtd2xx::dataCharacteristics()
+{
+    QFETCH(int, dataBits);
+    QFETCH(int, stopBits);
+    QFETCH(int, parity);
+    QFETCH(quint32, status);
+    QFETCH(int, word);
+    QFETCH(int, stop);
+    QFETCH(int, parityCode);
+
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    if (status)
+        m_fake->failNext("FT_SetDataCharacteristics", status);
+    d.SetDataCharacteristics(dataBits, stopBits, parity);
+
+    const auto calls = m_fake->calls("FT_SetDataCharacteristics");
+    QCOMPARE(calls.size(), size_t(1));
+    const std::string expected = FakeFtd2xx::handleText(m_fake->state(0).handle) + ", " + std::to_string(word) + ", "
+        + std::to_string(stop) + ", " + std::to_string(parityCode);
+    QCOMPARE(calls[0].args, expected);
+    QCOMPARE(d.DataBits, word);
+    QCOMPARE(d.StopBits, stop);
+    QCOMPARE(d.Parity, parityCode);
+    QCOMPARE(d.Error, status != 0);
+}
+
+void TestFtd2xx::flowControl_data()
+{
+    QTest::addColumn<bool>("cts");
+    QTest::addColumn<bool>("dtr");
+    QTest::addColumn<quint32>("status");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("usingCts");
+    QTest::addColumn<bool>("usingDtr");
+
+    QTest::newRow("CTS") << true << false << 0u << "0x0100" << true << false;
+    QTest::newRow("CTS, failing") << true << false << 4u << "0x0100" << false << false;
+    QTest::newRow("none") << false << false << 0u << "0x0000" << false << false;
+    QTest::newRow("DTR") << false << true << 0u << "0x0200" << false << true;
+    QTest::newRow("both") << true << true << 0u << "0x0300" << true << true;
+    QTest::newRow("both, failing") << true << true << 2u << "0x0300" << false << false;
+}
+
+void TestFtd2xx::flowControl()
+{
+    QFETCH(bool, cts);
+    QFETCH(bool, dtr);
+    QFETCH(quint32, status);
+    QFETCH(QString, mode);
+    QFETCH(bool, usingCts);
+    QFETCH(bool, usingDtr);
+
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    d.UsingCTS = !usingCts;
+    d.UsingDTR = !usingDtr;
+    d.UsingXON = true;
+    if (status)
+        m_fake->failNext("FT_SetFlowControl", status);
+    d.SetFlowControl(cts, dtr);
+
+    const std::string handle = FakeFtd2xx::handleText(m_fake->state(0).handle);
+    QCOMPARE(m_fake->calls("FT_SetFlowControl")[0].args, handle + ", " + mode.toStdString() + ", 0, 0");
+    QCOMPARE(d.UsingCTS, usingCts);
+    QCOMPARE(d.UsingDTR, usingDtr);
+    QCOMPARE(d.UsingXON, false);
+    QCOMPARE(d.Error, status != 0);
+}
+
+void TestFtd2xx::purgeMasks_data()
+{
+    QTest::addColumn<bool>("receive");
+    QTest::addColumn<bool>("transmit");
+    QTest::addColumn<int>("mask");
+
+    QTest::newRow("both") << true << true << 3;
+    QTest::newRow("transmit") << false << true << 2;
+    QTest::newRow("receive") << true << false << 1;
+    QTest::newRow("neither, still called") << false << false << 0;
+}
+
+void TestFtd2xx::purgeMasks()
+{
+    QFETCH(bool, receive);
+    QFETCH(bool, transmit);
+    QFETCH(int, mask);
+
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    d.Purge(receive, transmit);
+    const auto calls = m_fake->calls("FT_Purge");
+    QCOMPARE(calls.size(), size_t(1));
+    QCOMPARE(calls[0].args, FakeFtd2xx::handleText(m_fake->state(0).handle) + ", " + std::to_string(mask));
+}
+
+void TestFtd2xx::breakAndTimeouts()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    d.SetBreak();
+    QCOMPARE(m_fake->state(0).breakOn, 1);
+    d.ClearBreak();
+    QCOMPARE(m_fake->state(0).breakOn, 0);
+
+    QVERIFY(d.SetTimeouts(250, 500));
+    QCOMPARE(m_fake->state(0).readTimeoutMs, 250u);
+    QCOMPARE(m_fake->state(0).writeTimeoutMs, 500u);
+
+    // A library without FT_SetTimeouts: nothing happens, nothing is recorded.
+    FakeFtd2xx noTimeouts(FAKE_FTD2XX_NOTIMEOUTS_PATH);
+    QVERIFY(noTimeouts.ok());
+    noTimeouts.reset();
+    noTimeouts.addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx e(kFakeNoTimeouts);
+    QVERIFY(e.OpenBySerNum(QStringLiteral("FT1ABC")));
+    e.ErrorCode = 9;
+    QVERIFY(!e.SetTimeouts(250, 500));
+    QCOMPARE(e.Error, false);
+    QCOMPARE(e.ErrorCode, 9);
+}
+
+void TestFtd2xx::missingFunctionIsAFailure()
+{
+    FakeFtd2xx noFlow(FAKE_FTD2XX_NOFLOW_PATH);
+    QVERIFY(noFlow.ok());
+    noFlow.reset();
+    noFlow.addDevice("FT1ABC", "USB Serial", 0);
+
+    FTDId2xx d(kFakeNoFlow);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    d.UsingCTS = true;
+    d.SetFlowControl(true, false);
+    QCOMPARE(d.Error, true);
+    QCOMPARE(d.ErrorCode, -1);
+    QCOMPARE(d.ErrorText(), QStringLiteral("The D2XX library has no function FT_SetFlowControl."));
+    QCOMPARE(d.UsingCTS, false);
+    // The device stays usable; the next good call clears Error.
+    QVERIFY(d.WriteByte(0x60));
+    QCOMPARE(d.Error, false);
+    QCOMPARE(d.ErrorCode, -1);
+    QCOMPARE(noFlow.written(0), std::string("\x60"));
+}
+
+// --- Data and lines --------------------------------------------------------
+
+void TestFtd2xx::writeAndShortWrite()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+
+    QCOMPARE(d.Write(QByteArray("\x58\x53\x4F\x0D", 4)), 4u);
+    QCOMPARE(d.Error, false);
+    QCOMPARE(m_fake->calls("FT_Write")[0].args.substr(m_fake->calls("FT_Write")[0].args.find(',')),
+             std::string(", 58 53 4F 0D, 4"));
+
+    m_fake->shortNextWrite(2);
+    QCOMPARE(d.Write("ABCD"), 2u);
+    QCOMPARE(d.Error, true);
+    QCOMPARE(d.ErrorCode, -2);
+    QCOMPARE(d.ErrorText(), QStringLiteral("The adapter took 2 of 4 bytes."));
+
+    m_fake->shortNextWrite(0);
+    QVERIFY(!d.WriteByte(0x41));
+    QCOMPARE(d.ErrorText(), QStringLiteral("The adapter took 0 of 1 bytes."));
+
+    m_fake->failNext("FT_Write", 4);
+    QCOMPARE(d.Write("EF"), 0u);
+    QCOMPARE(d.ErrorCode, 4);
+
+    QVERIFY(d.WriteByte(0x42));
+    QCOMPARE(d.Error, false);
+    QCOMPARE(m_fake->written(0), std::string("XSO\rABB"));
+}
+
+void TestFtd2xx::readCounts()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+
+    m_fake->pushRx(0, "abc");
+    std::optional<QByteArray> got = d.Read(5);
+    QVERIFY(got.has_value());
+    QCOMPARE(*got, QByteArray("abc"));
+    QCOMPARE(m_fake->calls("FT_Read")[0].args, FakeFtd2xx::handleText(m_fake->state(0).handle) + ", 5");
+
+    got = d.Read(5);
+    QVERIFY(got.has_value());
+    QCOMPARE(got->size(), 0);
+    QCOMPARE(d.Error, false);
+
+    m_fake->pushRx(0, "z");
+    m_fake->failNext("FT_Read", 4);
+    got = d.Read(5);
+    QVERIFY(!got.has_value());
+    QCOMPARE(d.Error, true);
+    QCOMPARE(d.ErrorCode, 4);
+}
+
+void TestFtd2xx::readByteWithoutAByteRecordsNothing()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    d.ErrorCode = 9;
+
+    QCOMPARE(d.ReadByte(), quint8(0));
+    m_fake->failNext("FT_Read", 4); // fails and brings no byte
+    QCOMPARE(d.ReadByte(), quint8(0));
+    QCOMPARE(d.Error, false);
+    QCOMPARE(d.ErrorCode, 9);
+
+    m_fake->pushRx(0, "\xA5");
+    QCOMPARE(d.ReadByte(), quint8(0xA5));
+    QCOMPARE(d.Error, false);
+}
+
+void TestFtd2xx::modemLines_data()
+{
+    QTest::addColumn<bool>("cts");
+    QTest::addColumn<quint32>("bits");
+    QTest::addColumn<bool>("clearToSend");
+    QTest::addColumn<bool>("dataSetReady");
+    QTest::addColumn<bool>("ringIndicator");
+    QTest::addColumn<bool>("carrierDetect");
+
+    QTest::newRow("CTS 0x10") << true << 0x00u << true << false << false << false;
+    QTest::newRow("DSR 0x20") << false << 0x20u << false << true << false << false;
+    QTest::newRow("RI 0x40") << false << 0x40u << false << false << true << false;
+    QTest::newRow("DCD 0x80") << false << 0x80u << false << false << false << true;
+    QTest::newRow("all") << true << 0xE0u << true << true << true << true;
+    QTest::newRow("none") << false << 0x00u << false << false << false << false;
+}
+
+void TestFtd2xx::modemLines()
+{
+    QFETCH(bool, cts);
+    QFETCH(quint32, bits);
+    QFETCH(bool, clearToSend);
+    QFETCH(bool, dataSetReady);
+    QFETCH(bool, ringIndicator);
+    QFETCH(bool, carrierDetect);
+
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    m_fake->setCts(0, cts);
+    m_fake->setModemBits(0, bits);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    QCOMPARE(d.ClearToSend(), clearToSend);
+    QCOMPARE(d.DataSetReady(), dataSetReady);
+    QCOMPARE(d.RingIndicator(), ringIndicator);
+    QCOMPARE(d.DataCarrierDetect(), carrierDetect);
+    QCOMPARE(d.Error, false);
+}
+
+void TestFtd2xx::clearToSendFailing()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    m_fake->setCts(0, 1);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+    m_fake->failNext("FT_GetModemStatus", 4);
+    QCOMPARE(d.ClearToSend(), false);
+    QCOMPARE(d.Error, true);
+    QCOMPARE(d.ErrorCode, 4);
+    QCOMPARE(d.ClearToSend(), true);
+
+    // Without an open device the handle is null and the library refuses it.
+    d.Close();
+    QCOMPARE(d.ClearToSend(), false);
+    QCOMPARE(d.ErrorCode, 1);
+    QCOMPARE(m_fake->calls("FT_GetModemStatus").back().args, std::string("0x0"));
+}
+
+void TestFtd2xx::queuesBitModeAndVidPid()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+
+    m_fake->pushRx(0, "12345");
+    m_fake->setTxQueue(0, 7);
+    QCOMPARE(d.AmountInRxQueue(), 5u);
+    QCOMPARE(d.AmountInTxQueue(), 7u);
+
+    d.BitbangEnable(0xF0, true);
+    QCOMPARE(m_fake->state(0).bitMask, quint8(0xF0));
+    QCOMPARE(m_fake->state(0).bitMode, quint8(4));
+    d.BitbangEnable(0x0F, false);
+    QCOMPARE(m_fake->state(0).bitMode, quint8(1));
+    d.BitbangDisable();
+    QCOMPARE(m_fake->state(0).bitMask, quint8(0));
+    QCOMPARE(m_fake->state(0).bitMode, quint8(0));
+    m_fake->setPins(0, 0x5A);
+    QCOMPARE(d.ReadBitMode(), quint8(0x5A));
+    m_fake->failNext("FT_GetBitMode", 4);
+    QCOMPARE(d.ReadBitMode(), quint8(0));
+
+    QCOMPARE(d.VID(), 0x0403u);
+    QCOMPARE(d.PID(), 0x6001u);
+    m_fake->logClear();
+    d.SetVID(0x1234);
+    QCOMPARE(m_fake->functions(), (Names {"FT_GetVIDPID", "FT_SetVIDPID"}));
+    QCOMPARE(m_fake->calls("FT_SetVIDPID")[0].args, std::string("0x1234, 0x6001"));
+    d.SetPID(0x6015);
+    uint32_t vid = 0, pid = 0;
+    m_fake->getVidPid(&vid, &pid);
+    QCOMPARE(vid, 0x1234u);
+    QCOMPARE(pid, 0x6015u);
+}
+
+// --- The fake ----------------------------------------------------------------
+
+void TestFtd2xx::fakeRespondsAsIntellibox()
+{
+    m_fake->addDevice("IB1", "Intellibox", 0);
+    m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 0);
+    m_fake->setIntelliboxAnswer(0, "XSO1", "SO 1 = 3");
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("IB1")));
+
+    // 0x22 is a 6050/6051 command, so the 'X' after it is its address byte;
+    // 0x61 stands alone; then two lines.
+    QCOMPARE(d.Write(QByteArray("\x22" "X" "\x61" "XSO1\r" "XGO\r")), 12u);
+    QCOMPARE(d.AmountInRxQueue(), 14u);
+    QCOMPARE(d.Read(100).value_or(QByteArray()), QByteArray("SO 1 = 3\r]OK\r]"));
+
+    // A delayed answer comes when it is due, never before.
+    m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 100);
+    QCOMPARE(d.Write("XGO\r"), 4u);
+    QCOMPARE(d.AmountInRxQueue(), 0u);
+    QTRY_COMPARE_WITH_TIMEOUT(d.AmountInRxQueue(), 4u, 5000);
+}
+
+void TestFtd2xx::fakeRespondsAsCCSchnitte2()
+{
+    m_fake->addDevice("CS1", "CC-Schnitte", 0);
+    m_fake->setResponder(0, FAKE_RESPONDER_CCSCHNITTE2, 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("CS1")));
+
+    const QByteArray frame = QByteArray::fromHex("00100300080000000300010400");
+    QCOMPARE(d.Write(frame.left(6)), 6u);
+    QCOMPARE(d.AmountInRxQueue(), 0u);
+    QCOMPARE(d.Write(frame.mid(6)), 7u);
+    QCOMPARE(d.Read(13).value_or(QByteArray()), QByteArray::fromHex("00110300080000000300010400"));
+}
+
+void TestFtd2xx::fakeCtsScript()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    FTDId2xx d(kFake);
+    QVERIFY(d.OpenBySerNum(QStringLiteral("FT1ABC")));
+
+    m_fake->ctsLowForQueries(0, 2);
+    QCOMPARE(d.ClearToSend(), false);
+    QCOMPARE(d.ClearToSend(), false);
+    QCOMPARE(d.ClearToSend(), true);
+
+    m_fake->ctsLowFor(0, 100);
+    QCOMPARE(d.ClearToSend(), false);
+    QTRY_VERIFY_WITH_TIMEOUT(d.ClearToSend(), 5000);
+    const auto queries = m_fake->calls("FT_GetModemStatus");
+    QVERIFY(queries.back().timeNs - queries[3].timeNs >= 100 * 1000000LL);
+}
+
+QTEST_GUILESS_MAIN(TestFtd2xx)
+#include "tst_ftd2xx.moc"
