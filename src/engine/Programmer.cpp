@@ -8,6 +8,7 @@
 #include "engine/SequenceCCSchnitte2.h"
 #include "engine/SequenceIntellibox.h"
 #include "engine/Serial1.h"
+#include "engine/UsbLink.h"
 #include "engine/Waits.h"
 #include "engine/Writers.h"
 #include "texts/ShellTexts.h"
@@ -38,16 +39,24 @@ Programmer::Programmer(Host &host, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_serial(new Serial1(this))
+    , m_usb(new UsbLink(this))
 {
     m_serial->setObjectName(QStringLiteral("Serial1"));
     connect(m_serial, &Serial1::dataAvailable, this, &Programmer::onSerialData);
     connect(m_serial, &Serial1::lost, this, &Programmer::onLost);
+    connect(m_usb, &UsbLink::dataAvailable, this, &Programmer::onUsbData);
+    connect(m_usb, &UsbLink::lost, this, &Programmer::onLost);
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(kReplyQuietMs);
     connect(&m_quiet, &QTimer::timeout, this, &Programmer::onQuiet);
 }
 
 Programmer::~Programmer() = default;
+
+void Programmer::setUsbDriver(FTDId2xx *driver)
+{
+    m_usb->setDriver(driver);
+}
 
 std::optional<LineBusy> Programmer::tryHold()
 {
@@ -60,41 +69,82 @@ std::optional<LineBusy> Programmer::tryHold()
 
 bool Programmer::open(const PortRef &port, const LineSettings &settings)
 {
-    if (port.kind != PortRef::Kind::Serial)
-        return false;
-    // The box names the port, then says why it did not open.
-    auto couldNotOpen = [&](const QString &why) {
-        QString text = QStringLiteral("Could not open ") + port.name;
-        if (!why.isEmpty())
-            text += QStringLiteral("\n\n") + why;
-        m_host.ShowMessageBox(text);
-        return false;
-    };
+    switch (port.kind) {
+    case PortRef::Kind::Serial:
+        return openSerial(port, settings);
+    case PortRef::Kind::Usb:
+        return openUsb(port, settings);
+    case PortRef::Kind::None:
+        break;
+    }
+    return false;
+}
+
+namespace {
+// The box names the port, then says why it did not open.
+bool couldNotOpen(Host &host, const PortRef &port, const QString &why)
+{
+    QString text = QStringLiteral("Could not open ") + port.name;
+    if (!why.isEmpty())
+        text += QStringLiteral("\n\n") + why;
+    host.ShowMessageBox(text);
+    return false;
+}
+
+// The break pulse that initialises the interface: a tick sixth in break, a
+// tick sixth idle.
+bool breakPulse(Link &link)
+{
+    const auto gone = [&link] { return !link.isOpen(); };
+    const bool pulsed = link.setBreak(true);
+    clock().waitTicks(kWait150milisecondsTicks, gone);
+    const bool cleared = link.isOpen() && link.setBreak(false);
+    clock().waitTicks(kWait150milisecondsTicks, gone);
+    return pulsed && cleared && link.isOpen();
+}
+} // namespace
+
+bool Programmer::openSerial(const PortRef &port, const LineSettings &settings)
+{
     // A row opens the port it was built for, never another in its place.
     if (port.path.isEmpty())
-        return couldNotOpen(QString());
+        return couldNotOpen(m_host, port, QString());
     if (!port.present)
-        return couldNotOpen(QStringLiteral("The port is no longer available."));
+        return couldNotOpen(m_host, port, QStringLiteral("The port is no longer available."));
     m_gatherer.clear();
     m_quiet.stop();
     if (!m_serial->open(port.path, settings))
-        return couldNotOpen(m_serial->errorText());
+        return couldNotOpen(m_host, port, m_serial->errorText());
     m_last = m_serial;
     // Whatever had arrived before is shown now, whole or not, and the line
     // starts clean.
     deliver(m_serial->takeArrivedBeforeClearing());
     onQuiet();
-    if (settings.doBreak) {
-        const auto stop = [this] { return !m_serial->isOpen(); };
-        const bool pulsed = m_serial->setBreak(true);
-        clock().waitTicks(kWait150milisecondsTicks, stop);
-        const bool cleared = m_serial->isOpen() && m_serial->setBreak(false);
-        clock().waitTicks(kWait150milisecondsTicks, stop);
-        if (!pulsed || !cleared || !m_serial->isOpen())
-            return couldNotOpen(m_serial->isLost() ? QStringLiteral("The port was disconnected.") : m_serial->errorText());
-    }
+    if (settings.doBreak && !breakPulse(*m_serial))
+        return couldNotOpen(m_host, port,
+                            m_serial->isLost() ? QStringLiteral("The port was disconnected.") : m_serial->errorText());
     m_host.EnableDirectCommands(true);
     return true;
+}
+
+bool Programmer::openUsb(const PortRef &port, const LineSettings &settings)
+{
+    if (!m_usb->driver() || !port.present)
+        return false;
+    m_gatherer.clear();
+    m_quiet.stop();
+    if (!m_usb->open(port.serialNumber, settings))
+        return couldNotOpen(m_host, port, m_usb->errorText());
+    m_last = m_usb;
+    if (settings.doBreak && !breakPulse(*m_usb))
+        return couldNotOpen(m_host, port, m_usb->errorText());
+    m_host.EnableDirectCommands(true);
+    return true;
+}
+
+Link *Programmer::linkOf(const PortRef &port)
+{
+    return port.kind == PortRef::Kind::Usb ? static_cast<Link *>(m_usb) : static_cast<Link *>(m_serial);
 }
 
 Link *Programmer::workingLink()
@@ -134,7 +184,7 @@ bool Programmer::writeRegister(const WriteRequest &r)
     }
     if (!open(r.port, r.settings))
         return false;
-    return RunProgramming(*m_serial, steps, m_host);
+    return RunProgramming(*linkOf(r.port), steps, m_host);
 }
 
 void Programmer::directCommand(qint32 step, const std::function<QByteArray()> &bytesOf, bool frame)
@@ -236,6 +286,11 @@ void Programmer::onSerialData()
     const QByteArray bytes = m_serial->readAll();
     if (!bytes.isEmpty())
         deliver(bytes);
+}
+
+void Programmer::onUsbData()
+{
+    deliver(m_usb->readAll());
 }
 
 void Programmer::onLost()

@@ -10,12 +10,14 @@
 #include <optional>
 
 class CANMaster13;
+class FTDId2xx;
 
 namespace engine {
 
 class Host;
 class Link;
 class Serial1;
+class UsbLink;
 
 // The central units, by row of the central-unit menu.
 enum class CentralUnit { Mrkl6021 = 0, Intellibox = 1, CCSchnitte2 = 2 };
@@ -26,6 +28,7 @@ struct PortRef {
     Kind kind = Kind::None;
     QString name;  // as the list shows it
     QString path;  // a serial port's device; empty for USB
+    QString serialNumber; // a USB adapter's serial number
     bool present = false; // still offered by the system
 };
 
@@ -59,6 +62,9 @@ public:
     ~Programmer() override;
 
     Serial1 &serial() { return *m_serial; }
+    UsbLink &usb() { return *m_usb; }
+    // The program's D2XX driver object (may be unset: no USB link then).
+    void setUsbDriver(FTDId2xx *driver);
     // The frame builder of the CC-Schnitte-2 (the program's one; may be unset).
     void setFrameBuilder(CANMaster13 *builder) { m_frames = builder; }
 
@@ -92,12 +98,17 @@ public:
 
 private:
     void onSerialData();
+    void onUsbData();
     void onLost();
+    bool openSerial(const PortRef &port, const LineSettings &settings);
+    bool openUsb(const PortRef &port, const LineSettings &settings);
+    Link *linkOf(const PortRef &port);
     void onQuiet();
     void directCommand(qint32 step, const std::function<QByteArray()> &bytesOf, bool frame);
 
     Host &m_host;
     Serial1 *m_serial;
+    UsbLink *m_usb;
     Link *m_last = nullptr;
     CANMaster13 *m_frames = nullptr;
     ReplyGatherer m_gatherer;

@@ -2,17 +2,22 @@
 
 #include "catalogues/AddressCatalogue.h"
 #include "catalogues/RegisterCatalogue.h"
+#include "catalogues/ValueCatalogue.h"
 #include "engine/LineBusy.h"
+#include "devices/FTDId2xx.h"
 #include "engine/Serial1.h"
+#include "engine/UsbLink.h"
 #include "engine/SerialPorts.h"
 #include "engine/Waits.h"
 #include "engine/Writers.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
 #include "framework/Val.h"
+#include "mainwindow/HoverHelp.h"
 #include "mainwindow/ProgressWheel.h"
 #include "shell/App.h"
 #include "shell/MenuBar1.h"
+#include "texts/HelpTexts.h"
 #include "texts/Language.h"
 #include "texts/ShellTexts.h"
 #include "texts/StepMessages.h"
@@ -94,6 +99,7 @@ WindowMFX::WindowMFX()
     ui.ListBoxResults->setItemDelegate(new ResultRowDelegate(this, ui.ListBoxResults));
     m_programmer = new engine::Programmer(*this, this);
     m_programmer->setFrameBuilder(App::instance()->gCANMaster13);
+    m_programmer->setUsbDriver(App::instance()->gFTDId2xxDriver);
     AddMenuHandlers();
 }
 
@@ -139,6 +145,11 @@ void WindowMFX::connectControls()
     connect(ui.PushButtonResetPort, &QPushButton::clicked, this, [this] { PushButtonResetPort_Action(); });
     connect(ui.PopupMenuDevice, &QComboBox::activated, this, [this] { PopupMenuDevice_Change(); });
     connect(ui.ComboBoxMM2Addr, &QComboBox::activated, this, [this] { ComboBoxMM2Addr_Change(); });
+    connect(ui.RadioButtonFXorMFXGroup, &QButtonGroup::idClicked, this,
+            [this](int id) { RadioButtonFXorMFX_Action(id); });
+    connect(ui.EditFieldRegV, &QLineEdit::textChanged, this, [this] { EditFieldRegV_TextChange(); });
+    connect(ui.ComboBoxRegV, &QComboBox::activated, this, [this] { ComboBoxRegV_Change(); });
+    connect(ui.ComboBoxValue, &QComboBox::activated, this, [this] { ComboBoxValue_Change(); });
     for (int i = 0; i < 3; ++i) {
         connect(ui.BevelButtonStopGo[i], &QToolButton::clicked, this, [this, i] { BevelButtonStopGo_Action(i); });
         connect(ui.CheckBoxGFPProtocols[i], &QCheckBox::clicked, this, [this, i] { CheckBoxGFPProtocols_Action(i); });
@@ -150,6 +161,7 @@ void WindowMFX::connectControls()
     // it is used for refuse the user.
     for (QWidget *guarded : lineControls())
         guarded->installEventFilter(this);
+    HoverHelp::install(this);
 }
 
 QList<QWidget *> WindowMFX::lineControls() const
@@ -247,6 +259,57 @@ void WindowMFX::InitMenuForRegV(qint32 type)
     list->setCurrentIndex(-1);
 }
 
+void WindowMFX::InitMenuForValue(bool MfxTypeChosen, qint32 regV)
+{
+    QComboBox *list = ui.ComboBoxValue;
+    QSignalBlocker block(list);
+    list->clear();
+    list->addItems(catalogues::ValueMenu(MfxTypeChosen, regV, App::instance()->gLanguage,
+                                         ui.PopupMenuDevice->currentIndex() == 0));
+    list->setCurrentIndex(-1);
+}
+
+bool WindowMFX::MfxTypeChosen() const
+{
+    return ui.RadioButtonFXorMFX[1]->isChecked() || ui.RadioButtonFXorMFX[2]->isChecked();
+}
+
+// --- decoder type, register and value ---
+
+void WindowMFX::RadioButtonFXorMFX_Action(int index)
+{
+    // A DCC decoder answers on address 3 by default, the others on 80; an
+    // address the user entered stays.
+    QLineEdit *address = ui.EditFieldMM2Addr;
+    if (index == 3)
+        address->setText(QStringLiteral("3"));
+    else if (address->text() == QLatin1String("3"))
+        address->setText(QStringLiteral("80"));
+    AdjustDCCDependedToLanguage();
+    InitMenuForRegV(index);
+}
+
+void WindowMFX::EditFieldRegV_TextChange()
+{
+    InitMenuForValue(MfxTypeChosen(), framework::Val(ui.EditFieldRegV->text()));
+}
+
+void WindowMFX::ComboBoxRegV_Change()
+{
+    const int row = ui.ComboBoxRegV->currentIndex();
+    if (row < 0)
+        return;
+    ui.EditFieldRegV->setText(ui.ComboBoxRegV->itemText(row));
+    InitMenuForValue(MfxTypeChosen(), framework::Val(ui.EditFieldRegV->text()));
+}
+
+void WindowMFX::ComboBoxValue_Change()
+{
+    const int row = ui.ComboBoxValue->currentIndex();
+    if (row >= 0)
+        ui.EditFieldValue->setText(framework::TextBeforeSeparator(ui.ComboBoxValue->itemText(row)));
+}
+
 void WindowMFX::applyWindowTexts(const texts::WindowTexts &t)
 {
     InitMenuForRegV(GetMfxTypeSelected());
@@ -289,6 +352,120 @@ void WindowMFX::AdjustDCCDependedToLanguage()
     ui.StaticTextMM2Addr->setText(t.mm2Addr);
     ui.ListBoxResults->headerItem()->setText(0, t.regColumn);
 }
+
+// --- hover help ---
+
+void WindowMFX::DisplayHelpTexts(qint32 x, qint32 y)
+{
+    // The step messages of a write stay readable.
+    if (WeAreInProgrammingMode)
+        return;
+    QWidget *window = centralWidget();
+    // Controls inside a group box are placed in its coordinates.
+    const auto placeOf = [this, window](const char *name, int member) {
+        const QWidget *c = control(QString::fromLatin1(name), member);
+        return c ? QRect(c->mapTo(window, QPoint(0, 0)), c->size()) : QRect();
+    };
+    const auto isShown = [this](const char *name) {
+        const QWidget *c = control(QString::fromLatin1(name));
+        return c && !c->isHidden();
+    };
+    const texts::HelpRegion *region = texts::HelpRegionAt(x, y, placeOf, isShown);
+    if (!region) {
+        ui.StaticTextMessage->setText(QString());
+        return;
+    }
+    texts::HelpChoice choice;
+    switch (region->variant) {
+    case texts::HelpVariant::CentralUnit:
+        choice.ccSchnitte2 = IsCCSchnitte2();
+        break;
+    case texts::HelpVariant::DecoderType:
+        choice.dcc = ui.RadioButtonFXorMFX[3]->isChecked();
+        break;
+    case texts::HelpVariant::Caption: {
+        QWidget *c = control(QString::fromLatin1(region->control), region->member);
+        if (auto *button = qobject_cast<QAbstractButton *>(c))
+            choice.caption = button->text();
+        break;
+    }
+    case texts::HelpVariant::One:
+        break;
+    }
+    ui.StaticTextMessage->setText(texts::HelpText(App::instance()->gLanguage, region->number, choice));
+}
+
+namespace {
+// Entering a control passes its top-left corner in window coordinates plus
+// the control's offset.
+void ShowHelpOf(WindowMFX *w, const QWidget *control, int dx, int dy)
+{
+    const QPoint p = control->mapTo(w->centralWidget(), QPoint(dx, dy));
+    w->DisplayHelpTexts(p.x(), p.y());
+}
+} // namespace
+
+void WindowMFX::StaticTextDevice_MouseEnter() { ShowHelpOf(this, ui.StaticTextDevice, 2, 2); }
+void WindowMFX::StaticTextDevice_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::PopupMenuDevice_MouseEnter() { ShowHelpOf(this, ui.PopupMenuDevice, 2, 2); }
+void WindowMFX::PopupMenuDevice_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::StaticTextPort_MouseEnter() { ShowHelpOf(this, ui.StaticTextPort, 0, 0); }
+void WindowMFX::StaticTextPort_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::PopupMenuPort_MouseEnter() { ShowHelpOf(this, ui.PopupMenuPort, 2, 2); }
+void WindowMFX::PopupMenuPort_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::PushButtonResetPort_MouseEnter() { ShowHelpOf(this, ui.PushButtonResetPort, 0, 0); }
+void WindowMFX::PushButtonResetPort_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::StaticTextBaud_MouseEnter() { ShowHelpOf(this, ui.StaticTextBaud, 2, 2); }
+void WindowMFX::StaticTextBaud_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::PopupMenuBaud_MouseEnter() { ShowHelpOf(this, ui.PopupMenuBaud, 2, 2); }
+void WindowMFX::PopupMenuBaud_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::StaticTextData_MouseEnter() { ShowHelpOf(this, ui.StaticTextData, 2, 2); }
+void WindowMFX::StaticTextData_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::PopupMenuData_MouseEnter() { ShowHelpOf(this, ui.PopupMenuData, 2, 2); }
+void WindowMFX::PopupMenuData_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::StaticTextParity_MouseEnter() { ShowHelpOf(this, ui.StaticTextParity, 2, 2); }
+void WindowMFX::StaticTextParity_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::PopupMenuParity_MouseEnter() { ShowHelpOf(this, ui.PopupMenuParity, 2, 2); }
+void WindowMFX::PopupMenuParity_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::StaticTextStopp_MouseEnter() { ShowHelpOf(this, ui.StaticTextStopp, 2, 2); }
+void WindowMFX::StaticTextStopp_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::PopupMenuStopp_MouseEnter() { ShowHelpOf(this, ui.PopupMenuStopp, 2, 2); }
+void WindowMFX::PopupMenuStopp_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::CheckBoxCTSon_MouseEnter() { ShowHelpOf(this, ui.CheckBoxCTSon, 2, 2); }
+void WindowMFX::CheckBoxCTSon_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::CheckBoxDoBreak_MouseEnter() { ShowHelpOf(this, ui.CheckBoxDoBreak, 2, 2); }
+void WindowMFX::CheckBoxDoBreak_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::RadioButtonFXorMFX_MouseEnter(int index) { ShowHelpOf(this, ui.RadioButtonFXorMFX[index], 0, 0); }
+void WindowMFX::RadioButtonFXorMFX_MouseExit(int) { DisplayHelpTexts(-1, -1); }
+void WindowMFX::StaticTextRegV_MouseEnter() { ShowHelpOf(this, ui.StaticTextRegV, 0, 0); }
+void WindowMFX::StaticTextRegV_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::EditFieldRegV_MouseEnter() { ShowHelpOf(this, ui.EditFieldRegV, 2, 2); }
+void WindowMFX::EditFieldRegV_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::ComboBoxRegV_MouseEnter() { ShowHelpOf(this, ui.ComboBoxRegV, 2, 2); }
+void WindowMFX::ComboBoxRegV_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::StaticTextValue_MouseEnter() { ShowHelpOf(this, ui.StaticTextValue, 0, 0); }
+void WindowMFX::StaticTextValue_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::EditFieldValue_MouseEnter() { ShowHelpOf(this, ui.EditFieldValue, 2, 2); }
+void WindowMFX::EditFieldValue_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::ComboBoxValue_MouseEnter() { ShowHelpOf(this, ui.ComboBoxValue, 2, 2); }
+void WindowMFX::ComboBoxValue_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::StaticTextMM2Addr_MouseEnter() { ShowHelpOf(this, ui.StaticTextMM2Addr, 0, 0); }
+void WindowMFX::StaticTextMM2Addr_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::EditFieldMM2Addr_MouseEnter() { ShowHelpOf(this, ui.EditFieldMM2Addr, 2, 2); }
+void WindowMFX::EditFieldMM2Addr_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::ComboBoxMM2Addr_MouseEnter() { ShowHelpOf(this, ui.ComboBoxMM2Addr, 2, 2); }
+void WindowMFX::ComboBoxMM2Addr_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::CheckBoxIBprecheckSO_MouseEnter() { ShowHelpOf(this, ui.CheckBoxIBprecheckSO, 2, 2); }
+void WindowMFX::CheckBoxIBprecheckSO_MouseExit() { DisplayHelpTexts(-1, -1); }
+// 20 down, not 2: the point falls in the lower box's own region only.
+void WindowMFX::CheckBoxIBoverrideSO_MouseEnter() { ShowHelpOf(this, ui.CheckBoxIBoverrideSO, 2, 20); }
+void WindowMFX::CheckBoxIBoverrideSO_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::PushButtonApply_MouseEnter() { ShowHelpOf(this, ui.PushButtonApply, 0, 0); }
+void WindowMFX::PushButtonApply_MouseExit() { DisplayHelpTexts(-1, -1); }
+void WindowMFX::BevelButtonStopGo_MouseEnter(int index) { ShowHelpOf(this, ui.BevelButtonStopGo[index], 2, 2); }
+void WindowMFX::BevelButtonStopGo_MouseExit(int) { DisplayHelpTexts(-1, -1); }
+void WindowMFX::GroupBoxCCSchnitteGFP_MouseEnter() { ShowHelpOf(this, ui.GroupBoxCCSchnitteGFP, 2, 2); }
+void WindowMFX::GroupBoxCCSchnitteGFP_MouseExit() { DisplayHelpTexts(-1, -1); }
 
 
 void WindowMFX::PopupMenuPort_Open()
@@ -680,6 +857,31 @@ engine::PortRef WindowMFX::portOfRow(int row) const
     return port;
 }
 
+engine::PortRef WindowMFX::usbPort(qint32 index)
+{
+    engine::PortRef port;
+    App *app = App::instance();
+    if (index < 0 || !app->gFTDId2xxDriver)
+        return port;
+    port.kind = engine::PortRef::Kind::Usb;
+    port.present = index < app->GetD2xxPortCount();
+    // The adapter chosen for opening, kept by the application.
+    app->pMyD2xxPortIndexNumber = index;
+    app->pMyD2xxSerialNumber = port.present ? app->gFTDId2xxDriver->D2xxPortSerNum(index) : QString();
+    port.serialNumber = app->pMyD2xxSerialNumber;
+    port.name = app->GetD2xxPortName(index);
+    return port;
+}
+
+engine::PortRef WindowMFX::selectedPort()
+{
+    const int row = ui.PopupMenuPort->currentIndex();
+    const engine::PortRef serial = portOfRow(row);
+    if (serial.kind != engine::PortRef::Kind::None)
+        return serial;
+    return usbPort(GetSelectedD2xxPortIndex());
+}
+
 engine::LineSettings WindowMFX::lineSettings() const
 {
     engine::LineSettings s;
@@ -701,9 +903,15 @@ engine::LineSettings WindowMFX::lineSettings() const
 
 bool WindowMFX::SetPortBreak(qint32 port)
 {
-    if (port < 0 || port >= engine::SerialPorts().size())
+    const engine::PortRef ref = serialPort(port);
+    return ref.kind != engine::PortRef::Kind::None && m_programmer->open(ref, lineSettings());
+}
+
+bool WindowMFX::SetD2xxPortBreak(qint32 port)
+{
+    if (port < 0 || port >= App::instance()->GetD2xxPortCount() || !App::instance()->gFTDId2xxDriver)
         return false;
-    return m_programmer->open(portOfRow(port + 2), lineSettings());
+    return m_programmer->open(usbPort(port), lineSettings());
 }
 
 void WindowMFX::PushButtonResetPort_Action()
@@ -711,7 +919,7 @@ void WindowMFX::PushButtonResetPort_Action()
     std::optional<engine::LineBusy> hold = m_programmer->tryHold();
     if (!hold)
         return;
-    const engine::PortRef port = portOfRow(ui.PopupMenuPort->currentIndex());
+    const engine::PortRef port = selectedPort();
     if (port.kind == engine::PortRef::Kind::None)
         return;
     const bool ok = m_programmer->open(port, lineSettings());
@@ -733,6 +941,21 @@ bool WindowMFX::WriteFastString(const QByteArray &s)
 bool WindowMFX::WriteASCIItoIntellibox(const QByteArray &s)
 {
     return engine::WriteASCIIline(*Serial1(), s, nullptr);
+}
+
+bool WindowMFX::WriteD2xxByte(qint32 b)
+{
+    return engine::WriteByte(m_programmer->usb(), b, nullptr);
+}
+
+bool WindowMFX::WriteD2xxFastString(const QByteArray &s)
+{
+    return engine::WriteFastString(m_programmer->usb(), s, nullptr);
+}
+
+bool WindowMFX::WriteD2xxASCIItoIntellibox(const QByteArray &s)
+{
+    return engine::WriteASCIIline(m_programmer->usb(), s, nullptr);
 }
 
 void WindowMFX::Wait150miliseconds()
@@ -765,28 +988,51 @@ engine::WriteRequest WindowMFX::writeRequest(engine::CentralUnit unit, const eng
     return r;
 }
 
-bool WindowMFX::write(engine::CentralUnit unit, qint32 port, qint32 regV, qint32 value, bool precheck)
+bool WindowMFX::write(engine::CentralUnit unit, const engine::PortRef &port, qint32 regV, qint32 value,
+                      bool precheck)
 {
-    if (port < 0 || port >= engine::SerialPorts().size())
+    if (port.kind == engine::PortRef::Kind::None)
         return false;
-    engine::WriteRequest r = writeRequest(unit, portOfRow(port + 2), regV, value);
+    engine::WriteRequest r = writeRequest(unit, port, regV, value);
     r.precheck = precheck;
     return m_programmer->writeRegister(r);
 }
 
+engine::PortRef WindowMFX::serialPort(qint32 port) const
+{
+    if (port < 0 || port >= engine::SerialPorts().size())
+        return {};
+    return portOfRow(port + 2);
+}
+
 bool WindowMFX::SetMfxRegValue6021(qint32 port, qint32 regV, qint32 value)
 {
-    return write(engine::CentralUnit::Mrkl6021, port, regV, value);
+    return write(engine::CentralUnit::Mrkl6021, serialPort(port), regV, value);
 }
 
 bool WindowMFX::SetMfxRegValueIB(qint32 port, qint32 regV, qint32 value, bool precheckSO)
 {
-    return write(engine::CentralUnit::Intellibox, port, regV, value, precheckSO);
+    return write(engine::CentralUnit::Intellibox, serialPort(port), regV, value, precheckSO);
 }
 
 bool WindowMFX::SetMfxRegValueCCSchnitte2(qint32 port, qint32 regV, qint32 value)
 {
-    return write(engine::CentralUnit::CCSchnitte2, port, regV, value);
+    return write(engine::CentralUnit::CCSchnitte2, serialPort(port), regV, value);
+}
+
+bool WindowMFX::SetMfxRegValueD2xx6021(qint32 port, qint32 regV, qint32 value)
+{
+    return write(engine::CentralUnit::Mrkl6021, usbPort(port), regV, value);
+}
+
+bool WindowMFX::SetMfxRegValueD2xxIB(qint32 port, qint32 regV, qint32 value, bool precheckSO)
+{
+    return write(engine::CentralUnit::Intellibox, usbPort(port), regV, value, precheckSO);
+}
+
+bool WindowMFX::SetMfxRegValueD2xxCCSchnitte2(qint32 port, qint32 regV, qint32 value)
+{
+    return write(engine::CentralUnit::CCSchnitte2, usbPort(port), regV, value);
 }
 
 void WindowMFX::PushButtonApply_Action()
@@ -802,8 +1048,8 @@ void WindowMFX::PushButtonApply_Action()
         return;
     }
     const int unitRow = ui.PopupMenuDevice->currentIndex();
-    const engine::PortRef port = portOfRow(ui.PopupMenuPort->currentIndex());
-    // Serial rows only for now: a row that is no port is refused.
+    const engine::PortRef port = selectedPort();
+    // A row that is no port is refused.
     if (port.kind == engine::PortRef::Kind::None || unitRow < 0 || unitRow > 2) {
         Beep();
         return;

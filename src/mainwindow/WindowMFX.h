@@ -89,6 +89,10 @@ public:
     void CheckBoxGFPProtocols_Action(int index);
     void PopupMenuDevice_Change();
     void ComboBoxMM2Addr_Change();
+    void RadioButtonFXorMFX_Action(int index);
+    void EditFieldRegV_TextChange();
+    void ComboBoxRegV_Change();
+    void ComboBoxValue_Change();
     void Serial1_DataAvailable();
 
     // --- open handlers of the controls ---
@@ -100,11 +104,81 @@ public:
     // --- catalogues and texts ---
     void InitMenuForRegV(qint32 type);
     void InitMenuForMM2Addr();
+    void InitMenuForValue(bool MfxTypeChosen, qint32 regV);
+    // True while the +fx/M4 or the mLD/mSD decoder type is selected.
+    bool MfxTypeChosen() const;
     void SetWindowEnglish();
     void SetWindowFrench();
     void SetWindowGerman();
     void SetWindowDutch();
     void AdjustDCCDependedToLanguage();
+    // Shows the help text of the region that holds (x, y), in window
+    // coordinates, or empties the message area when none does; does nothing
+    // while a write is under way.
+    void DisplayHelpTexts(qint32 x, qint32 y);
+
+    // --- hover handlers: entering a control shows its help, leaving it
+    // empties the message area ---
+    void StaticTextDevice_MouseEnter();
+    void StaticTextDevice_MouseExit();
+    void PopupMenuDevice_MouseEnter();
+    void PopupMenuDevice_MouseExit();
+    void StaticTextPort_MouseEnter();
+    void StaticTextPort_MouseExit();
+    void PopupMenuPort_MouseEnter();
+    void PopupMenuPort_MouseExit();
+    void PushButtonResetPort_MouseEnter();
+    void PushButtonResetPort_MouseExit();
+    void StaticTextBaud_MouseEnter();
+    void StaticTextBaud_MouseExit();
+    void PopupMenuBaud_MouseEnter();
+    void PopupMenuBaud_MouseExit();
+    void StaticTextData_MouseEnter();
+    void StaticTextData_MouseExit();
+    void PopupMenuData_MouseEnter();
+    void PopupMenuData_MouseExit();
+    void StaticTextParity_MouseEnter();
+    void StaticTextParity_MouseExit();
+    void PopupMenuParity_MouseEnter();
+    void PopupMenuParity_MouseExit();
+    void StaticTextStopp_MouseEnter();
+    void StaticTextStopp_MouseExit();
+    void PopupMenuStopp_MouseEnter();
+    void PopupMenuStopp_MouseExit();
+    void CheckBoxCTSon_MouseEnter();
+    void CheckBoxCTSon_MouseExit();
+    void CheckBoxDoBreak_MouseEnter();
+    void CheckBoxDoBreak_MouseExit();
+    void RadioButtonFXorMFX_MouseEnter(int index);
+    void RadioButtonFXorMFX_MouseExit(int index);
+    void StaticTextRegV_MouseEnter();
+    void StaticTextRegV_MouseExit();
+    void EditFieldRegV_MouseEnter();
+    void EditFieldRegV_MouseExit();
+    void ComboBoxRegV_MouseEnter();
+    void ComboBoxRegV_MouseExit();
+    void StaticTextValue_MouseEnter();
+    void StaticTextValue_MouseExit();
+    void EditFieldValue_MouseEnter();
+    void EditFieldValue_MouseExit();
+    void ComboBoxValue_MouseEnter();
+    void ComboBoxValue_MouseExit();
+    void StaticTextMM2Addr_MouseEnter();
+    void StaticTextMM2Addr_MouseExit();
+    void EditFieldMM2Addr_MouseEnter();
+    void EditFieldMM2Addr_MouseExit();
+    void ComboBoxMM2Addr_MouseEnter();
+    void ComboBoxMM2Addr_MouseExit();
+    void CheckBoxIBprecheckSO_MouseEnter();
+    void CheckBoxIBprecheckSO_MouseExit();
+    void CheckBoxIBoverrideSO_MouseEnter();
+    void CheckBoxIBoverrideSO_MouseExit();
+    void PushButtonApply_MouseEnter();
+    void PushButtonApply_MouseExit();
+    void BevelButtonStopGo_MouseEnter(int index);
+    void BevelButtonStopGo_MouseExit(int index);
+    void GroupBoxCCSchnitteGFP_MouseEnter();
+    void GroupBoxCCSchnitteGFP_MouseExit();
 
     // --- the programming engine ---
     qint32 GetMfxTypeSelected() const;
@@ -126,12 +200,19 @@ public:
     bool GetActualCTSflowcontrol() const;
 
     bool SetPortBreak(qint32 port);
+    bool SetD2xxPortBreak(qint32 port);
     bool SetMfxRegValue6021(qint32 port, qint32 regV, qint32 value);
     bool SetMfxRegValueIB(qint32 port, qint32 regV, qint32 value, bool precheckSO);
     bool SetMfxRegValueCCSchnitte2(qint32 port, qint32 regV, qint32 value);
+    bool SetMfxRegValueD2xx6021(qint32 port, qint32 regV, qint32 value);
+    bool SetMfxRegValueD2xxIB(qint32 port, qint32 regV, qint32 value, bool precheckSO);
+    bool SetMfxRegValueD2xxCCSchnitte2(qint32 port, qint32 regV, qint32 value);
     bool WriteByte(qint32 b);
     bool WriteFastString(const QByteArray &s);
     bool WriteASCIItoIntellibox(const QByteArray &s);
+    bool WriteD2xxByte(qint32 b);
+    bool WriteD2xxFastString(const QByteArray &s);
+    bool WriteD2xxASCIItoIntellibox(const QByteArray &s);
     void Wait150miliseconds();
     void WaitSeconds(qint32 n);
 
@@ -165,11 +246,18 @@ private:
     QList<QWidget *> lineControls() const;
     // The port a row of the port list names.
     engine::PortRef portOfRow(int row) const;
+    // The serial port with that index, and the USB adapter with that index
+    // (kept by the application as the adapter chosen for opening).
+    engine::PortRef serialPort(qint32 port) const;
+    engine::PortRef usbPort(qint32 index);
+    // The port the port list shows now.
+    engine::PortRef selectedPort();
     engine::LineSettings lineSettings() const;
     // A write request for the window's central unit, decoder type and address.
     engine::WriteRequest writeRequest(engine::CentralUnit unit, const engine::PortRef &port, qint32 regV,
                                       qint32 value);
-    bool write(engine::CentralUnit unit, qint32 port, qint32 regV, qint32 value, bool precheck = false);
+    bool write(engine::CentralUnit unit, const engine::PortRef &port, qint32 regV, qint32 value,
+               bool precheck = false);
     QAction *menuItem(const char *name) const;
     void applyWindowTexts(const texts::WindowTexts &t);
 

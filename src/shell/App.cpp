@@ -1,6 +1,11 @@
 #include "shell/App.h"
 
+#include "auxwindows/WindowAbout.h"
+#include "auxwindows/WindowCV29.h"
+#include "auxwindows/WindowCVlongCalc.h"
+#include "auxwindows/WindowFAQ.h"
 #include "devices/CANMaster13.h"
+#include "devices/FTDId2xx.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
 #include "framework/System.h"
@@ -53,7 +58,11 @@ void App::_ApplicationAddMenuHandlers()
     r.addAppHandler(QStringLiteral("LanguageItemFrench"), [app] { return app->_LanguageItemFrench_Action(); });
     r.addAppHandler(QStringLiteral("LanguageItemGerman"), [app] { return app->_LanguageItemGerman_Action(); });
     r.addAppHandler(QStringLiteral("FileMenuMFX"), [app] { return app->_FileMenuMFX_Action(); });
+    r.addAppHandler(QStringLiteral("AboutMenuItem"), [app] { return app->_AboutMenuItem_Action(); });
+    r.addAppHandler(QStringLiteral("HelpMenuTipps"), [app] { return app->_HelpMenuTipps_Action(); });
     r.addAppHandler(QStringLiteral("LanguageItemNederland"), [app] { return app->_LanguageItemNederland_Action(); });
+    r.addAppHandler(QStringLiteral("HelpMenuDCCCV29"), [app] { return app->_HelpMenuDCCCV29_Action(); });
+    r.addAppHandler(QStringLiteral("HelpMenuDCCLongAdr"), [app] { return app->_HelpMenuDCCLongAdr_Action(); });
 }
 
 void App::_MakeDefaultView()
@@ -80,9 +89,12 @@ void App::Event_Open()
     m_canMaster = std::make_unique<CANMaster13>();
     gCANMaster13 = m_canMaster.get();
     gCANMaster13->Init();
-    // The USB driver object comes with the D2XX wrapper; without it no USB
-    // device is listed.
-    gFTDId2xxDriver = nullptr;
+    // The D2XX library is looked up only when it is used: without it the
+    // driver object lists no device and opens none.
+    m_d2xx = std::make_unique<FTDId2xx>(d2xxLibraryPath());
+    gFTDId2xxDriver = m_d2xx.get();
+    if (!gFTDId2xxDriver)
+        framework::MessageBox(QStringLiteral("Error when enabling D2XX-driver."));
     pMyD2xxSerialNumber = QString();
     pMyD2xxPortIndexNumber = -1;
     Sonderzeichen::InitSonderzeichen();
@@ -124,6 +136,30 @@ bool App::_FileMenuMFX_Action()
     return false;
 }
 
+bool App::_AboutMenuItem_Action()
+{
+    WindowAbout::instance()->Show();
+    return false;
+}
+
+bool App::_HelpMenuTipps_Action()
+{
+    WindowFAQ::instance()->Show();
+    return false;
+}
+
+bool App::_HelpMenuDCCCV29_Action()
+{
+    WindowCV29::instance()->Show();
+    return false;
+}
+
+bool App::_HelpMenuDCCLongAdr_Action()
+{
+    WindowCVlongCalc::instance()->Show();
+    return false;
+}
+
 bool App::MessageWithCancel(const QString &question)
 {
     gUserCancel = false;
@@ -153,6 +189,12 @@ void App::AdjustMenusToLanguage()
     HelpMenuTipps()->setText(t.helpMenuTipps);
     HelpMenuDCCLongAdr()->setText(t.helpMenuDCCLongAdr);
     HelpMenuDCCCV29()->setText(t.helpMenuDCCCV29);
+    // An open calculator follows at once: on Linux the language may well be
+    // chosen from its own menu bar, while it is in front.
+    if (WindowCV29 *cv29 = WindowCV29::existing())
+        cv29->AdjustToLanguage();
+    if (WindowCVlongCalc *longCalc = WindowCVlongCalc::existing())
+        longCalc->AdjustToLanguage();
 }
 
 qint32 App::gmTranslateBaudrate(qint32 index) const
@@ -191,12 +233,30 @@ QString App::gmGetRootFoldersName() const
 
 QString App::GetD2xxPortName(qint32 i) const
 {
-    (void)i;
-    // No USB driver object yet: no device is listed.
+    if (gFTDId2xxDriver && i >= 0 && i < gFTDId2xxDriver->D2xxPortCount())
+        return gFTDId2xxDriver->D2xxPortName(i);
     return QStringLiteral("Port not selected");
 }
 
 qint32 App::GetD2xxPortCount() const
 {
-    return 0;
+    return gFTDId2xxDriver ? gFTDId2xxDriver->D2xxPortCount() : 0;
+}
+
+namespace {
+QString &d2xxPath()
+{
+    static QString path = QStringLiteral("/usr/local/lib/libftd2xx.so");
+    return path;
+}
+} // namespace
+
+QString App::d2xxLibraryPath()
+{
+    return d2xxPath();
+}
+
+void App::setD2xxLibraryPath(const QString &path)
+{
+    d2xxPath() = path;
 }

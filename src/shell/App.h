@@ -31,7 +31,11 @@ public:
     bool _LanguageItemFrench_Action();
     bool _LanguageItemGerman_Action();
     bool _FileMenuMFX_Action();
+    bool _AboutMenuItem_Action();
+    bool _HelpMenuTipps_Action();
     bool _LanguageItemNederland_Action();
+    bool _HelpMenuDCCCV29_Action();
+    bool _HelpMenuDCCLongAdr_Action();
 
     // Asks a Continue/Cancel question; true unless the user cancels.
     bool MessageWithCancel(const QString &question);
@@ -42,6 +46,10 @@ public:
     qint32 GetMacOSXSubVersion() const;
     QString gmGetRootFoldersName() const;
     QString GetD2xxPortName(qint32 i) const;
+    // Where the D2XX library is looked for (FTDI installs it in
+    // /usr/local/lib); tests set their own before start-up.
+    static QString d2xxLibraryPath();
+    static void setD2xxLibraryPath(const QString &path);
     qint32 GetD2xxPortCount() const;
 
     // The interface language (LanguageCode): 0 English, 1 French, 2 German,
@@ -57,6 +65,7 @@ public:
 private:
     App();
     std::unique_ptr<CANMaster13> m_canMaster;
+    std::unique_ptr<FTDId2xx> m_d2xx;
 };
 
 // The serial speeds by row of the baud list.

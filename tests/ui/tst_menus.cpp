@@ -196,11 +196,11 @@ void TestMenus::enabling()
     QVERIFY(FileMenuClose()->isEnabled());
     QVERIFY(MenuBar1::instance()->item(QStringLiteral("FileQuit"))->isEnabled());
     QVERIFY(MenuBar1::instance()->item(QStringLiteral("LanguageItemFrench"))->isEnabled());
-    // The auxiliary windows are not there yet: their items stay disabled.
-    QVERIFY(!AboutMenuItem()->isEnabled());
-    QVERIFY(!HelpMenuTipps()->isEnabled());
-    QVERIFY(!HelpMenuDCCCV29()->isEnabled());
-    QVERIFY(!HelpMenuDCCLongAdr()->isEnabled());
+    // The four auxiliary windows can be opened from the Help menu.
+    QVERIFY(AboutMenuItem()->isEnabled());
+    QVERIFY(HelpMenuTipps()->isEnabled());
+    QVERIFY(HelpMenuDCCCV29()->isEnabled());
+    QVERIFY(HelpMenuDCCLongAdr()->isEnabled());
     // File > Close closes the front window.
     FileMenuClose()->trigger();
     QVERIFY(!WindowMFX::existing());

@@ -1,0 +1,67 @@
+#pragma once
+#include "engine/LineSettings.h"
+#include "engine/Link.h"
+
+#include <QObject>
+#include <QTimer>
+
+class FTDId2xx;
+
+namespace engine {
+
+// The USB link: an FTDI adapter through the D2XX driver object. The adapter
+// queues what arrives; while it is open its receive queue is looked at every
+// few milliseconds (also during the waits of a sequence), so replies come
+// in as they do on a serial port.
+class UsbLink : public QObject, public Link
+{
+    Q_OBJECT
+public:
+    explicit UsbLink(QObject *parent = nullptr);
+
+    void setDriver(FTDId2xx *driver) { m_driver = driver; }
+    FTDId2xx *driver() const { return m_driver; }
+
+    // Opens the adapter with that serial number and sets it up: speed, data
+    // characteristics, flow control, both buffers purged, timeouts. A failing
+    // setting fails the open. False (see errorText()) when it does not open.
+    bool open(const QString &serialNumber, const LineSettings &settings);
+    QString serialNumber() const { return m_serialNumber; }
+
+    bool isOpen() const override;
+    bool isLost() const override { return m_lost; }
+    bool write(const QByteArray &bytes) override;
+    // The adapter's write timeout bounds every write; nothing more to wait for.
+    bool drain() override { return isOpen(); }
+    bool canReportClearToSend() const override { return true; }
+    bool clearToSend() override;
+    bool ctsFlowControl() const override;
+    bool setCtsFlowControl(bool on) override;
+    // What already waits in the receive queue is read right after a frame.
+    void afterFrame() override;
+    bool setBreak(bool on) override;
+    QByteArray readAll() override;
+    QString errorText() const override { return m_error; }
+
+    // How often the receive queue is looked at while the adapter is open.
+    static constexpr int kPollMs = 10;
+
+signals:
+    void dataAvailable();
+    // The adapter stopped answering (unplugged); emitted once per loss.
+    void lost(const QString &why);
+
+private:
+    bool fail(const QString &what);
+    void poll();
+
+    FTDId2xx *m_driver = nullptr;
+    QString m_serialNumber;
+    bool m_open = false;
+    bool m_lost = false;
+    int m_failedPolls = 0;
+    QString m_error;
+    QTimer m_poll;
+};
+
+} // namespace engine
