@@ -68,6 +68,20 @@ QString bufferText(const char *buffer, int size)
 
 } // namespace
 
+// Looks the function up and makes the call, recording its status, or
+// records that the function is missing; true when the call was made.
+template <typename Fn, typename... Args>
+bool FTDId2xx::Call(const char *name, Args... args)
+{
+    const Fn function = find<Fn>(mLibraryPath, name);
+    if (!function) {
+        RecordMissing(name);
+        return false;
+    }
+    Record(function(args...), name);
+    return true;
+}
+
 FTDId2xx::FTDId2xx(const QString &libraryPath)
     : mLibraryPath(libraryPath)
 {
@@ -149,15 +163,8 @@ void FTDId2xx::Close()
 
 bool FTDId2xx::WriteByte(quint8 byte)
 {
-    const char *name = "FT_Write";
-    auto write = find<FT_Write>(mLibraryPath, name);
-    if (!write) {
-        RecordMissing(name);
-        return false;
-    }
     FtWord written = 0;
-    Record(write(ftHandle, &byte, 1, &written), name);
-    if (Error)
+    if (!Call<FT_Write>("FT_Write", ftHandle, &byte, 1, &written) || Error)
         return false;
     if (written < 1) {
         RecordShortWrite(written, 1);
@@ -185,20 +192,12 @@ quint8 FTDId2xx::ReadByte()
 
 void FTDId2xx::BitbangEnable(quint8 pinMask, bool synchronous)
 {
-    const char *name = "FT_SetBitMode";
-    if (auto setBitMode = find<FT_SetBitMode>(mLibraryPath, name))
-        Record(setBitMode(ftHandle, pinMask, synchronous ? kBitModeSynchronous : kBitModeAsynchronous), name);
-    else
-        RecordMissing(name);
+    Call<FT_SetBitMode>("FT_SetBitMode", ftHandle, pinMask, synchronous ? kBitModeSynchronous : kBitModeAsynchronous);
 }
 
 void FTDId2xx::BitbangDisable()
 {
-    const char *name = "FT_SetBitMode";
-    if (auto setBitMode = find<FT_SetBitMode>(mLibraryPath, name))
-        Record(setBitMode(ftHandle, 0, kBitModeReset), name);
-    else
-        RecordMissing(name);
+    Call<FT_SetBitMode>("FT_SetBitMode", ftHandle, 0, kBitModeReset);
 }
 
 void FTDId2xx::Destructor()
@@ -209,17 +208,10 @@ void FTDId2xx::Destructor()
 
 quint32 FTDId2xx::Write(const QByteArray &block)
 {
-    const char *name = "FT_Write";
-    auto write = find<FT_Write>(mLibraryPath, name);
-    if (!write) {
-        RecordMissing(name);
-        return 0;
-    }
     const auto size = static_cast<FtWord>(block.size());
     FtWord written = 0;
     // The library takes a non-const address but only reads the bytes.
-    Record(write(ftHandle, const_cast<char *>(block.constData()), size, &written), name);
-    if (Error)
+    if (!Call<FT_Write>("FT_Write", ftHandle, const_cast<char *>(block.constData()), size, &written) || Error)
         return 0;
     if (written < size)
         RecordShortWrite(written, size);
@@ -228,16 +220,9 @@ quint32 FTDId2xx::Write(const QByteArray &block)
 
 std::optional<QByteArray> FTDId2xx::Read(qint32 count)
 {
-    const char *name = "FT_Read";
-    auto read = find<FT_Read>(mLibraryPath, name);
-    if (!read) {
-        RecordMissing(name);
-        return std::nullopt;
-    }
     QByteArray block(qMax(count, 0), '\0');
     FtWord got = 0;
-    Record(read(ftHandle, block.data(), static_cast<FtWord>(block.size()), &got), name);
-    if (Error)
+    if (!Call<FT_Read>("FT_Read", ftHandle, block.data(), static_cast<FtWord>(block.size()), &got) || Error)
         return std::nullopt;
     block.truncate(static_cast<qsizetype>(qMin<FtWord>(got, static_cast<FtWord>(block.size()))));
     return block;
@@ -246,11 +231,7 @@ std::optional<QByteArray> FTDId2xx::Read(qint32 count)
 void FTDId2xx::Purge(bool receive, bool transmit)
 {
     const FtWord mask = (receive ? kPurgeReceive : 0) + (transmit ? kPurgeTransmit : 0);
-    const char *name = "FT_Purge";
-    if (auto purge = find<FT_Purge>(mLibraryPath, name))
-        Record(purge(ftHandle, mask), name);
-    else
-        RecordMissing(name);
+    Call<FT_Purge>("FT_Purge", ftHandle, mask);
 }
 
 // The listing runs in one go, without letting events in, so no handler can
@@ -303,14 +284,9 @@ bool FTDId2xx::OpenBySerNum(const QString &serialNumber)
 
 quint8 FTDId2xx::ReadBitMode()
 {
-    const char *name = "FT_GetBitMode";
-    auto getBitMode = find<FT_GetBitMode>(mLibraryPath, name);
-    if (!getBitMode) {
-        RecordMissing(name);
-        return 0;
-    }
     quint8 pins = 0;
-    Record(getBitMode(ftHandle, &pins), name);
+    if (!Call<FT_GetBitMode>("FT_GetBitMode", ftHandle, &pins))
+        return 0;
     return Error ? 0 : pins;
 }
 
@@ -342,11 +318,7 @@ QString FTDId2xx::D2xxPortName(qint32 index)
 
 void FTDId2xx::SetBaudRate(qint32 baud)
 {
-    const char *name = "FT_SetBaudRate";
-    if (auto setBaudRate = find<FT_SetBaudRate>(mLibraryPath, name))
-        Record(setBaudRate(ftHandle, static_cast<FtWord>(baud)), name);
-    else
-        RecordMissing(name);
+    Call<FT_SetBaudRate>("FT_SetBaudRate", ftHandle, static_cast<FtWord>(baud));
     Baud = Error ? 0 : baud;
 }
 
@@ -372,11 +344,7 @@ void FTDId2xx::SetDataCharacteristics(qint32 dataBits, qint32 stopBits, qint32 p
     const quint8 stopCode = (stopBits == 1 || stopBits == 2) ? 2 : 0;
     // None, odd, even, mark, space.
     const quint8 parityCode = (parity >= 0 && parity <= 4) ? static_cast<quint8>(parity) : 0;
-    const char *name = "FT_SetDataCharacteristics";
-    if (auto setData = find<FT_SetDataCharacteristics>(mLibraryPath, name))
-        Record(setData(ftHandle, wordLength, stopCode, parityCode), name);
-    else
-        RecordMissing(name);
+    Call<FT_SetDataCharacteristics>("FT_SetDataCharacteristics", ftHandle, wordLength, stopCode, parityCode);
     DataBits = wordLength;
     StopBits = stopCode;
     Parity = parityCode;
@@ -384,32 +352,19 @@ void FTDId2xx::SetDataCharacteristics(qint32 dataBits, qint32 stopBits, qint32 p
 
 void FTDId2xx::SetBreak()
 {
-    const char *name = "FT_SetBreakOn";
-    if (auto breakOn = find<FT_HandleOnly>(mLibraryPath, name))
-        Record(breakOn(ftHandle), name);
-    else
-        RecordMissing(name);
+    Call<FT_HandleOnly>("FT_SetBreakOn", ftHandle);
 }
 
 void FTDId2xx::ClearBreak()
 {
-    const char *name = "FT_SetBreakOff";
-    if (auto breakOff = find<FT_HandleOnly>(mLibraryPath, name))
-        Record(breakOff(ftHandle), name);
-    else
-        RecordMissing(name);
+    Call<FT_HandleOnly>("FT_SetBreakOff", ftHandle);
 }
 
 std::optional<quint32> FTDId2xx::ModemStatus()
 {
-    const char *name = "FT_GetModemStatus";
-    auto getModemStatus = find<FT_GetWord>(mLibraryPath, name);
-    if (!getModemStatus) {
-        RecordMissing(name);
-        return std::nullopt;
-    }
     FtWord lines = 0;
-    Record(getModemStatus(ftHandle, &lines), name);
+    if (!Call<FT_GetWord>("FT_GetModemStatus", ftHandle, &lines))
+        return std::nullopt;
     if (Error)
         return std::nullopt;
     return lines;
@@ -442,11 +397,7 @@ bool FTDId2xx::RingIndicator()
 void FTDId2xx::SetFlowControl(bool cts, bool dtr)
 {
     const quint16 mode = (cts ? kFlowRtsCts : 0) | (dtr ? kFlowDtrDsr : 0);
-    const char *name = "FT_SetFlowControl";
-    if (auto setFlowControl = find<FT_SetFlowControl>(mLibraryPath, name))
-        Record(setFlowControl(ftHandle, mode, 0, 0), name);
-    else
-        RecordMissing(name);
+    Call<FT_SetFlowControl>("FT_SetFlowControl", ftHandle, mode, 0, 0);
     UsingCTS = !Error && cts;
     UsingDTR = !Error && dtr;
     UsingXON = false;
@@ -470,74 +421,46 @@ bool FTDId2xx::SetTimeouts(quint32 readMs, quint32 writeMs)
 
 quint32 FTDId2xx::AmountInRxQueue()
 {
-    const char *name = "FT_GetQueueStatus";
-    auto getQueueStatus = find<FT_GetWord>(mLibraryPath, name);
-    if (!getQueueStatus) {
-        RecordMissing(name);
-        return 0;
-    }
     FtWord count = 0;
-    Record(getQueueStatus(ftHandle, &count), name);
+    if (!Call<FT_GetWord>("FT_GetQueueStatus", ftHandle, &count))
+        return 0;
     return count;
 }
 
 quint32 FTDId2xx::AmountInTxQueue()
 {
-    const char *name = "FT_GetStatus";
-    auto getStatus = find<FT_GetStatus>(mLibraryPath, name);
-    if (!getStatus) {
-        RecordMissing(name);
-        return 0;
-    }
     FtWord rx = 0, tx = 0, events = 0;
-    Record(getStatus(ftHandle, &rx, &tx, &events), name);
+    if (!Call<FT_GetStatus>("FT_GetStatus", ftHandle, &rx, &tx, &events))
+        return 0;
     return tx;
 }
 
 quint32 FTDId2xx::VID()
 {
-    const char *name = "FT_GetVIDPID";
-    auto getVidPid = find<FT_GetVIDPID>(mLibraryPath, name);
-    if (!getVidPid) {
-        RecordMissing(name);
-        return 0;
-    }
     FtWord vid = 0, pid = 0;
-    Record(getVidPid(&vid, &pid), name);
+    if (!Call<FT_GetVIDPID>("FT_GetVIDPID", &vid, &pid))
+        return 0;
     return vid;
 }
 
 quint32 FTDId2xx::PID()
 {
-    const char *name = "FT_GetVIDPID";
-    auto getVidPid = find<FT_GetVIDPID>(mLibraryPath, name);
-    if (!getVidPid) {
-        RecordMissing(name);
-        return 0;
-    }
     FtWord vid = 0, pid = 0;
-    Record(getVidPid(&vid, &pid), name);
+    if (!Call<FT_GetVIDPID>("FT_GetVIDPID", &vid, &pid))
+        return 0;
     return pid;
 }
 
 void FTDId2xx::SetVID(quint32 vid)
 {
     const quint32 pid = PID();
-    const char *name = "FT_SetVIDPID";
-    if (auto setVidPid = find<FT_SetVIDPID>(mLibraryPath, name))
-        Record(setVidPid(vid, pid), name);
-    else
-        RecordMissing(name);
+    Call<FT_SetVIDPID>("FT_SetVIDPID", vid, pid);
 }
 
 void FTDId2xx::SetPID(quint32 pid)
 {
     const quint32 vid = VID();
-    const char *name = "FT_SetVIDPID";
-    if (auto setVidPid = find<FT_SetVIDPID>(mLibraryPath, name))
-        Record(setVidPid(vid, pid), name);
-    else
-        RecordMissing(name);
+    Call<FT_SetVIDPID>("FT_SetVIDPID", vid, pid);
 }
 
 bool FTDId2xx::IsDeviceOpen() const

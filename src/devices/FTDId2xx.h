@@ -130,6 +130,8 @@ private:
     // Records a call that could not be made: the file or function is missing.
     void RecordMissing(const char *function);
     void RecordShortWrite(quint32 taken, quint32 wanted);
+    template <typename Fn, typename... Args>
+    bool Call(const char *name, Args... args);
     bool OpenDevice(bool bySerialNumber, qint32 index, const QString &serialNumber);
     std::optional<quint32> ModemStatus();
     // The device list, with the guards the port queries share; nullopt when
