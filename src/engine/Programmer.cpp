@@ -129,8 +129,10 @@ bool Programmer::openSerial(const PortRef &port, const LineSettings &settings)
 
 bool Programmer::openUsb(const PortRef &port, const LineSettings &settings)
 {
-    if (!m_usb->driver() || !port.present)
+    if (!m_usb->driver())
         return false;
+    if (!port.present)
+        return couldNotOpen(m_host, port, QStringLiteral("The adapter is no longer connected."));
     m_gatherer.clear();
     m_quiet.stop();
     if (!m_usb->open(port.serialNumber, settings))

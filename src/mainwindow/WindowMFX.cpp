@@ -47,6 +47,8 @@
 
 namespace {
 QPointer<WindowMFX> g_window;
+// The item role under which a USB row keeps its adapter's serial number.
+constexpr int kUsbSerialRole = Qt::UserRole + 1;
 
 // Paints each row of the results list on the background the window chooses.
 class ResultRowDelegate : public QStyledItemDelegate
@@ -486,8 +488,11 @@ void WindowMFX::PopupMenuPort_Open()
             list->addItem(port.name, port.path);
         if (app->gFTDId2xxDriver) {
             const qint32 count = app->GetD2xxPortCount();
-            for (qint32 j = 0; j < count; ++j)
+            // Each row keeps the serial number of the adapter it names.
+            for (qint32 j = 0; j < count; ++j) {
                 list->addItem(app->GetD2xxPortName(j));
+                list->setItemData(list->count() - 1, app->gFTDId2xxDriver->D2xxPortSerNum(j), kUsbSerialRole);
+            }
         }
     } else {
         list->addItem(GetTextNoSerialPortFound());
@@ -879,7 +884,22 @@ engine::PortRef WindowMFX::selectedPort()
     const engine::PortRef serial = portOfRow(row);
     if (serial.kind != engine::PortRef::Kind::None)
         return serial;
-    return usbPort(GetSelectedD2xxPortIndex());
+    const QString serialNumber = ui.PopupMenuPort->itemData(row, kUsbSerialRole).toString();
+    App *app = App::instance();
+    if (serialNumber.isEmpty() || !app->gFTDId2xxDriver)
+        return {};
+    // A row opens the adapter it was built for, wherever the adapter stands
+    // in the list now, and never another in its place.
+    const qint32 count = app->GetD2xxPortCount();
+    for (qint32 i = 0; i < count; ++i) {
+        if (app->gFTDId2xxDriver->D2xxPortSerNum(i) == serialNumber)
+            return usbPort(i);
+    }
+    engine::PortRef gone;
+    gone.kind = engine::PortRef::Kind::Usb;
+    gone.name = ui.PopupMenuPort->itemText(row);
+    gone.serialNumber = serialNumber;
+    return gone;
 }
 
 engine::LineSettings WindowMFX::lineSettings() const

@@ -1,0 +1,696 @@
+// The USB link end to end: the real main window, the real engine and the
+// real D2XX wrapper, with the fake D2XX library in place of FTDI's. What the
+// program did is read from the fake's log of calls: the bytes of each
+// FT_Write, the gaps between them, the flow-control mode in force, the
+// break, and the handle each call passed.
+#include "fakeftd2xx/FakeFtd2xxControl.h"
+#include "KestrowTest.h"
+
+#include "devices/FTDId2xx.h"
+#include "engine/LineBusy.h"
+#include "engine/SerialPorts.h"
+#include "framework/Ticks.h"
+#include "mainwindow/WindowMFX.h"
+#include "shell/App.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+constexpr double kNsPerTick = 1e9 / 60;
+using Log = std::vector<FakeFtd2xx::Entry>;
+
+QStringList argsOf(const FakeFtd2xx::Entry &e)
+{
+    return QString::fromStdString(e.args).split(QStringLiteral(", "));
+}
+
+// One FT_Write as the fake saw it: the bytes, the size asked for, its time,
+// the flow-control mode set last before it ("" when none in the log), and
+// whether CTS was asked for since the write before.
+struct UsbWrite {
+    QByteArray bytes;
+    int size = 0;
+    qint64 ns = 0;
+    QString mode;
+    bool paced = false;
+};
+
+QList<UsbWrite> writesIn(const Log &log)
+{
+    QList<UsbWrite> out;
+    QString mode;
+    bool asked = false;
+    for (const FakeFtd2xx::Entry &e : log) {
+        if (e.function == "FT_SetFlowControl" && e.status == 0) {
+            mode = argsOf(e).value(1);
+        } else if (e.function == "FT_GetModemStatus") {
+            asked = true;
+        } else if (e.function == "FT_Write") {
+            const QStringList a = argsOf(e);
+            out.append({QByteArray::fromHex(a.value(1).toLatin1()), a.value(2).toInt(), e.timeNs, mode, asked});
+            asked = false;
+        }
+    }
+    return out;
+}
+
+// The modes the program set, in order.
+QStringList flowModesIn(const Log &log)
+{
+    QStringList modes;
+    for (const FakeFtd2xx::Entry &e : log)
+        if (e.function == "FT_SetFlowControl")
+            modes << argsOf(e).value(1);
+    return modes;
+}
+
+bool takesHandle(const std::string &function)
+{
+    return function != "FT_Open" && function != "FT_OpenEx" && function != "FT_CreateDeviceInfoList"
+        && function != "FT_GetDeviceInfoDetail" && function != "FT_GetVIDPID" && function != "FT_SetVIDPID";
+}
+
+bool above4GiB(const QString &handle)
+{
+    bool ok = false;
+    const quint64 value = handle.startsWith(QStringLiteral("0x")) ? handle.mid(2).toULongLong(&ok, 16) : 0;
+    return ok && value > 0xFFFFFFFFULL;
+}
+
+// What is wrong with the handles: every call that takes one passes the
+// handle of the latest successful open (`held` before the first open in the
+// log), and that handle is a pointer above 4 GiB. Empty when all is well.
+QString handleProblem(const Log &log, const std::string &held)
+{
+    QString current = QString::fromStdString(held);
+    int calls = 0;
+    for (size_t i = 0; i < log.size(); ++i) {
+        const FakeFtd2xx::Entry &e = log[i];
+        if ((e.function == "FT_OpenEx" || e.function == "FT_Open") && e.status == 0) {
+            current = QString::fromStdString(e.result);
+            continue;
+        }
+        if (!takesHandle(e.function))
+            continue;
+        ++calls;
+        const QString passed = argsOf(e).value(0);
+        if (passed != current)
+            return QStringLiteral("call %1 (%2) passed %3, the handle held is %4")
+                .arg(i).arg(QString::fromStdString(e.function), passed, current);
+        if (!above4GiB(passed))
+            return QStringLiteral("call %1 (%2) passed %3, not a pointer above 4 GiB")
+                .arg(i).arg(QString::fromStdString(e.function), passed);
+    }
+    return calls > 0 ? QString() : QStringLiteral("no call passed a handle");
+}
+
+// Compares the writes with the expected bytes, gaps in ticks (before each
+// write after the first) and flow-control modes; empty when they agree.
+struct Expected {
+    quint8 value;
+    int gap;
+    const char *mode;
+};
+
+QString writesProblem(const QList<UsbWrite> &got, const QList<Expected> &want)
+{
+    if (got.size() != want.size())
+        return QStringLiteral("%1 FT_Write calls, expected %2").arg(got.size()).arg(want.size());
+    for (int i = 0; i < got.size(); ++i) {
+        if (got[i].size != 1 || got[i].bytes.size() != 1)
+            return QStringLiteral("write %1 carries %2 bytes, expected one").arg(i).arg(got[i].size);
+        if (quint8(got[i].bytes.at(0)) != want[i].value)
+            return QStringLiteral("write %1 is %2, expected %3")
+                .arg(i).arg(quint8(got[i].bytes.at(0)), 2, 16, QLatin1Char('0')).arg(want[i].value, 2, 16, QLatin1Char('0'));
+        if (got[i].mode != QLatin1String(want[i].mode))
+            return QStringLiteral("write %1 went out with flow control %2, expected %3").arg(i).arg(got[i].mode, want[i].mode);
+        // The byte writer waits for CTS exactly when the adapter's flow
+        // control is on.
+        if (got[i].paced != (QLatin1String(want[i].mode) == QLatin1String("0x0100")))
+            return QStringLiteral("write %1: CTS %2 asked for").arg(i).arg(got[i].paced ? "was" : "was not");
+        if (i == 0)
+            continue;
+        const double gap = (got[i].ns - got[i - 1].ns) / kNsPerTick;
+        if (gap < want[i].gap - 1 || gap > want[i].gap + 6)
+            return QStringLiteral("write %1: %2 ticks after the previous, expected %3").arg(i).arg(gap).arg(want[i].gap);
+    }
+    return {};
+}
+
+// A text line as the Intellibox gets it over USB: its characters a tick
+// apart, then the carriage return; the first `gap` ticks after the byte before.
+QList<Expected> line(const char *text, int gap)
+{
+    QList<Expected> out;
+    for (const char *c = text; *c; ++c)
+        out.append({quint8(*c), c == text ? gap : 1, "0x0100"});
+    out.append({13, 1, "0x0100"});
+    return out;
+}
+
+QList<Expected> bytes(std::initializer_list<std::pair<int, int>> valueAndGap, const char *mode = "0x0100")
+{
+    QList<Expected> out;
+    for (const auto &[value, gap] : valueAndGap)
+        out.append({quint8(value), gap, mode});
+    return out;
+}
+
+void choose(QComboBox *list, int row)
+{
+    list->setCurrentIndex(row);
+    emit list->activated(row);
+}
+
+QStringList rowsOf(const QComboBox *list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i)
+        rows << list->itemText(i);
+    return rows;
+}
+
+const char *const kStopLine = "Sending STOP command...";
+const char *const kGoLine = "Sending GO command...";
+
+} // namespace
+
+class TestUsb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void portList();
+    void portCheck();
+    void write6021();
+    void writeIntelliboxWithOverride();
+    void intelliboxPrecheckReadsTheAdapter();
+    void writeCCSchnitte2();
+    void directCommands_data();
+    void directCommands();
+    void shortWriteEndsTheWrite();
+    void unpluggedAdapterEndsTheWrite();
+    void rowKeepsItsAdapter();
+
+private:
+    // A new main window with that central unit and port row chosen (not
+    // opened), CTS flow control ticked; the fake's log cleared.
+    WindowMFX *freshWindow(int unitRow, int portRow);
+    void closeWindow();
+    Log log() const { return m_fake->log(); }
+    std::string handleOf(int device) const { return FakeFtd2xx::handleText(m_fake->state(device).handle); }
+    QList<UsbWrite> writes() const { return writesIn(log()); }
+
+    std::unique_ptr<FakeFtd2xx> m_fake;
+};
+
+void TestUsb::initTestCase()
+{
+    m_fake = std::make_unique<FakeFtd2xx>(FAKE_FTD2XX_PATH);
+    QVERIFY(m_fake->ok());
+    m_fake->reset();
+    QCOMPARE(m_fake->addDevice("FT1234AB", "USB <-> Serial", 0), 0);
+    QCOMPARE(m_fake->addDevice("FT9999ZZ", "Adapter 2", 0), 1);
+    // No serial port: the USB rows follow the prompt and the separator.
+    engine::SetSerialPortEnumerator([] { return QList<engine::SerialPortInfo>{}; });
+    // The driver object is made at start-up, with this path.
+    App::setD2xxLibraryPath(QStringLiteral(FAKE_FTD2XX_PATH));
+    kestrowtest::startProgram(0);
+    QVERIFY(App::instance()->gFTDId2xxDriver);
+}
+
+void TestUsb::init()
+{
+    App::instance()->gLanguage = 0;
+    for (int device : {0, 1}) {
+        m_fake->setResponder(device, FAKE_RESPONDER_NONE, 0);
+        m_fake->setIntelliboxDefault(device, "OK");
+        m_fake->setCts(device, 1);
+        m_fake->clearWritten(device);
+    }
+    m_fake->logClear();
+    kestrowtest::resetRecords();
+}
+
+void TestUsb::cleanupTestCase()
+{
+    closeWindow();
+}
+
+void TestUsb::closeWindow()
+{
+    if (WindowMFX *w = WindowMFX::existing())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+WindowMFX *TestUsb::freshWindow(int unitRow, int portRow)
+{
+    closeWindow();
+    WindowMFX *w = WindowMFX::instance();
+    choose(w->ui.PopupMenuDevice, unitRow);
+    choose(w->ui.PopupMenuPort, portRow);
+    w->ui.CheckBoxCTSon->setChecked(true);
+    kestrowtest::resetRecords();
+    m_fake->logClear();
+    return w;
+}
+
+// --- the port list ---------------------------------------------------------
+
+void TestUsb::portList()
+{
+    WindowMFX *w = freshWindow(0, 0);
+    QCOMPARE(rowsOf(w->ui.PopupMenuPort),
+             QStringList({QStringLiteral("select a serial port"), QStringLiteral("-"),
+                          QStringLiteral("D2XX: FT1234AB  USB <-> Serial"), QStringLiteral("D2XX: FT9999ZZ  Adapter 2")}));
+    QVERIFY(kestrowtest::messageBoxes().isEmpty());
+
+    // A driver object without its library lists no adapter and says nothing.
+    closeWindow();
+    App *app = App::instance();
+    FTDId2xx missing(QStringLiteral("/nonexistent/libftd2xx.so"));
+    struct Restore {
+        App *app;
+        FTDId2xx *driver;
+        ~Restore() { app->gFTDId2xxDriver = driver; }
+    } restore{app, app->gFTDId2xxDriver};
+    app->gFTDId2xxDriver = &missing;
+    WindowMFX *bare = WindowMFX::instance();
+    QCOMPARE(rowsOf(bare->ui.PopupMenuPort), QStringList({QStringLiteral("no serial port found")}));
+    QVERIFY(kestrowtest::messageBoxes().isEmpty());
+    QCOMPARE(kestrowtest::beeps(), 0);
+    closeWindow();
+}
+
+// --- the port check --------------------------------------------------------
+
+void TestUsb::portCheck()
+{
+    // The first open of the run: no adapter is held yet.
+    WindowMFX *w = freshWindow(0, 2);
+    QVERIFY(w->ui.CheckBoxDoBreak->isChecked());
+    QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+
+    w->ui.PushButtonResetPort->click();
+
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
+    QVERIFY(w->ui.BevelButtonStopGo[1]->isEnabled());
+    QVERIFY(kestrowtest::messageBoxes().isEmpty());
+    Log calls = log();
+    // The set-up calls in order, each without its handle (checked below);
+    // listing and polling left out.
+    QStringList setup;
+    const FakeFtd2xx::Entry *breakOn = nullptr;
+    const FakeFtd2xx::Entry *breakOff = nullptr;
+    for (const FakeFtd2xx::Entry &e : calls) {
+        const QString f = QString::fromStdString(e.function);
+        if (f == "FT_CreateDeviceInfoList" || f == "FT_GetDeviceInfoDetail" || f == "FT_GetQueueStatus"
+            || f == "FT_GetStatus" || f == "FT_Read" || f == "FT_GetModemStatus")
+            continue;
+        QStringList args = argsOf(e);
+        if (takesHandle(e.function))
+            args.removeFirst();
+        setup << (f == "FT_SetTimeouts" ? f : (f + QLatin1Char(' ') + args.join(QStringLiteral(", "))).trimmed());
+        if (f == "FT_SetBreakOn")
+            breakOn = &e;
+        if (f == "FT_SetBreakOff")
+            breakOff = &e;
+    }
+    QCOMPARE(setup, QStringList({
+                        QStringLiteral("FT_OpenEx FT1234AB, 1"),
+                        QStringLiteral("FT_ResetDevice"),
+                        QStringLiteral("FT_SetBaudRate 2400"),
+                        QStringLiteral("FT_SetDataCharacteristics 8, 2, 0"),
+                        QStringLiteral("FT_SetFlowControl 0x0100, 0, 0"),
+                        QStringLiteral("FT_Purge 3"),
+                        QStringLiteral("FT_SetTimeouts"),
+                        QStringLiteral("FT_SetBreakOn"),
+                        QStringLiteral("FT_SetBreakOff"),
+                    }));
+    const double inBreak = (breakOff->timeNs - breakOn->timeNs) / kNsPerTick;
+    QVERIFY2(inBreak >= 9 && inBreak <= 16, qPrintable(QString::number(inBreak)));
+    const std::string first = m_fake->calls("FT_OpenEx").at(0).result;
+    const QString handles = handleProblem(calls, "0x0");
+    QVERIFY2(handles.isEmpty(), qPrintable(handles));
+
+    // A speed the adapter refuses: the open fails and says where.
+    m_fake->logClear();
+    m_fake->failNext("FT_SetBaudRate", 4);
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(kestrowtest::messageBoxes().size(), 1);
+    QCOMPARE(kestrowtest::messageBoxes().first().section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("Could not open D2XX: FT1234AB  USB <-> Serial"));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
+    QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
+    // The direct commands do not use an adapter whose open failed.
+    w->ActionNothalt();
+    w->ActionFreigabe();
+    QCOMPARE(kestrowtest::beeps(), 2);
+    QCOMPARE(m_fake->calls("FT_Write").size(), size_t(0));
+
+    // The next check works again, on the handle held or on a new one.
+    m_fake->logClear();
+    kestrowtest::resetRecords();
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    QVERIFY(kestrowtest::messageBoxes().isEmpty());
+    const QString again = handleProblem(log(), first);
+    QVERIFY2(again.isEmpty(), qPrintable(again));
+    std::string held = m_fake->calls("FT_OpenEx").empty() ? first : m_fake->calls("FT_OpenEx").back().result;
+
+    // Another adapter: the one held is closed before the other is opened;
+    // and back.
+    for (const auto &[row, serial] : {std::pair{3, "FT9999ZZ"}, std::pair{2, "FT1234AB"}}) {
+        m_fake->logClear();
+        choose(w->ui.PopupMenuPort, row);
+        w->ui.PushButtonResetPort->click();
+        QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+        QStringList lifecycle;
+        for (const FakeFtd2xx::Entry &e : log())
+            if (e.function == "FT_Close" || e.function == "FT_OpenEx")
+                lifecycle << QString::fromStdString(e.function + " " + e.args);
+        QCOMPARE(lifecycle, QStringList({QStringLiteral("FT_Close ") + QString::fromStdString(held),
+                                         QStringLiteral("FT_OpenEx %1, 1").arg(QLatin1String(serial))}));
+        const QString handles = handleProblem(log(), held);
+        QVERIFY2(handles.isEmpty(), qPrintable(handles));
+        held = m_fake->calls("FT_OpenEx").at(0).result;
+    }
+    QVERIFY(kestrowtest::messageBoxes().isEmpty());
+}
+
+// --- the register writes ---------------------------------------------------
+
+void TestUsb::write6021()
+{
+    WindowMFX *w = freshWindow(0, 2);
+    const std::string held = handleOf(0);
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    QString question;
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
+
+    const QStringList shown = kestrowtest::clickRecordingMessages(w->ui.PushButtonApply, w->ui.StaticTextMessage);
+
+    const Log calls = log();
+    // Stop, stop; CTS off; turn for address 80; go; CTS back on; the register
+    // and the value as addresses; stop; CTS off; go; CTS back on.
+    const QList<Expected> want = {
+        {0x61, 0, "0x0100"},  {0x61, 10, "0x0100"}, {0x00, 60, "0x0000"}, {0x50, 10, "0x0000"},
+        {0x0F, 10, "0x0000"}, {0x50, 10, "0x0000"}, {0x60, 10, "0x0000"}, {0x00, 60, "0x0100"},
+        {0x50, 10, "0x0100"}, {0x00, 10, "0x0100"}, {0x05, 10, "0x0100"}, {0x0F, 10, "0x0100"},
+        {0x05, 10, "0x0100"}, {0x00, 120, "0x0100"}, {0x05, 10, "0x0100"}, {0x0F, 10, "0x0100"},
+        {0x50, 10, "0x0100"}, {0x00, 10, "0x0100"}, {0x50, 10, "0x0100"}, {0x61, 120, "0x0100"},
+        {0x60, 60, "0x0000"},
+    };
+    const QString problem = writesProblem(writesIn(calls), want);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100", "0x0000", "0x0100"}));
+    QCOMPARE(m_fake->state(0).flowMode, quint16(0x0100));
+    const QString handles = handleProblem(calls, held);
+    QVERIFY2(handles.isEmpty(), qPrintable(handles));
+
+    QCOMPARE(question, QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several "
+                                      "seconds until '99' blinks in the display."));
+    QCOMPARE(shown, QStringList({
+                        QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several seconds..."),
+                        QStringLiteral("Sending STOP command..."),
+                        QStringLiteral("Sending TURN command for Addr=80..."),
+                        QStringLiteral("Sending GO command..."),
+                        QStringLiteral("Sending RegV number..."),
+                        QStringLiteral("Sending new value for RegV..."),
+                        QStringLiteral("Terminate decoder programming by sending STOP and GO command..."),
+                    }));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
+    QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("5"));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("80"));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
+    QVERIFY(!w->WeAreInProgrammingMode);
+    QVERIFY(!engine::LineBusy::held());
+    QVERIFY(kestrowtest::messageBoxes().isEmpty());
+    QCOMPARE(kestrowtest::beeps(), 0);
+}
+
+void TestUsb::writeIntelliboxWithOverride()
+{
+    WindowMFX *w = freshWindow(1, 2);
+    const std::string held = handleOf(0);
+    m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 50);
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    QVERIFY(!w->ui.CheckBoxIBoverrideSO->isHidden());
+    w->ui.CheckBoxIBoverrideSO->setChecked(true);
+    w->ui.CheckBoxIBprecheckSO->setChecked(false);
+    QStringList questions;
+    kestrowtest::answerQuestions({QStringLiteral("PushButtonOkay"), QStringLiteral("PushButtonOkay")}, &questions);
+
+    w->ui.PushButtonApply->click();
+
+    QList<Expected> want;
+    want << line("X@@", 0)                            // cold start
+         << line("XID1", 600) << line("XNR0", 60)     // special options overridden
+         << line("XPT1", 60)                          // programming track on (after the questions)
+         << bytes({{0, 60}, {80, 10}, {15, 10}, {80, 10}}) // turn for address 80
+         << line("XPT0", 60)                          // programming track off
+         << bytes({{0, 60}, {80, 10}, {0, 10}, {5, 10}, {15, 10}, {5, 10}})   // register 5
+         << bytes({{0, 120}, {5, 10}, {15, 10}, {80, 10}, {0, 10}, {80, 10}}) // value 80
+         << bytes({{97, 120}}) << bytes({{96, 60}}, "0x0000") // stop, go with flow control off
+         << line("XPT1", 10);                         // programming track on again
+    const Log calls = log();
+    const QString problem = writesProblem(writesIn(calls), want);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100"}));
+    const QString handles = handleProblem(calls, held);
+    QVERIFY2(handles.isEmpty(), qPrintable(handles));
+    QCOMPARE(questions,
+             QStringList({QStringLiteral("Please set manually the loco-protocol to 'Motorola old' for addr = 80..."),
+                          QStringLiteral("Please place only the loco which you want to program onto the separate "
+                                         "programming track (PT) connected to the Intellibox...")}));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
+    // The answers are read from the adapter while the program waits; the
+    // last one, to the final "XPT1", stays.
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui.StaticTextReply->text(), QStringLiteral("OK"), 2000);
+    QVERIFY(!w->WeAreInProgrammingMode);
+    QCOMPARE(kestrowtest::beeps(), 0);
+    QCOMPARE(kestrowtest::unansweredQuestions(), 0);
+}
+
+void TestUsb::intelliboxPrecheckReadsTheAdapter()
+{
+    WindowMFX *w = freshWindow(1, 2);
+    m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 300);
+    m_fake->setIntelliboxAnswer(0, "XSO907", "907=1");
+    m_fake->setIntelliboxAnswer(0, "XSO25", "25=0");
+    m_fake->setIntelliboxDefault(0, "");
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    w->ui.CheckBoxIBprecheckSO->setChecked(true);
+    w->ui.CheckBoxIBoverrideSO->setChecked(false);
+    w->ui.StaticTextReply->setText(QStringLiteral("stale"));
+    QString question;
+    // Cancel when asked to set the special options by hand.
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"), &question);
+
+    w->ui.PushButtonApply->click();
+
+    QCOMPARE(QByteArray::fromStdString(m_fake->written(0)), QByteArray("XSO907\rXSO25\rX@@\r"));
+    // The answer to the second query first, then the first.
+    QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("25=0 - 907=1"));
+    QCOMPARE(question, QStringLiteral("You must set the IB manually: Special option 25 = 0 and Special option 907 = 1..."));
+    // Three seconds after each query's carriage return.
+    const QList<UsbWrite> got = writes();
+    QCOMPARE(got.size(), 17);
+    const double afterFirst = (got[7].ns - got[6].ns) / kNsPerTick;
+    const double afterSecond = (got[13].ns - got[12].ns) / kNsPerTick;
+    QVERIFY2(afterFirst >= 179 && afterFirst <= 186, qPrintable(QString::number(afterFirst)));
+    QVERIFY2(afterSecond >= 179 && afterSecond <= 186, qPrintable(QString::number(afterSecond)));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
+}
+
+void TestUsb::writeCCSchnitte2()
+{
+    WindowMFX *w = freshWindow(2, 2);
+    const std::string held = handleOf(0);
+    m_fake->setResponder(0, FAKE_RESPONDER_CCSCHNITTE2, 0);
+    w->ui.RadioButtonFXorMFX[3]->click();
+    w->ui.EditFieldMM2Addr->setText(QStringLiteral("3"));
+    w->ui.EditFieldRegV->setText(QStringLiteral("29"));
+    w->ui.EditFieldValue->setText(QStringLiteral("6"));
+    QString question;
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
+
+    w->ui.PushButtonApply->click();
+
+    // The go frame, then the write for loc id 0xC000 + 3: one FT_Write each.
+    const QList<UsbWrite> got = writes();
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got[0].size, 13);
+    QCOMPARE(got[1].size, 13);
+    QCOMPARE(got[0].bytes.toHex(), QByteArray("00000300050000000001000000"));
+    QCOMPARE(got[1].bytes.toHex(), QByteArray("00100300080000c003001d0600"));
+    // The answer already queued right after the frame is shown at once.
+    QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("00110300 8 0000C003 001D0600"));
+    QCOMPARE(question, QStringLiteral("Please place only the loco which you want to program onto the tracks "
+                                      "connected to the CC-Schnitte-2..."));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
+    QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("29"));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("6"));
+    const QString handles = handleProblem(log(), held);
+    QVERIFY2(handles.isEmpty(), qPrintable(handles));
+    QCOMPARE(kestrowtest::beeps(), 0);
+}
+
+// --- direct commands -------------------------------------------------------
+
+void TestUsb::directCommands_data()
+{
+    QTest::addColumn<int>("unitRow");
+    QTest::addColumn<QByteArray>("stop");
+    QTest::addColumn<QByteArray>("go");
+    QTest::newRow("6021") << 0 << QByteArray("61") << QByteArray("60");
+    QTest::newRow("CC-Schnitte-2") << 2 << QByteArray("00000300050000000000000000")
+                                   << QByteArray("00000300050000000001000000");
+}
+
+void TestUsb::directCommands()
+{
+    QFETCH(int, unitRow);
+    QFETCH(QByteArray, stop);
+    QFETCH(QByteArray, go);
+    // A new window's link has never been opened, even though the program
+    // holds an adapter that an earlier window opened: beep, nothing written.
+    WindowMFX *w = freshWindow(unitRow, 2);
+    w->ui.CheckBoxDoBreak->setChecked(false);
+    w->ActionNothalt();
+    QCOMPARE(kestrowtest::beeps(), 1);
+    QCOMPARE(m_fake->calls("FT_Write").size(), size_t(0));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
+
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    const std::string held = handleOf(0);
+    const struct {
+        int button;
+        QByteArray bytes;
+        const char *message;
+    } commands[] = {{0, stop, kStopLine}, {1, go, kGoLine}};
+    for (const auto &c : commands) {
+        m_fake->logClear();
+        w->ui.BevelButtonStopGo[c.button]->click();
+        QCOMPARE(w->ui.StaticTextMessage->text(), QString::fromLatin1(c.message));
+        const QList<UsbWrite> got = writes();
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].bytes.toHex(), c.bytes);
+        const QString handles = handleProblem(log(), held);
+        QVERIFY2(handles.isEmpty(), qPrintable(handles));
+    }
+    QCOMPARE(kestrowtest::beeps(), 1);
+}
+
+// --- failures --------------------------------------------------------------
+
+void TestUsb::shortWriteEndsTheWrite()
+{
+    WindowMFX *w = freshWindow(0, 2);
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    // The fourth byte (the 80 of the turn, sent with flow control off) is
+    // not taken.
+    m_fake->shortWrite(m_fake->callCount("FT_Write") + 4, 0);
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+
+    w->ui.PushButtonApply->click();
+
+    const Log calls = log();
+    QCOMPARE(writesIn(calls).size(), 4);
+    QCOMPARE(QByteArray::fromStdString(m_fake->written(0)).toHex(), QByteArray("616100"));
+    const QString message = w->ui.StaticTextMessage->text();
+    QVERIFY2(message.startsWith(QStringLiteral("The write failed")), qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral("Nothing more was sent.")), qPrintable(message));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    // Flow control is back as the user set it.
+    QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100"}));
+    QCOMPARE(m_fake->state(0).flowMode, quint16(0x0100));
+    QVERIFY(!w->WeAreInProgrammingMode);
+    QVERIFY(!engine::LineBusy::held());
+}
+
+void TestUsb::unpluggedAdapterEndsTheWrite()
+{
+    // The second adapter: it stays unplugged for the rest of the run.
+    WindowMFX *w = freshWindow(0, 3);
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    const int writesBefore = m_fake->callCount("FT_Write");
+    qint32 unpluggedAt = -1;
+    QTimer watch;
+    watch.setInterval(2);
+    // Pulled out during the second's wait after the two stop bytes.
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (m_fake->callCount("FT_Write") - writesBefore >= 2) {
+            watch.stop();
+            m_fake->unplug(1);
+            unpluggedAt = framework::Ticks();
+        }
+    });
+    watch.start();
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+
+    w->ui.PushButtonApply->click();
+    const qint32 after = framework::Ticks() - unpluggedAt;
+
+    QVERIFY(unpluggedAt >= 0);
+    QVERIFY2(after <= 60, qPrintable(QStringLiteral("%1 ticks after the unplugging").arg(after)));
+    QCOMPARE(QByteArray::fromStdString(m_fake->written(1)).toHex(), QByteArray("6161"));
+    QCOMPARE(w->ui.StaticTextMessage->text(),
+             QStringLiteral("The write failed: the port was disconnected. Nothing more was sent."));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+    QVERIFY(!w->ui.BevelButtonStopGo[1]->isEnabled());
+    QVERIFY(!engine::LineBusy::held());
+    // And nothing goes to the gone adapter afterwards.
+    const int beeps = kestrowtest::beeps();
+    w->ActionNothalt();
+    QCOMPARE(kestrowtest::beeps(), beeps + 1);
+    QCOMPARE(QByteArray::fromStdString(m_fake->written(1)).toHex(), QByteArray("6161"));
+}
+
+// After the adapter of the test above: the first adapter is the only one
+// left, at row 2.
+void TestUsb::rowKeepsItsAdapter()
+{
+    WindowMFX *w = freshWindow(0, 2);
+    QCOMPARE(w->ui.PopupMenuPort->itemText(2), QStringLiteral("D2XX: FT1234AB  USB <-> Serial"));
+    // The row's adapter goes; another one comes and takes its place in the
+    // library's list.
+    m_fake->unplug(0);
+    m_fake->addDevice("FT5555CC", "Newcomer", 0);
+    m_fake->logClear();
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(kestrowtest::messageBoxes(),
+             QStringList({QStringLiteral("Could not open D2XX: FT1234AB  USB <-> Serial\n\n"
+                                         "The adapter is no longer connected.")}));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
+    QVERIFY(m_fake->calls("FT_OpenEx").empty());
+}
+
+QTEST_MAIN(TestUsb)
+#include "tst_usb.moc"
