@@ -1,13 +1,18 @@
 // Start-up benchmark: starts Kestrow several times, each in a fresh process,
 // and prints the time until the main window is shown and the event loop is
-// idle, and the peak resident memory, as median with min/max spread.
+// idle, and the peak resident memory, as median with min/max spread. Then, in
+// one more started program, the time to fill each pick list of 255 rows and
+// to switch the whole window's language, as medians over repetitions.
 //
 //   bench_startup [RUNS]   parent: RUNS counted runs (default 10) after one warm-up
 //   bench_startup --child  one start-up, as main() does it, reporting on stdout
+//   bench_startup --ui     one start-up, then the pick lists and the language
 
 #include "framework/Pictures.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
+
+#include <QComboBox>
 
 #include "BenchCommon.h"
 #include "framework/Application.h"
@@ -29,9 +34,16 @@
 namespace {
 
 const char ChildFlag[] = "--child";
+const char UiFlag[] = "--ui";
 const char ReportPrefix[] = "kestrow-startup maxrss_kib=";
+// One line per measure: the prefix, then "label|goal ms|ms,ms,...".
+const char UiReportPrefix[] = "kestrow-ui ";
 constexpr int DefaultRuns = 10;
 constexpr int ChildTimeoutMs = 30000;
+// Repetitions of each measure in the running program.
+constexpr int UiRepetitions = 25;
+constexpr double PickListGoalMs = 5;
+constexpr double LanguageGoalMs = 20;
 
 long peakRssKiB()
 {
@@ -76,9 +88,75 @@ void reportWhenIdle(FirstPaint *spy)
     });
 }
 
+// Times one call, in milliseconds.
+template <typename F>
+double timeMs(F &&call)
+{
+    QElapsedTimer clock;
+    clock.start();
+    call();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void reportMeasure(const char *label, double goalMs, const std::vector<double> &values)
+{
+    std::printf("%s%s|%g|", UiReportPrefix, label, goalMs);
+    for (size_t i = 0; i < values.size(); ++i)
+        std::printf(i ? ",%.4f" : "%.4f", values[i]);
+    std::printf("\n");
+}
+
+// With the main window on screen and idle: the value list of register 1 for
+// a central unit other than the 6021 and the address list (255 rows each),
+// and the whole window relabelled in each of the four languages in turn.
+// Between two repetitions the event loop runs, as it does between two user
+// actions.
+bool measureUi()
+{
+    WindowMFX *window = WindowMFX::existing();
+    App *app = App::instance();
+    QComboBox *device = window->ui.PopupMenuDevice;
+    device->setCurrentIndex(1);
+    window->PopupMenuDevice_Change();
+
+    std::vector<double> values, addresses, languages, painted;
+    for (int i = 0; i < UiRepetitions; ++i) {
+        values.push_back(timeMs([window] { window->InitMenuForValue(true, 1); }));
+        QApplication::processEvents();
+        addresses.push_back(timeMs([window] { window->InitMenuForMM2Addr(); }));
+        QApplication::processEvents();
+    }
+    if (window->ui.ComboBoxValue->count() != 255 || window->ui.ComboBoxMM2Addr->count() != 255) {
+        std::fprintf(stderr, "bench_startup: the pick lists hold %d and %d rows, not 255\n",
+                     window->ui.ComboBoxValue->count(), window->ui.ComboBoxMM2Addr->count());
+        return false;
+    }
+    bool (App::*const switches[4])() = {&App::_LanguageItemGerman_Action, &App::_LanguageItemFrench_Action,
+                                        &App::_LanguageItemNederland_Action, &App::_LanguageItemEnglish_Action};
+    for (int i = 0; i < UiRepetitions; ++i) {
+        languages.push_back(timeMs([app, &switches, i] { (app->*switches[i % 4])(); }));
+        QApplication::processEvents();
+    }
+    // The same with the window painted anew before the call returns, as the
+    // user sees it.
+    for (int i = 0; i < UiRepetitions; ++i) {
+        painted.push_back(timeMs([app, window, &switches, i] {
+            (app->*switches[i % 4])();
+            window->repaint();
+        }));
+        QApplication::processEvents();
+    }
+    reportMeasure("value list, 255 rows (ms)", PickListGoalMs, values);
+    reportMeasure("address list, 255 rows (ms)", PickListGoalMs, addresses);
+    reportMeasure("window language (ms)", LanguageGoalMs, languages);
+    reportMeasure("window language + paint (ms)", LanguageGoalMs, painted);
+    return true;
+}
+
 // What the real program does in main(), then one report once the event loop
-// has run idle with the main window on screen.
-int runChild(int argc, char *argv[])
+// has run idle with the main window on screen (and with --ui the pick lists
+// and language measured then).
+int runChild(int argc, char *argv[], bool ui)
 {
     framework::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrow"));
@@ -91,7 +169,10 @@ int runChild(int argc, char *argv[])
     if (WindowMFX *window = WindowMFX::existing())
         window->installEventFilter(&spy);
     reportWhenIdle(&spy);
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    if (result != 0 || !ui)
+        return result;
+    return measureUi() ? 0 : 1;
 }
 
 struct Run
@@ -102,7 +183,7 @@ struct Run
 
 // Starts one child and waits for its report; false (with the reason on
 // stderr) when it fails to start, report or end cleanly.
-bool runOnce(const QString &program, Run &run)
+bool runOnce(const QString &program, Run &run, const char *flag = ChildFlag, QList<QByteArray> *uiLines = nullptr)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -111,7 +192,7 @@ bool runOnce(const QString &program, Run &run)
 
     QElapsedTimer clock;
     clock.start();
-    child.start(program, {QString::fromLatin1(ChildFlag)});
+    child.start(program, {QString::fromLatin1(flag)});
     if (!child.waitForStarted(ChildTimeoutMs)) {
         std::fprintf(stderr, "bench_startup: cannot start %s: %s\n", qPrintable(program),
                      qPrintable(child.errorString()));
@@ -136,6 +217,13 @@ bool runOnce(const QString &program, Run &run)
     const qint64 elapsedNs = clock.nsecsElapsed();
 
     const bool ended = child.waitForFinished(ChildTimeoutMs);
+    if (uiLines) {
+        while (child.canReadLine()) {
+            const QByteArray line = child.readLine().trimmed();
+            if (line.startsWith(UiReportPrefix))
+                uiLines->append(line.mid(int(sizeof UiReportPrefix) - 1));
+        }
+    }
     if (!ended) {
         child.kill();
         child.waitForFinished();
@@ -187,6 +275,26 @@ int runParent(int argc, char *argv[])
     std::printf("%-20s %9s %9s %9s\n", "", "median", "min", "max");
     std::printf("%-20s %9.1f %9.1f %9.1f\n", "time to idle (ms)", t.median, t.min, t.max);
     std::printf("%-20s %9.1f %9.1f %9.1f\n", "peak RSS (MiB)", m.median, m.min, m.max);
+
+    // The pick lists and the language, in one more started program.
+    Run uiRun;
+    QList<QByteArray> uiLines;
+    if (!runOnce(program, uiRun, UiFlag, &uiLines) || uiLines.size() != 4) {
+        std::fprintf(stderr, "bench_startup: no pick-list and language report\n");
+        return 1;
+    }
+    std::printf("\nIn the running program, %d repetitions each\n", UiRepetitions);
+    std::printf("%-30s %9s %9s %9s %6s  %s\n", "", "median", "min", "max", "goal", "verdict");
+    for (const QByteArray &line : uiLines) {
+        const QList<QByteArray> fields = line.split('|');
+        std::vector<double> values;
+        for (const QByteArray &value : fields.value(2).split(','))
+            values.push_back(value.toDouble());
+        const double goal = fields.value(1).toDouble();
+        const bench::Spread spread = bench::spreadOf(values);
+        std::printf("%-30s %9.3f %9.3f %9.3f %6g  %s\n", fields.value(0).constData(), spread.median, spread.min,
+                    spread.max, goal, bench::verdict(spread, goal));
+    }
     return 0;
 }
 
@@ -195,6 +303,8 @@ int runParent(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     if (argc == 2 && std::strcmp(argv[1], ChildFlag) == 0)
-        return runChild(argc, argv);
+        return runChild(argc, argv, false);
+    if (argc == 2 && std::strcmp(argv[1], UiFlag) == 0)
+        return runChild(argc, argv, true);
     return runParent(argc, argv);
 }

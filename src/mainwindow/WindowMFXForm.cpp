@@ -1,6 +1,7 @@
 #include "mainwindow/WindowMFXForm.h"
 
 #include "mainwindow/ProgressWheel.h"
+#include "mainwindow/WrappingControls.h"
 #include "shell/App.h"
 #include "shell/Pictures.h"
 
@@ -14,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -35,10 +37,12 @@ W *place(W *w, const char *name, QPoint origin, int left, int top, int width, in
     return w;
 }
 
+// A caption label paints its text a little smaller rather than cut it; the
+// message and reply areas (fits false) show their texts as they are.
 QLabel *label(QWidget *parent, const char *name, QPoint origin, int l, int t, int w, int h, int size,
-              const QString &text, bool multiline)
+              const QString &text, bool multiline, bool fits = true)
 {
-    auto *lbl = place(new QLabel(parent), name, origin, l, t, w, h, size);
+    auto *lbl = place(fits ? new FittingLabel(parent) : new QLabel(parent), name, origin, l, t, w, h, size);
     lbl->setTextFormat(Qt::PlainText);
     lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbl->setWordWrap(multiline);
@@ -55,10 +59,13 @@ QComboBox *popup(QWidget *parent, const char *name, int l, int t, int w, int h, 
     return box;
 }
 
+// A check box whose caption may need more than one line (wraps true) wraps it
+// within the box; the others keep Qt's one-line caption.
 QCheckBox *checkBox(QWidget *parent, const char *name, QPoint origin, int l, int t, int w, int h, int size,
-                    const QString &caption, bool on)
+                    const QString &caption, bool on, bool wraps = false)
 {
-    auto *box = place(new QCheckBox(caption, parent), name, origin, l, t, w, h, size);
+    auto *box = place(wraps ? new WrappingCheckBox(caption, parent) : new QCheckBox(caption, parent), name, origin, l,
+                      t, w, h, size);
     box->setChecked(on);
     return box;
 }
@@ -79,6 +86,24 @@ public:
 
 protected:
     void nextCheckState() override {}
+};
+
+// The results list draws a thin vertical grid line between its two columns,
+// on the last pixel of the first, down the whole list.
+class ResultsList : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QTreeWidget::paintEvent(event);
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::Mid));
+        const int x = columnViewportPosition(1) - 1;
+        painter.drawLine(x, 0, x, viewport()->height() - 1);
+    }
 };
 
 // A narrow pick list beside its entry field; its rows open wide enough to read.
@@ -112,7 +137,9 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
 
     RadioButtonFXorMFXGroup = new QButtonGroup(mainWindow);
     auto radio = [&](int index, int left, const char *caption, bool on) {
-        auto *b = place(new QRadioButton(QString::fromLatin1(caption), w), "RadioButtonFXorMFX", window, left, 82, 90, 30, 10);
+        // The captions take two lines in the 90-pixel buttons.
+        auto *b = place(new WrappingRadioButton(QString::fromLatin1(caption), w), "RadioButtonFXorMFX", window, left,
+                        82, 90, 30, 10);
         b->setProperty("index", index);
         b->setChecked(on);
         RadioButtonFXorMFXGroup->addButton(b, index);
@@ -124,7 +151,7 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
     StaticTextValue = label(w, "StaticTextValue", window, 21, 149, 80, 20, 0, QStringLiteral("Value:"), false);
     GroupBoxMessage = place(new QGroupBox(w), "GroupBoxMessage", window, 5, 277, 280, 50, 0);
     const QPoint messageBox(5, 277);
-    StaticTextMessage = label(GroupBoxMessage, "StaticTextMessage", messageBox, 12, 283, 269, 37, 10, {}, true);
+    StaticTextMessage = label(GroupBoxMessage, "StaticTextMessage", messageBox, 12, 283, 269, 37, 10, {}, true, false);
     ProgressWheelProgramming = place(new ProgressWheel(StaticTextMessage), "ProgressWheelProgramming",
                                        QPoint(12, 283), 259, 302, 16, 16, 0);
     ProgressWheelProgramming->hide();
@@ -135,9 +162,9 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
                                QStringLiteral("CC-Schnitte-2")},
                               0);
     GroupBoxReply = place(new QGroupBox(w), "GroupBoxReply", window, 5, 340, 280, 50, 0);
-    StaticTextReply = label(GroupBoxReply, "StaticTextReply", QPoint(5, 340), 11, 346, 269, 37, 10, {}, true);
+    StaticTextReply = label(GroupBoxReply, "StaticTextReply", QPoint(5, 340), 11, 346, 269, 37, 10, {}, true, false);
     CheckBoxIBprecheckSO = checkBox(w, "CheckBoxIBprecheckSO", window, 20, 210, 155, 30, 9,
-                                      QStringLiteral("include checking of IB's Special Options 25 and 907"), false);
+                                      QStringLiteral("include checking of IB's Special Options 25 and 907"), false, true);
     CheckBoxIBprecheckSO->hide();
     PopupMenuData = popup(w, "PopupMenuData", 446, 78, 80, 20, 12,
                             {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}, 3);
@@ -159,12 +186,16 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
     PopupMenuBaud = popup(w, "PopupMenuBaud", 446, 54, 80, 20, 12, speeds, 4);
     PopupMenuBaud->setToolTip(QStringLiteral("Baudrate"));
 
-    ListBoxResults = place(new QTreeWidget(w), "ListBoxResults", window, 400, 215, 255, 185, 10);
+    ListBoxResults = place(new ResultsList(w), "ListBoxResults", window, 400, 215, 255, 185, 10);
     ListBoxResults->setColumnCount(2);
     ListBoxResults->setHeaderLabels({QString(), QString()});
+    // The value column keeps its full 75 pixels; the register column takes
+    // what the frame and, with many rows, the scroll bar leave of the 180.
+    ListBoxResults->header()->setStretchLastSection(false);
+    ListBoxResults->header()->setSectionResizeMode(QHeaderView::Fixed);
+    ListBoxResults->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     ListBoxResults->setColumnWidth(0, 180);
     ListBoxResults->setColumnWidth(1, 75);
-    ListBoxResults->header()->setSectionResizeMode(QHeaderView::Fixed);
     ListBoxResults->header()->setSectionsMovable(false);
     ListBoxResults->header()->setSectionsClickable(false);
     ListBoxResults->setRootIsDecorated(false);
@@ -182,10 +213,14 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
     EditFieldValue = editField(w, "EditFieldValue", 116, 149, 142, 22, {});
     ComboBoxValue = pickList(w, "ComboBoxValue", 260, 149);
     CheckBoxIBoverrideSO = checkBox(w, "CheckBoxIBoverrideSO", window, 20, 240, 155, 30, 9,
-                                      QStringLiteral("include overriding of IB's Special Options 25 and 907"), false);
+                                      QStringLiteral("include overriding of IB's Special Options 25 and 907"), false, true);
     CheckBoxIBoverrideSO->hide();
-    CheckBoxTranslateZero = checkBox(w, "CheckBoxTranslateZero", window, 116, 174, 280, 20, 10,
-                                       QStringLiteral("translate value '0' automatically into '80'"), true);
+    // A caption of one line stands where the 20 designed pixels put it; a
+    // longer one takes a second line in the free space below (up to the
+    // address row at y 206).
+    CheckBoxTranslateZero = checkBox(w, "CheckBoxTranslateZero", window, 116, 174, 280, 30, 10,
+                                       QStringLiteral("translate value '0' automatically into '80'"), true, true);
+    static_cast<WrappingCheckBox *>(CheckBoxTranslateZero)->setFirstRow(20);
     PushButtonResetPort = place(new QPushButton(QStringLiteral("Break at Port"), w), "PushButtonResetPort", window,
                                   402, 10, 124, 22, 0);
     PushButtonResetPort->setAutoDefault(false);

@@ -89,7 +89,9 @@ bool TestForScriptManager()
 
 qint32 GetScriptRegion()
 {
-    return TestForScriptManager() ? RegionOfLocale(QLocale::system()) : 0;
+    // The default locale is the system's unless the program (or a test) has
+    // set another before start-up.
+    return TestForScriptManager() ? RegionOfLocale(QLocale()) : 0;
 }
 
 qint32 GetSystemLanguage()

@@ -16,7 +16,8 @@ qint32 LanguageOfRegion(qint32 region);
 
 // Whether the system tells its region (it always does here, through its locale).
 bool TestForScriptManager();
-// The system's region: that of the system locale.
+// The system's region: that of the default locale, which is the system
+// locale unless QLocale::setDefault chose another.
 qint32 GetScriptRegion();
 // The language of the system's region.
 qint32 GetSystemLanguage();

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScrollBar>
 
 class TestMainWindow : public QObject
 {
@@ -32,6 +33,7 @@ private slots:
     void dccTexts();
     void reopenedWindowStartsFresh();
     void resultRowColours();
+    void resultColumnsAndGridLine();
     void tabOrderFollowsTheForm();
 };
 
@@ -249,6 +251,34 @@ void TestMainWindow::resultRowColours()
     const QRect row2 = list->visualItemRect(list->topLevelItem(2));
     QCOMPARE(QColor(shot.pixel(row1.right() - 2, row1.center().y())), white);
     QCOMPARE(QColor(shot.pixel(row2.right() - 2, row2.center().y())), blue);
+}
+
+// A thin grid line stands between the two columns, down the whole list, and
+// the value column shows all its 75 pixels, also once the rows need the
+// scroll bar.
+void TestMainWindow::resultColumnsAndGridLine()
+{
+    WindowMFX *w = reopen(0);
+    w->Show();
+    QTreeWidget *list = w->ui.ListBoxResults;
+    list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("1"), QStringLiteral("7")}));
+    list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("2"), QStringLiteral("8")}));
+    QTRY_COMPARE(list->columnViewportPosition(1) + list->columnWidth(1), list->viewport()->width());
+    QCOMPARE(list->columnWidth(1), 75);
+    const QImage shot = list->viewport()->grab().toImage();
+    const int line = list->columnViewportPosition(1) - 1;
+    const int white = list->visualItemRect(list->topLevelItem(1)).center().y();
+    const int empty = list->viewport()->height() - 2;
+    for (int y : {white, empty}) {
+        const int onLine = qGray(shot.pixel(line, y));
+        QVERIFY2(onLine < qGray(shot.pixel(line - 3, y)) - 40, qPrintable(QStringLiteral("no line at y %1").arg(y)));
+        QVERIFY2(onLine < qGray(shot.pixel(line + 3, y)) - 40, qPrintable(QStringLiteral("no line at y %1").arg(y)));
+    }
+    for (int i = 0; i < 30; ++i)
+        list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("3"), QStringLiteral("9")}));
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(list->columnViewportPosition(1) + list->columnWidth(1), list->viewport()->width());
+    QCOMPARE(list->columnWidth(1), 75);
 }
 
 void TestMainWindow::tabOrderFollowsTheForm()

@@ -1,0 +1,58 @@
+#pragma once
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+
+// Controls whose captions stay readable in every language within the
+// fixed places of the main window's form.
+
+// A check box whose caption wraps over several lines in the room right of its
+// indicator. The caption stays the button's text(); a click anywhere on the
+// box, the caption included, toggles it. A caption that fits the first
+// `firstRow` pixels stands in their middle, as in a box of that height; a
+// longer one is centred in the whole box.
+class WrappingCheckBox : public QCheckBox
+{
+    Q_OBJECT
+public:
+    explicit WrappingCheckBox(const QString &text, QWidget *parent = nullptr);
+    void setFirstRow(int pixels) { m_firstRow = pixels; }
+    // Where the caption is painted, in the box's coordinates.
+    QRect captionRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    bool hitButton(const QPoint &pos) const override;
+
+private:
+    int m_firstRow = 0;
+};
+
+// The same for a radio button.
+class WrappingRadioButton : public QRadioButton
+{
+    Q_OBJECT
+public:
+    explicit WrappingRadioButton(const QString &text, QWidget *parent = nullptr);
+    QRect captionRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    bool hitButton(const QPoint &pos) const override;
+};
+
+// A plain-text label that, when a word or the whole text does not fit its
+// rectangle at its own size, paints it a little smaller (down to
+// kSmallestPixelSize) rather than cut it.
+class FittingLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    static constexpr int kSmallestPixelSize = 9;
+    explicit FittingLabel(QWidget *parent = nullptr);
+    // The font the text is painted in: the label's own, or a smaller one.
+    QFont fittedFont() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
