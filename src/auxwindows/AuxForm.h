@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/FormPlacement.h"
 #include <QFont>
 #include <QLabel>
 #include <QLayout>
@@ -41,21 +42,7 @@ inline QWidget *setUpWindow(QMainWindow *window, const char *name, int width, in
     return content;
 }
 
-// Names a control, places it at window coordinates inside its parent (which
-// sits at origin in window coordinates) and gives its font a pixel size
-// (0 keeps the system's size).
-template <typename W>
-W *place(W *w, const char *name, QPoint origin, int left, int top, int width, int height, int size)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(left - origin.x(), top - origin.y(), width, height);
-    if (size > 0) {
-        QFont f = w->font();
-        f.setPixelSize(size);
-        w->setFont(f);
-    }
-    return w;
-}
+using framework::place;
 
 // A static text: plain text, never read as markup.
 inline QLabel *staticText(QWidget *parent, const char *name, QPoint origin, int left, int top, int width,

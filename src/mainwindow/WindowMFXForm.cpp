@@ -1,3 +1,4 @@
+#include "framework/FormPlacement.h"
 #include "mainwindow/WindowMFXForm.h"
 
 #include "mainwindow/ProgressWheel.h"
@@ -22,20 +23,7 @@
 #include <QTreeWidget>
 
 namespace {
-// Places a control at window coordinates inside its parent, which sits at
-// origin in window coordinates; size 0 keeps the system font's size.
-template <typename W>
-W *place(W *w, const char *name, QPoint origin, int left, int top, int width, int height, int size)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(left - origin.x(), top - origin.y(), width, height);
-    if (size > 0) {
-        QFont f = w->font();
-        f.setPixelSize(size);
-        w->setFont(f);
-    }
-    return w;
-}
+using framework::place;
 
 // A caption label paints its text a little smaller rather than cut it; the
 // message and reply areas (fits false) show their texts as they are.
