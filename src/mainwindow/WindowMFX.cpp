@@ -1118,8 +1118,17 @@ void WindowMFX::BevelButtonStopGo_Action(int index)
     }
 }
 
-void WindowMFX::CheckBoxGFPProtocols_Action(int)
+void WindowMFX::CheckBoxGFPProtocols_Action(int index)
 {
+    // While the line is busy the selection cannot be sent, so the box does
+    // not keep a tick the track-format processor never got.
+    if (engine::Programmer::busy()) {
+        QCheckBox *box = ui.CheckBoxGFPProtocols[index];
+        if (box)
+            box->setChecked(!box->isChecked());
+        Beep();
+        return;
+    }
     ActionGFPProtocols();
 }
 

@@ -497,6 +497,7 @@ void TestDirectCommands::refusedWhileWriting()
             {"Stop", [w] { w->ui.BevelButtonStopGo[0]->click(); }},
             {"Go", [w] { w->ui.BevelButtonStopGo[1]->click(); }},
             {"GFP box", [w] { QTest::mouseClick(w->ui.CheckBoxGFPProtocols[1], Qt::LeftButton); }},
+            {"GFP box from code", [w] { w->ui.CheckBoxGFPProtocols[2]->click(); }},
             {"central-unit menu", [w] { QTest::mouseClick(w->ui.PopupMenuDevice, Qt::LeftButton); }},
         };
         for (const auto &[name, attempt] : attempts) {
@@ -511,14 +512,15 @@ void TestDirectCommands::refusedWhileWriting()
     QTest::qWait(200);
     QVERIFY(tried);
     QCOMPARE(refusedBy, QStringList({QStringLiteral("Stop"), QStringLiteral("Go"), QStringLiteral("GFP box"),
-                                     QStringLiteral("central-unit menu")}));
+                                     QStringLiteral("GFP box from code"), QStringLiteral("central-unit menu")}));
     // The write went out as it would have without them.
     QCOMPARE(m_sim->bytes().toHex(' '),
              QByteArray::fromHex("616100500F5060005000050F0500050F5000506160").toHex(' '));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QVERIFY(w->ui.CheckBoxGFPProtocols[1]->isChecked());
+    QVERIFY(w->ui.CheckBoxGFPProtocols[2]->isChecked());
     QCOMPARE(w->ui.PopupMenuDevice->currentIndex(), 0);
-    QCOMPARE(kestrowtest::beeps(), 4);
+    QCOMPARE(kestrowtest::beeps(), 5);
 }
 
 QTEST_MAIN(TestDirectCommands)
