@@ -328,10 +328,12 @@ public:
             row("Set to go frame - questions (ms)", m_setToGo, "%9.3f %9.3f %9.3f", 0);
         }
         row("questions open (ms)", m_question, "%9.1f %9.1f %9.1f", 0);
-        row("cpu / wall over the whole write", m_load, "%9.4f %9.4f %9.4f", CpuGoal);
+        // Without waits the whole write is work: the goal, which is about
+        // not spinning while waiting, has nothing to judge there.
+        row("cpu / wall over the whole write", m_load, "%9.4f %9.4f %9.4f", m_case.waitTicks > 0 ? CpuGoal : 0);
         if (m_case.waitTicks == 0)
-            std::printf("  (this write has no waits: nearly all of its wall time is work, so cpu / wall says "
-                        "little here; the simulator stamps each read, so two frames read at once are 0 ms "
+            std::printf("  (this write has no waits: nearly all of its wall time is work, so cpu / wall has no "
+                        "goal here; the simulator stamps each read, so two frames read at once are 0 ms "
                         "apart)\n");
     }
 
