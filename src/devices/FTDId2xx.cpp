@@ -111,30 +111,16 @@ bool FTDId2xx::OpenDevice(bool bySerialNumber, qint32 index, const QString &seri
             Close();
         FtHandle handle = nullptr;
         if (bySerialNumber) {
-            const char *name = "FT_OpenEx";
-            if (auto openEx = find<FT_OpenEx>(mLibraryPath, name)) {
-                QByteArray text = serial.toLatin1(); // zero-terminated
-                Record(openEx(text.data(), kOpenBySerialNumber, &handle), name);
-            } else {
-                RecordMissing(name);
-            }
+            QByteArray text = serial.toLatin1(); // zero-terminated
+            Call<FT_OpenEx>("FT_OpenEx", text.data(), kOpenBySerialNumber, &handle);
         } else {
-            const char *name = "FT_Open";
-            if (auto open = find<FT_Open>(mLibraryPath, name))
-                Record(open(index, &handle), name);
-            else
-                RecordMissing(name);
+            Call<FT_Open>("FT_Open", index, &handle);
         }
         // After a failed open the library may have left anything there.
         ftHandle = Error ? nullptr : handle;
     }
-    if (!Error) {
-        const char *name = "FT_ResetDevice";
-        if (auto reset = find<FT_HandleOnly>(mLibraryPath, name))
-            Record(reset(ftHandle), name);
-        else
-            RecordMissing(name);
-    }
+    if (!Error)
+        Call<FT_HandleOnly>("FT_ResetDevice", ftHandle);
     pMeIsAlreadyOpen = !Error;
     pMeIsAlreadySerNum = serial;
     return !Error;
@@ -151,11 +137,7 @@ void FTDId2xx::Close()
     if (ftHandle) {
         FtHandle handle = ftHandle;
         ftHandle = nullptr;
-        const char *name = "FT_Close";
-        if (auto close = find<FT_HandleOnly>(mLibraryPath, name))
-            Record(close(handle), name);
-        else
-            RecordMissing(name);
+        Call<FT_HandleOnly>("FT_Close", handle);
     }
     pMeIsAlreadyOpen = false;
     pMeIsAlreadySerNum.clear();

@@ -106,14 +106,11 @@ private:
             m_host.DisplayInfoText(step.value);
             break;
         case Step::Kind::Question:
-            if (!m_host.AskToContinue(step.text))
-                return Outcome::Cancelled;
-            // The line can go while the question is open.
-            if (!m_link.isOpen())
-                return fail(m_link.errorText());
-            break;
         case Step::Kind::Ask:
             m_answer = m_host.AskToContinue(step.text);
+            if (step.kind == Step::Kind::Question && !m_answer)
+                return Outcome::Cancelled;
+            // The line can go while the question is open.
             if (!m_link.isOpen())
                 return fail(m_link.errorText());
             break;

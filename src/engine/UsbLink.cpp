@@ -36,14 +36,12 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
         return fail(QStringLiteral("The D2XX library is not available."));
     if (!m_driver->OpenBySerNum(serialNumber))
         return fail(QStringLiteral("The adapter %1 did not open").arg(serialNumber));
-    static const int stopRows[] = {0, 1, 2};
-    static const int parityRows[] = {0, 1, 2};
-    const int stopRow = stopRows[int(s.stopBits)];
-    const int parityRow = parityRows[int(s.parity)];
     m_driver->SetBaudRate(s.baud);
     if (m_driver->Error)
         return fail(QStringLiteral("The adapter cannot use %1 baud").arg(s.baud));
-    m_driver->SetDataCharacteristics(s.dataBits - 5, stopRow, parityRow);
+    // The driver takes the rows of the window's lists: 5-8 data bits as 0-3,
+    // stop bits 1, 1.5, 2 and parity none, odd, even as 0-2.
+    m_driver->SetDataCharacteristics(s.dataBits - 5, int(s.stopBits), int(s.parity));
     if (m_driver->Error)
         return fail(QStringLiteral("The adapter cannot use these data bits, stop bits and parity"));
     m_driver->SetFlowControl(s.ctsFlowControl, false);

@@ -890,10 +890,10 @@ engine::PortRef WindowMFX::selectedPort()
         return {};
     // A row opens the adapter it was built for, wherever the adapter stands
     // in the list now, and never another in its place.
-    const qint32 count = app->GetD2xxPortCount();
-    for (qint32 i = 0; i < count; ++i) {
-        if (app->gFTDId2xxDriver->D2xxPortSerNum(i) == serialNumber)
-            return usbPort(i);
+    const QList<D2xxDeviceInfo> devices = app->gFTDId2xxDriver->GetDeviceList();
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        if (!devices[i].hasError && devices[i].serial == serialNumber)
+            return usbPort(qint32(i));
     }
     engine::PortRef gone;
     gone.kind = engine::PortRef::Kind::Usb;

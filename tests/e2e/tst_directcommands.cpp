@@ -124,13 +124,11 @@ WindowMFX *TestDirectCommands::freshWindow(Mode mode, int unitRow)
     engine::SetSerialPortEnumerator([slave] { return QList<engine::SerialPortInfo>{{QStringLiteral("cusim"), slave}}; });
     WindowMFX *w = WindowMFX::instance();
     QComboBox *unit = w->ui.PopupMenuDevice;
-    unit->setCurrentIndex(unitRow);
-    emit unit->activated(unitRow);
+    kestrowtest::pickRow(unit, unitRow);
     QComboBox *ports = w->ui.PopupMenuPort;
     if (ports->itemText(2) != QStringLiteral("cusim"))
         return nullptr;
-    ports->setCurrentIndex(2);
-    emit ports->activated(2);
+    kestrowtest::pickRow(ports, 2);
     w->ui.CheckBoxDoBreak->setChecked(false);
     kestrowtest::resetRecords();
     return w;
@@ -390,13 +388,11 @@ void TestDirectCommands::replyFormFollowsCentralUnit()
     QVERIFY(m_sim->sendToProgram(QByteArray::fromHex("00110300050000000001000000")));
     QTRY_COMPARE_WITH_TIMEOUT(reply->text(), QStringLiteral("00110300 5 00000000 01000000"), 2000);
 
-    unit->setCurrentIndex(1);
-    emit unit->activated(1);
+    kestrowtest::pickRow(unit, 1);
     QVERIFY(m_sim->sendToProgram("abc\r]"));
     QTRY_COMPARE_WITH_TIMEOUT(reply->text(), QStringLiteral("abc"), 2000);
 
-    unit->setCurrentIndex(2);
-    emit unit->activated(2);
+    kestrowtest::pickRow(unit, 2);
     QVERIFY(m_sim->sendToProgram(QByteArray::fromHex("001103000800" "00C003001D0601")));
     QTRY_COMPARE_WITH_TIMEOUT(reply->text(), QStringLiteral("00110300 8 0000C003 001D0601"), 2000);
 }

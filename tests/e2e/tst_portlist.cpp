@@ -84,8 +84,7 @@ WindowMFX *TestPortList::fresh(const QList<engine::SerialPortInfo> &ports)
 void TestPortList::choose(int row)
 {
     QComboBox *list = WindowMFX::instance()->ui.PopupMenuPort;
-    list->setCurrentIndex(row);
-    emit list->activated(row);
+    kestrowtest::pickRow(list, row);
 }
 
 void TestPortList::rows()

@@ -171,8 +171,7 @@ QList<Expected> bytes(std::initializer_list<std::pair<int, int>> valueAndGap, co
 
 void choose(QComboBox *list, int row)
 {
-    list->setCurrentIndex(row);
-    emit list->activated(row);
+    kestrowtest::pickRow(list, row);
 }
 
 QStringList rowsOf(const QComboBox *list)

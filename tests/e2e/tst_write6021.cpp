@@ -91,8 +91,7 @@ WindowMFX *TestWrite6021::window()
 void TestWrite6021::choosePortRow(int row)
 {
     QComboBox *ports = window()->ui.PopupMenuPort;
-    ports->setCurrentIndex(row);
-    emit ports->activated(row);
+    kestrowtest::pickRow(ports, row);
 }
 
 QByteArray TestWrite6021::expected(int regV, int value) const

@@ -77,12 +77,10 @@ void TestWriteCCSchnitte2::prepare(const QString &reg, const QString &value, boo
 {
     WindowMFX *w = window();
     QComboBox *device = w->ui.PopupMenuDevice;
-    device->setCurrentIndex(2);
-    emit device->activated(2);
+    kestrowtest::pickRow(device, 2);
     QComboBox *ports = w->ui.PopupMenuPort;
     QCOMPARE(ports->itemText(2), QStringLiteral("cusim"));
-    ports->setCurrentIndex(2);
-    emit ports->activated(2);
+    kestrowtest::pickRow(ports, 2);
     w->ui.RadioButtonFXorMFX[dcc ? 3 : 1]->click();
     w->ui.EditFieldMM2Addr->setText(address);
     w->ui.EditFieldRegV->setText(reg);

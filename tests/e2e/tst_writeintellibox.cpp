@@ -104,12 +104,10 @@ void TestWriteIntellibox::prepare(const QString &reg, const QString &value)
 {
     WindowMFX *w = window();
     QComboBox *device = w->ui.PopupMenuDevice;
-    device->setCurrentIndex(1);
-    emit device->activated(1);
+    kestrowtest::pickRow(device, 1);
     QComboBox *ports = w->ui.PopupMenuPort;
     QCOMPARE(ports->itemText(2), QStringLiteral("cusim"));
-    ports->setCurrentIndex(2);
-    emit ports->activated(2);
+    kestrowtest::pickRow(ports, 2);
     w->ui.EditFieldRegV->setText(reg);
     w->ui.EditFieldValue->setText(value);
 }

@@ -3,10 +3,13 @@
 #include "framework/Dialogs.h"
 #include "framework/Pictures.h"
 #include "framework/Ticks.h"
+#include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QEvent>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -148,6 +151,23 @@ QStringList clickRecordingMessages(QAbstractButton *button, QLabel *messages)
     const QStringList texts = painted->texts;
     delete painted;
     return texts;
+}
+
+void pickRow(QComboBox *list, int row)
+{
+    list->setCurrentIndex(row);
+    emit list->activated(row);
+}
+
+WindowMFX *reopenMainWindow(int language)
+{
+    if (WindowMFX *w = WindowMFX::existing())
+        w->close();
+    App::instance()->gLanguage = language;
+    WindowMFX *w = WindowMFX::instance();
+    if (!QTest::qWaitForWindowExposed(w))
+        qWarning("the main window was not exposed");
+    return w;
 }
 
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs)

@@ -7,6 +7,8 @@
 #include <functional>
 
 class QAbstractButton;
+class QComboBox;
+class WindowMFX;
 class QLabel;
 class QWidget;
 
@@ -51,6 +53,14 @@ protected:
 // Clicks the button and returns the texts the label was painted with while
 // the click's handler ran.
 QStringList clickRecordingMessages(QAbstractButton *button, QLabel *messages);
+
+// Picks a row of a pop-up menu as the user does: the row becomes current
+// and the menu reports it as activated.
+void pickRow(QComboBox *list, int row);
+
+// Closes the main window if it is open and opens a new one in that language,
+// shown on the screen.
+WindowMFX *reopenMainWindow(int language);
 
 // Lets events run until pred holds or timeoutMs passes.
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);

@@ -32,20 +32,13 @@ constexpr int kIntellibox = 1, kCCSchnitte2 = 2;
 
 WindowMFX *reopen(int language)
 {
-    if (WindowMFX *w = WindowMFX::existing())
-        w->close();
-    App::instance()->gLanguage = language;
-    WindowMFX *w = WindowMFX::instance();
-    if (!QTest::qWaitForWindowExposed(w))
-        qWarning("the main window was not exposed");
-    return w;
+    return kestrowtest::reopenMainWindow(language);
 }
 
 void choose(WindowMFX *w, int unit)
 {
     QComboBox *device = w->ui.PopupMenuDevice;
-    device->setCurrentIndex(unit);
-    emit device->activated(unit);
+    kestrowtest::pickRow(device, unit);
 }
 
 QString nameOf(const QWidget *c)

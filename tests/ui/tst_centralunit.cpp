@@ -53,8 +53,7 @@ WindowMFX *TestCentralUnit::fresh()
 void TestCentralUnit::choose(int unit)
 {
     QComboBox *device = WindowMFX::instance()->ui.PopupMenuDevice;
-    device->setCurrentIndex(unit);
-    emit device->activated(unit);
+    kestrowtest::pickRow(device, unit);
 }
 
 void TestCentralUnit::choice_data()
@@ -174,8 +173,7 @@ void TestCentralUnit::addressList()
     QCOMPARE(list->currentIndex(), -1);
     QCOMPARE(w->ui.EditFieldMM2Addr->text(), QStringLiteral("80"));
     // Picking a row puts it into the field; another language leaves the list alone.
-    list->setCurrentIndex(2);
-    emit list->activated(2);
+    kestrowtest::pickRow(list, 2);
     QCOMPARE(w->ui.EditFieldMM2Addr->text(), QStringLiteral("3"));
     App::instance()->gLanguage = 2;
     w->SetWindowGerman();

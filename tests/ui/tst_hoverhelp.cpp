@@ -37,20 +37,13 @@ const QString kDccButton = u"Select here the programming of a DCC-decoder in DCC
 
 WindowMFX *reopen(int language)
 {
-    if (WindowMFX *w = WindowMFX::existing())
-        w->close();
-    App::instance()->gLanguage = language;
-    WindowMFX *w = WindowMFX::instance();
-    if (!QTest::qWaitForWindowExposed(w))
-        qWarning("the main window was not exposed");
-    return w;
+    return kestrowtest::reopenMainWindow(language);
 }
 
 void choose(WindowMFX *w, int unit)
 {
     QComboBox *device = w->ui.PopupMenuDevice;
-    device->setCurrentIndex(unit);
-    emit device->activated(unit);
+    kestrowtest::pickRow(device, unit);
 }
 
 // A place of the window where no control is.

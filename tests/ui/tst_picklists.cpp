@@ -79,8 +79,7 @@ WindowMFX *TestPickLists::open(int language, int unit, int type)
 void TestPickLists::choose(int unit)
 {
     QComboBox *device = WindowMFX::instance()->ui.PopupMenuDevice;
-    device->setCurrentIndex(unit);
-    emit device->activated(unit);
+    kestrowtest::pickRow(device, unit);
 }
 
 void TestPickLists::clickType(int type)
@@ -94,8 +93,7 @@ void TestPickLists::clickType(int type)
 void TestPickLists::pick(QComboBox *list, int row)
 {
     QVERIFY(row < list->count());
-    list->setCurrentIndex(row);
-    emit list->activated(row);
+    kestrowtest::pickRow(list, row);
 }
 
 void TestPickLists::decoderType_data()
