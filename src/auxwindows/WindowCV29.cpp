@@ -40,6 +40,9 @@ WindowCV29::WindowCV29()
     Layout();
     CreateControls();
     AddMenuHandlers();
+    // An open calculator follows at once: on Linux the language may well be
+    // chosen from its own menu bar, while it is in front.
+    connect(App::instance(), &App::languageChanged, this, [this] { AdjustToLanguage(); });
 }
 
 WindowCV29::~WindowCV29()

@@ -42,6 +42,9 @@ WindowCVlongCalc::WindowCVlongCalc()
     Layout();
     CreateControls();
     AddMenuHandlers();
+    // An open calculator follows at once: on Linux the language may well be
+    // chosen from its own menu bar, while it is in front.
+    connect(App::instance(), &App::languageChanged, this, [this] { AdjustToLanguage(); });
 }
 
 WindowCVlongCalc::~WindowCVlongCalc()

@@ -20,15 +20,13 @@ public:
     virtual bool AskToContinue(const QString &question) = 0;
     // Switches the programming-mode display (empties the message area).
     virtual void ShowProgrammingMode(bool on) = 0;
-    // Shows why a write failed, in the message area.
+    // Shows why a write or a command failed, in the message area.
     virtual void ShowFailure(const QString &text) = 0;
     // The reply area.
     virtual QString ReplyText() const = 0;
     virtual void SetReplyText(const QString &text) = 0;
     // A check box's state now.
     virtual bool ReadFlag(Flag flag) const = 0;
-    // Whether the central unit chosen now is the CC-Schnitte-2.
-    virtual bool IsCCSchnitte2() const = 0;
     // Enables or disables the direct commands (Stop, Go, F0, protocols).
     virtual void EnableDirectCommands(bool on) = 0;
     virtual void Beep() = 0;

@@ -1,6 +1,10 @@
 #pragma once
+#include "engine/LineSettings.h"
+#include "engine/PortRef.h"
+
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace engine {
 
@@ -11,6 +15,21 @@ class Link
 {
 public:
     virtual ~Link() = default;
+
+    // Opens the port the reference names (a serial port's path, an adapter's
+    // serial number) with the settings and clears both buffers; the break is
+    // not sent here. False (see errorText()) when it does not open.
+    virtual bool openPort(const PortRef &port, const LineSettings &settings) = 0;
+    // What had arrived before the last open cleared the line, handed out once.
+    virtual QByteArray takeArrivedBeforeOpen() { return {}; }
+
+    // Where a link reports what happens on its own: bytes have arrived, or
+    // the line went away (once per loss).
+    struct Events {
+        std::function<void()> data;
+        std::function<void(const QString &why)> lost;
+    };
+    void setEvents(Events events) { m_events = std::move(events); }
 
     virtual bool isOpen() const = 0;
     // The line went away while it was open (unplugged, peer closed).
@@ -39,6 +58,21 @@ public:
     // What has arrived and waits to be read.
     virtual QByteArray readAll() = 0;
     virtual QString errorText() const = 0;
+
+protected:
+    void reportData()
+    {
+        if (m_events.data)
+            m_events.data();
+    }
+    void reportLost(const QString &why)
+    {
+        if (m_events.lost)
+            m_events.lost(why);
+    }
+
+private:
+    Events m_events;
 };
 
 } // namespace engine

@@ -6,56 +6,68 @@
 #include "engine/Sequence.h"
 #include "engine/Sequence6021.h"
 #include "engine/SequenceCCSchnitte2.h"
-#include "engine/SequenceIntellibox.h"
 #include "engine/Serial1.h"
 #include "engine/UsbLink.h"
 #include "engine/Waits.h"
 #include "engine/Writers.h"
-#include "texts/ShellTexts.h"
 
 namespace engine {
 
-namespace {
-bool addressFits(qint32 address, bool dcc)
-{
-    const qint32 locId = LocIdOf(address, dcc);
-    return dcc ? CANMaster13::IsDccLocId(locId) : CANMaster13::IsMotorolaLocId(locId);
-}
-} // namespace
-
 bool InRange(const WriteRequest &r)
 {
-    switch (r.unit) {
-    case CentralUnit::Mrkl6021:
-    case CentralUnit::Intellibox:
-        return InRange6021(r.regV, r.value);
-    case CentralUnit::CCSchnitte2:
-        return r.regV >= 1 && r.regV <= 1024 && r.value >= 0 && r.value <= 255 && addressFits(r.address, r.dcc);
-    }
-    return false;
+    const CentralUnitProfile &p = ProfileOf(r.unit);
+    return r.regV >= p.regVMin && r.regV <= p.regVMax && r.value >= p.valueMin && r.value <= p.valueMax
+        && (!p.addressed || AddressFits(r.address, r.dcc));
 }
 
-Programmer::Programmer(Host &host, QObject *parent)
+Programmer::Programmer(Host &host, Links links, QObject *parent)
     : QObject(parent)
     , m_host(host)
-    , m_serial(new Serial1(this))
-    , m_usb(new UsbLink(this))
+    , m_links(links)
 {
-    m_serial->setObjectName(QStringLiteral("Serial1"));
-    connect(m_serial, &Serial1::dataAvailable, this, &Programmer::onSerialData);
-    connect(m_serial, &Serial1::lost, this, &Programmer::onLost);
-    connect(m_usb, &UsbLink::dataAvailable, this, &Programmer::onUsbData);
-    connect(m_usb, &UsbLink::lost, this, &Programmer::onLost);
+    for (Link *link : {m_links.serial, m_links.usb}) {
+        if (link)
+            link->setEvents({[this, link] { onData(link); }, [this](const QString &) { onLost(); }});
+    }
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(kReplyQuietMs);
     connect(&m_quiet, &QTimer::timeout, this, &Programmer::onQuiet);
 }
 
-Programmer::~Programmer() = default;
-
-void Programmer::setUsbDriver(FTDId2xx *driver)
+Programmer::~Programmer()
 {
-    m_usb->setDriver(driver);
+    for (Link *link : {m_links.serial, m_links.usb}) {
+        if (link)
+            link->setEvents({});
+    }
+}
+
+Programmer *Programmer::withSystemLinks(Host &host, FTDId2xx *driver, QObject *parent)
+{
+    auto *serial = new Serial1;
+    serial->setObjectName(QStringLiteral("Serial1"));
+    UsbLink *usb = nullptr;
+    if (driver) {
+        usb = new UsbLink;
+        usb->setDriver(driver);
+    }
+    auto *programmer = new Programmer(host, {serial, usb}, parent);
+    serial->setParent(programmer);
+    if (usb)
+        usb->setParent(programmer);
+    programmer->m_systemSerial = serial;
+    programmer->m_systemUsb = usb;
+    return programmer;
+}
+
+void Programmer::setCentralUnit(CentralUnit unit)
+{
+    if (unit == m_unit)
+        return;
+    m_unit = unit;
+    // What waited belongs to the other unit's way of framing replies.
+    m_gatherer.clear();
+    m_quiet.stop();
 }
 
 std::optional<LineBusy> Programmer::tryHold()
@@ -65,19 +77,6 @@ std::optional<LineBusy> Programmer::tryHold()
         return std::nullopt;
     }
     return std::optional<LineBusy>(std::in_place);
-}
-
-bool Programmer::open(const PortRef &port, const LineSettings &settings)
-{
-    switch (port.kind) {
-    case PortRef::Kind::Serial:
-        return openSerial(port, settings);
-    case PortRef::Kind::Usb:
-        return openUsb(port, settings);
-    case PortRef::Kind::None:
-        break;
-    }
-    return false;
 }
 
 namespace {
@@ -104,49 +103,53 @@ bool breakPulse(Link &link)
 }
 } // namespace
 
-bool Programmer::openSerial(const PortRef &port, const LineSettings &settings)
+Link *Programmer::linkOf(const PortRef &port) const
 {
+    switch (port.kind) {
+    case PortRef::Kind::Serial:
+        return m_links.serial;
+    case PortRef::Kind::Usb:
+        return m_links.usb;
+    case PortRef::Kind::None:
+        break;
+    }
+    return nullptr;
+}
+
+bool Programmer::open(const PortRef &port, const LineSettings &settings)
+{
+    Link *link = linkOf(port);
+    if (!link)
+        return false;
     // A row opens the port it was built for, never another in its place.
-    if (port.path.isEmpty())
+    if (port.kind == PortRef::Kind::Serial && port.path.isEmpty())
         return couldNotOpen(m_host, port, QString());
     if (!port.present)
-        return couldNotOpen(m_host, port, QStringLiteral("The port is no longer available."));
+        return couldNotOpen(m_host, port,
+                            port.kind == PortRef::Kind::Usb ? QStringLiteral("The adapter is no longer connected.")
+                                                            : QStringLiteral("The port is no longer available."));
     m_gatherer.clear();
     m_quiet.stop();
-    if (!m_serial->open(port.path, settings))
-        return couldNotOpen(m_host, port, m_serial->errorText());
-    m_last = m_serial;
+    if (!link->openPort(port, settings))
+        return couldNotOpen(m_host, port, link->errorText());
+    m_last = link;
     // Whatever had arrived before is shown now, whole or not, and the line
     // starts clean.
-    deliver(m_serial->takeArrivedBeforeClearing());
+    deliver(link->takeArrivedBeforeOpen());
     onQuiet();
-    if (settings.doBreak && !breakPulse(*m_serial))
+    if (settings.doBreak && !breakPulse(*link))
         return couldNotOpen(m_host, port,
-                            m_serial->isLost() ? QStringLiteral("The port was disconnected.") : m_serial->errorText());
+                            link->isLost() ? QStringLiteral("The port was disconnected.") : link->errorText());
     m_host.EnableDirectCommands(true);
     return true;
 }
 
-bool Programmer::openUsb(const PortRef &port, const LineSettings &settings)
+std::optional<bool> Programmer::checkPort(const PortRef &port, const LineSettings &settings)
 {
-    if (!m_usb->driver())
-        return false;
-    if (!port.present)
-        return couldNotOpen(m_host, port, QStringLiteral("The adapter is no longer connected."));
-    m_gatherer.clear();
-    m_quiet.stop();
-    if (!m_usb->open(port.serialNumber, settings))
-        return couldNotOpen(m_host, port, m_usb->errorText());
-    m_last = m_usb;
-    if (settings.doBreak && !breakPulse(*m_usb))
-        return couldNotOpen(m_host, port, m_usb->errorText());
-    m_host.EnableDirectCommands(true);
-    return true;
-}
-
-Link *Programmer::linkOf(const PortRef &port)
-{
-    return port.kind == PortRef::Kind::Usb ? static_cast<Link *>(m_usb) : static_cast<Link *>(m_serial);
+    std::optional<LineBusy> hold = tryHold();
+    if (!hold)
+        return std::nullopt;
+    return open(port, settings);
 }
 
 Link *Programmer::workingLink()
@@ -156,37 +159,21 @@ Link *Programmer::workingLink()
 
 bool Programmer::writeRegister(const WriteRequest &r)
 {
+    std::optional<LineBusy> hold = tryHold();
+    if (!hold)
+        return false;
     if (!InRange(r)) {
         m_host.Beep();
         return false;
     }
-    Sequence steps;
-    switch (r.unit) {
-    case CentralUnit::Mrkl6021:
-        steps = Sequence6021(r.regV, r.value, texts::ResetQuestion6021(r.language));
-        break;
-    case CentralUnit::Intellibox:
-        steps = SequenceIntellibox(r.regV, r.value, r.precheck,
-                                   {texts::IntelliboxQuestion(r.language, 13), texts::IntelliboxQuestion(r.language, 14),
-                                    texts::IntelliboxQuestion(r.language, 15)});
-        break;
-    case CentralUnit::CCSchnitte2: {
-        if (!m_frames)
-            return false;
-        const QByteArray go = m_frames->Freigabe();
-        const QByteArray value = m_frames->SetCVsingle(LocIdOf(r.address, r.dcc), r.regV, r.value);
-        // Thirteen zero bytes are no command: send nothing.
-        if (CANMaster13::IsZeroFrame(go) || CANMaster13::IsZeroFrame(value)) {
-            m_host.Beep();
-            return false;
-        }
-        steps = SequenceCCSchnitte2(go, value, texts::CCSchnitte2Question(r.language));
-        break;
-    }
+    const std::optional<Sequence> steps = ProfileOf(r.unit).sequence(r, m_frames);
+    if (!steps) {
+        m_host.Beep();
+        return false;
     }
     if (!open(r.port, r.settings))
         return false;
-    return RunProgramming(*linkOf(r.port), steps, m_host);
+    return RunProgramming(*linkOf(r.port), *steps, m_host);
 }
 
 void Programmer::directCommand(qint32 step, const std::function<QByteArray()> &bytesOf, bool frame)
@@ -220,7 +207,7 @@ void Programmer::directCommand(qint32 step, const std::function<QByteArray()> &b
 
 void Programmer::stop()
 {
-    if (m_host.IsCCSchnitte2())
+    if (profile().frameCommands)
         directCommand(1, [this] { return m_frames->Nothalt(); }, true);
     else
         directCommand(1, [] { return QByteArray(1, char(Command6051::Stop)); }, false);
@@ -228,7 +215,7 @@ void Programmer::stop()
 
 void Programmer::go()
 {
-    if (m_host.IsCCSchnitte2())
+    if (profile().frameCommands)
         directCommand(3, [this] { return m_frames->Freigabe(); }, true);
     else
         directCommand(3, [] { return QByteArray(1, char(Command6051::Go)); }, false);
@@ -236,11 +223,11 @@ void Programmer::go()
 
 void Programmer::sendF0(bool on, qint32 address, bool dcc)
 {
-    // F0 and the protocols are commands of the CC-Schnitte-2 only; another
-    // central unit is sent nothing.
-    const bool ccs2 = m_host.IsCCSchnitte2();
+    // F0 and the protocols are frame commands; a unit without them is sent
+    // nothing.
+    const bool frames = profile().frameCommands;
     directCommand(on ? 41 : 42, [&] {
-        if (!ccs2 || !addressFits(address, dcc))
+        if (!frames || !AddressFits(address, dcc))
             return QByteArray();
         return m_frames->FunktionsBefehl(LocIdOf(address, dcc), 0, on);
     }, true);
@@ -248,8 +235,9 @@ void Programmer::sendF0(bool on, qint32 address, bool dcc)
 
 void Programmer::sendProtocols(bool mm2, bool dcc, bool mfx)
 {
-    const bool ccs2 = m_host.IsCCSchnitte2();
-    directCommand(20, [&] { return ccs2 ? m_frames->GleisProtokollFreischalten(mm2, dcc, mfx) : QByteArray(); }, true);
+    const bool frames = profile().frameCommands;
+    directCommand(20, [&] { return frames ? m_frames->GleisProtokollFreischalten(mm2, dcc, mfx) : QByteArray(); },
+                  true);
 }
 
 void Programmer::showReply(const QByteArray &reply, bool asFrame)
@@ -261,9 +249,10 @@ void Programmer::deliver(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
-    const bool frames = m_host.IsCCSchnitte2();
+    const bool frames = profile().framedReplies;
     const QList<QByteArray> replies =
         m_gatherer.feed(bytes, frames ? ReplyGatherer::Kind::Frame13 : ReplyGatherer::Kind::TextUntilEndMark);
+    // Each whole reply is shown in turn: the field ends on the newest.
     for (const QByteArray &reply : replies)
         showReply(reply, frames);
     if (m_gatherer.hasPending())
@@ -279,20 +268,15 @@ void Programmer::onQuiet()
     // A text without its end mark is shown once the line is quiet; a frame
     // that stayed incomplete is dropped, so that the next one starts clean
     // and no half frame is ever shown.
-    if (!rest.isEmpty() && !m_host.IsCCSchnitte2())
+    if (!rest.isEmpty() && !profile().framedReplies)
         showReply(rest, false);
 }
 
-void Programmer::onSerialData()
+void Programmer::onData(Link *link)
 {
-    const QByteArray bytes = m_serial->readAll();
+    const QByteArray bytes = link->readAll();
     if (!bytes.isEmpty())
         deliver(bytes);
-}
-
-void Programmer::onUsbData()
-{
-    deliver(m_usb->readAll());
 }
 
 void Programmer::onLost()

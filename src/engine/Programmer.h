@@ -1,6 +1,8 @@
 #pragma once
+#include "engine/CentralUnits.h"
 #include "engine/LineBusy.h"
 #include "engine/LineSettings.h"
+#include "engine/PortRef.h"
 #include "engine/Replies.h"
 
 #include <QObject>
@@ -19,19 +21,6 @@ class Link;
 class Serial1;
 class UsbLink;
 
-// The central units, by row of the central-unit menu.
-enum class CentralUnit { Mrkl6021 = 0, Intellibox = 1, CCSchnitte2 = 2 };
-
-// A port as the port list names it.
-struct PortRef {
-    enum class Kind { None, Serial, Usb };
-    Kind kind = Kind::None;
-    QString name;  // as the list shows it
-    QString path;  // a serial port's device; empty for USB
-    QString serialNumber; // a USB adapter's serial number
-    bool present = false; // still offered by the system
-};
-
 // One register write, as the Set command asks for it.
 struct WriteRequest {
     CentralUnit unit = CentralUnit::Mrkl6021;
@@ -41,32 +30,46 @@ struct WriteRequest {
     qint32 value = 0;
     int language = 0;
     bool precheck = false;   // Intellibox: ask its special options first
-    qint32 address = 0;      // CC-Schnitte-2: the loco address
-    bool dcc = false;        // CC-Schnitte-2: the decoder is a DCC decoder
+    qint32 address = 0;      // addressed units: the loco address
+    bool dcc = false;        // addressed units: the decoder is a DCC decoder
 };
 
-// Whether a write fits what the central unit can carry: register 1-255 and
-// value 0-255 through the 6021 and the Intellibox (both travel as address
-// bytes); register 1-1024, value 0-255 and an address inside its protocol's
-// loc-id range through the CC-Schnitte-2.
+// Whether a write fits what its central unit can carry (the unit's register
+// and value ranges, and for an addressed unit an address inside its
+// protocol's loc-id range).
 bool InRange(const WriteRequest &request);
 
-// The engine: owns the links, opens the port the window names, keeps two
-// users off one line, runs the register writes and the direct commands, and
-// hands the central unit's replies to the window.
+// The engine: opens the port the window names on the link that serves it,
+// keeps two users off one line, runs the register writes and the direct
+// commands of the chosen central unit, and hands the central unit's replies
+// to the window.
 class Programmer : public QObject
 {
     Q_OBJECT
 public:
-    explicit Programmer(Host &host, QObject *parent = nullptr);
+    // The links a programmer works on: one for serial ports, one for USB
+    // adapters (either may be missing; its ports then do not open).
+    struct Links {
+        Link *serial = nullptr;
+        Link *usb = nullptr;
+    };
+    Programmer(Host &host, Links links, QObject *parent = nullptr);
     ~Programmer() override;
 
-    Serial1 &serial() { return *m_serial; }
-    UsbLink &usb() { return *m_usb; }
-    // The program's D2XX driver object (may be unset: no USB link then).
-    void setUsbDriver(FTDId2xx *driver);
+    // A programmer on the system's serial ports and, with a D2XX driver, its
+    // USB adapters; the links are its children.
+    static Programmer *withSystemLinks(Host &host, FTDId2xx *driver, QObject *parent);
+    // The system links, when built by withSystemLinks (nullptr otherwise).
+    Serial1 *serialPort() const { return m_systemSerial; }
+    UsbLink *usbLink() const { return m_systemUsb; }
+
     // The frame builder of the CC-Schnitte-2 (the program's one; may be unset).
     void setFrameBuilder(CANMaster13 *builder) { m_frames = builder; }
+
+    // The central unit the direct commands and the replies are for.
+    void setCentralUnit(CentralUnit unit);
+    CentralUnit centralUnit() const { return m_unit; }
+    const CentralUnitProfile &profile() const { return ProfileOf(m_unit); }
 
     // The line-busy guard, or nothing (after a beep) when the line is busy.
     std::optional<LineBusy> tryHold();
@@ -74,17 +77,22 @@ public:
 
     // Opens the port with the settings, clears it, sends the break pulse when
     // asked for, and enables the direct commands. A port that does not open
-    // gets a message box naming it and saying why; false then.
+    // gets a message box naming it and saying why; false then. Takes no
+    // guard: the callers below hold it.
     bool open(const PortRef &port, const LineSettings &settings);
+    // The port check: open() under the guard. Nothing (after a beep) when the
+    // line is busy.
+    std::optional<bool> checkPort(const PortRef &port, const LineSettings &settings);
     // The link opened last, while it is open; nullptr otherwise.
     Link *workingLink();
 
-    // A register write from opening the port to the end; true only when the
-    // whole sequence went out and every question was confirmed.
+    // A register write from opening the port to the end, under the guard;
+    // true only when the whole sequence went out and every question was
+    // confirmed.
     bool writeRegister(const WriteRequest &request);
 
-    // The direct commands, on the link opened last. Each beeps when it
-    // cannot be sent.
+    // The direct commands of the chosen central unit, on the link opened
+    // last, under the guard. Each beeps when it cannot be sent.
     void stop();
     void go();
     void sendF0(bool on, qint32 address, bool dcc);
@@ -95,22 +103,24 @@ public:
     void deliver(const QByteArray &bytes);
     // Shows one reply at once.
     void showReply(const QByteArray &reply, bool asFrame);
+    // How long the line must be quiet before an incomplete reply is handled
+    // (tests shorten it).
+    void setQuietInterval(int ms) { m_quiet.setInterval(ms); }
 
 private:
-    void onSerialData();
-    void onUsbData();
+    void onData(Link *link);
     void onLost();
-    bool openSerial(const PortRef &port, const LineSettings &settings);
-    bool openUsb(const PortRef &port, const LineSettings &settings);
-    Link *linkOf(const PortRef &port);
+    Link *linkOf(const PortRef &port) const;
     void onQuiet();
     void directCommand(qint32 step, const std::function<QByteArray()> &bytesOf, bool frame);
 
     Host &m_host;
-    Serial1 *m_serial;
-    UsbLink *m_usb;
+    Links m_links;
+    Serial1 *m_systemSerial = nullptr;
+    UsbLink *m_systemUsb = nullptr;
     Link *m_last = nullptr;
     CANMaster13 *m_frames = nullptr;
+    CentralUnit m_unit = CentralUnit::Mrkl6021;
     ReplyGatherer m_gatherer;
     QTimer m_quiet;
 };

@@ -5,6 +5,8 @@
 #include "engine/Link.h"
 #include "engine/Writers.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -78,21 +80,57 @@ public:
     {
     }
 
-    Outcome run(const Sequence &steps)
+    Outcome run(const Sequence &steps) { return run(steps, false); }
+
+    QString failure;
+    // Every byte had gone out when the line went: the write is made.
+    bool lostAfterLastWrite = false;
+
+private:
+    // Whether a step writes to the line, itself or in one of its branches.
+    static bool writes(const Step &step)
     {
-        for (const Step &step : steps) {
-            const Outcome o = runStep(step);
+        switch (step.kind) {
+        case Step::Kind::Byte:
+        case Step::Kind::TextLine:
+        case Step::Kind::Frame:
+            return true;
+        case Step::Kind::IfFlag:
+            return writesAny(step.then.begin(), step.then.end())
+                || writesAny(step.otherwise.begin(), step.otherwise.end());
+        default:
+            return false;
+        }
+    }
+    static bool writesAny(Sequence::const_iterator from, Sequence::const_iterator to)
+    {
+        return std::any_of(from, to, writes);
+    }
+
+    // `writesFollow`: a step after these steps (in an enclosing list) writes.
+    Outcome run(const Sequence &steps, bool writesFollow)
+    {
+        for (auto it = steps.begin(); it != steps.end(); ++it) {
+            m_writesFollow = writesFollow || writesAny(it + 1, steps.end());
+            const Outcome o = it->kind == Step::Kind::IfFlag
+                ? run(m_host.ReadFlag(it->flag) ? it->then : it->otherwise, m_writesFollow)
+                : runStep(*it);
             if (o != Outcome::Done)
                 return o;
+            if (lostAfterLastWrite)
+                return Outcome::Done;
         }
         return Outcome::Done;
     }
 
-    QString failure;
-
-private:
     Outcome fail(const QString &why)
     {
+        if (m_link.isLost() && !m_writesFollow && m_wrote) {
+            // The line went in a wait after the last byte: every byte had
+            // left (each write drains), so the write is made.
+            lostAfterLastWrite = true;
+            return Outcome::Done;
+        }
         failure = m_link.isLost() ? LostText() : why;
         return Outcome::Failed;
     }
@@ -120,15 +158,18 @@ private:
             break;
         case Step::Kind::Byte:
             if (!WriteByte(m_link, step.value, &why))
-                return fail(why);
+                return failWrite(why);
+            m_wrote = true;
             break;
         case Step::Kind::TextLine:
             if (!WriteASCIIline(m_link, step.bytes, &why))
-                return fail(why);
+                return failWrite(why);
+            m_wrote = true;
             break;
         case Step::Kind::Frame:
             if (!WriteFastString(m_link, step.bytes, &why))
-                return fail(why);
+                return failWrite(why);
+            m_wrote = true;
             break;
         case Step::Kind::Wait:
             if (!clock().waitTicks(step.value, [this] { return !m_link.isOpen(); }) || !m_link.isOpen())
@@ -152,9 +193,16 @@ private:
             m_host.SetReplyText(m_host.ReplyText() + QStringLiteral(" - ") + m_kept);
             break;
         case Step::Kind::IfFlag:
-            return run(m_host.ReadFlag(step.flag) ? step.then : step.otherwise);
+            break; // run() takes the branch
         }
         return Outcome::Done;
+    }
+
+    // A write step that failed did not make its bytes leave.
+    Outcome failWrite(const QString &why)
+    {
+        failure = m_link.isLost() ? LostText() : why;
+        return Outcome::Failed;
     }
 
     Link &m_link;
@@ -162,6 +210,8 @@ private:
     CtsSetting m_cts;
     QString m_kept;
     bool m_answer = true;
+    bool m_wrote = false;
+    bool m_writesFollow = true;
 };
 
 } // namespace
@@ -172,25 +222,40 @@ QString FailureText(const QString &why)
         .arg(why.isEmpty() ? QStringLiteral("the port stopped working.") : why);
 }
 
-Outcome RunSteps(Link &link, const Sequence &steps, Host &host, QString *failure)
+QString LostAfterWriteText()
+{
+    return QStringLiteral("The write was sent: every byte had left when the port was disconnected after it.");
+}
+
+Outcome RunSteps(Link &link, const Sequence &steps, Host &host, QString *failure, bool *lostAfterLastWrite)
 {
     Runner runner(link, host);
     const Outcome outcome = runner.run(steps);
     if (failure)
         *failure = runner.failure;
+    if (lostAfterLastWrite)
+        *lostAfterLastWrite = runner.lostAfterLastWrite;
     return outcome;
 }
 
 bool RunProgramming(Link &link, const Sequence &steps, Host &host)
 {
     QString failure;
+    bool lostAfterLastWrite = false;
     Outcome outcome;
     {
         ProgrammingMode mode(host);
-        outcome = RunSteps(link, steps, host, &failure);
+        outcome = RunSteps(link, steps, host, &failure, &lostAfterLastWrite);
     }
-    if (outcome == Outcome::Failed)
-        host.ShowFailure(FailureText(failure));
+    if (outcome == Outcome::Failed) {
+        // The message area empties when the pointer leaves a control: the box
+        // keeps the failure in view until the user has read it.
+        const QString text = FailureText(failure);
+        host.ShowFailure(text);
+        host.ShowMessageBox(text);
+    } else if (outcome == Outcome::Done && lostAfterLastWrite) {
+        host.ShowFailure(LostAfterWriteText());
+    }
     return outcome == Outcome::Done;
 }
 

@@ -74,15 +74,20 @@ enum class Outcome { Done, Cancelled, Failed };
 
 // Runs the steps in order on an open link. A step that fails ends the run
 // and its reason comes back in *failure; the CTS setting is put back on every
-// way out.
-Outcome RunSteps(Link &link, const Sequence &steps, Host &host, QString *failure);
+// way out. A line lost after the last write step (in a wait that follows it)
+// ends the run as done, with *lostAfterLastWrite set.
+Outcome RunSteps(Link &link, const Sequence &steps, Host &host, QString *failure,
+                 bool *lostAfterLastWrite = nullptr);
 
 // A whole register write: programming mode on, the steps, programming mode
-// off; a failure is then shown with the note that nothing more was sent.
-// True only when every step went out.
+// off; a failure is then shown, in the message area and in a box, with the
+// note that nothing more was sent. True only when every step went out (a
+// line lost after its last byte is said so, and the write counts as made).
 bool RunProgramming(Link &link, const Sequence &steps, Host &host);
 
 // The text shown when a write fails for the given reason.
 QString FailureText(const QString &why);
+// The text shown when the line went after the last byte of a write.
+QString LostAfterWriteText();
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -72,6 +73,8 @@ Serial1::Serial1(QObject *parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &Serial1::dataAvailable);
     connect(&m_port, &QSerialPort::errorOccurred, this, &Serial1::onErrorOccurred);
+    connect(this, &Serial1::dataAvailable, this, [this] { reportData(); });
+    connect(this, &Serial1::lost, this, [this](const QString &why) { reportLost(why); });
 }
 
 Serial1::~Serial1()
@@ -128,6 +131,11 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
     }
     m_port.clear(QSerialPort::AllDirections);
     return true;
+}
+
+bool Serial1::openPort(const PortRef &port, const LineSettings &settings)
+{
+    return open(port.path, settings);
 }
 
 QByteArray Serial1::takeArrivedBeforeClearing()
@@ -230,7 +238,7 @@ bool Serial1::write(const QByteArray &bytes)
     if (written == bytes.size())
         m_port.flush();
     if (portFailed())
-        return failWithPortError(tr("Writing failed"));
+        return lostOrFailed(tr("Writing failed"));
     if (written != bytes.size()) {
         m_error = tr("The port %1 took %2 of %3 bytes.").arg(displayName()).arg(qMax<qint64>(written, 0)).arg(bytes.size());
         return false;
@@ -263,9 +271,16 @@ bool Serial1::drain()
         if (m_port.bytesToWrite() > 0)
             m_port.flush();
         if (portFailed())
-            return failWithPortError(tr("Sending failed"));
+            return lostOrFailed(tr("Sending failed"));
         if (m_port.bytesToWrite() == 0) {
             if (::ioctl(m_port.handle(), TIOCOUTQ, &queued) != 0) {
+                const int error = errno;
+                // The device went away before QSerialPort noticed.
+                if (hungUp() || error == EIO || error == ENXIO || error == ENODEV) {
+                    markLost(tr("The port %1 is no longer available: %2.")
+                                 .arg(displayName(), QString::fromLocal8Bit(::strerror(error))));
+                    return false;
+                }
                 m_error = tr("The port %1 does not tell whether its bytes have left.").arg(displayName());
                 return false;
             }
@@ -349,12 +364,26 @@ QString Serial1::errorText() const
 // EAGAIN as a ResourceError too).
 bool Serial1::deviceGone(QSerialPort::SerialPortError error) const
 {
-    if (!m_port.isOpen())
-        return true;
-    pollfd fd {m_port.handle(), POLLOUT, 0};
-    if (::poll(&fd, 1, 0) < 0 || (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+    if (!m_port.isOpen() || hungUp())
         return true;
     return error == QSerialPort::ResourceError && m_port.errorString() != qt_error_string(EAGAIN);
+}
+
+bool Serial1::hungUp() const
+{
+    pollfd fd {m_port.handle(), POLLOUT, 0};
+    return ::poll(&fd, 1, 0) < 0 || (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool Serial1::lostOrFailed(const QString &what)
+{
+    // Whichever call sees the device go first, the port is taken for lost at
+    // once, and the failure says so.
+    if (m_port.isOpen() && deviceGone(m_port.error())) {
+        markLost(tr("The port %1 is no longer available: %2.").arg(displayName(), m_port.errorString()));
+        return false;
+    }
+    return failWithPortError(what);
 }
 
 // After a call on the open port: did it fail? A full output queue is not a
@@ -373,9 +402,13 @@ void Serial1::onErrorOccurred(QSerialPort::SerialPortError error)
         return;
     if (!deviceGone(error))
         return;
+    markLost(tr("The port %1 is no longer available: %2.").arg(displayName(), m_port.errorString()));
+}
+
+void Serial1::markLost(const QString &why)
+{
     // QSerialPort would report this again and again while the port stays
     // open, so close it right here.
-    const QString why = tr("The port %1 is no longer available: %2.").arg(displayName(), m_port.errorString());
     close();
     m_error = why;
     if (m_lostReported)

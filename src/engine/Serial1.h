@@ -25,6 +25,8 @@ public:
     // setting; the port is closed then.
     bool open(const QString &portNameOrPath, const LineSettings &settings);
     QByteArray takeArrivedBeforeClearing();
+    bool openPort(const PortRef &port, const LineSettings &settings) override;
+    QByteArray takeArrivedBeforeOpen() override { return takeArrivedBeforeClearing(); }
     void close();
     // The port as last given to open().
     QString portName() const;
@@ -58,6 +60,12 @@ private:
     bool failWithPortError(const QString &what);
     void onErrorOccurred(QSerialPort::SerialPortError error);
     bool deviceGone(QSerialPort::SerialPortError error) const;
+    // The device behind the open port hung up or went away.
+    bool hungUp() const;
+    // A failed call: a lost port when the device has gone, else the error.
+    bool lostOrFailed(const QString &what);
+    // Closes the port and reports the loss (once per loss).
+    void markLost(const QString &why);
     bool portFailed() const;
     int bitsPerCharacter() const;
     QString displayName() const;

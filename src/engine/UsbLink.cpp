@@ -17,6 +17,8 @@ UsbLink::UsbLink(QObject *parent)
 {
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &UsbLink::poll);
+    connect(this, &UsbLink::dataAvailable, this, [this] { reportData(); });
+    connect(this, &UsbLink::lost, this, [this](const QString &why) { reportLost(why); });
 }
 
 bool UsbLink::fail(const QString &what)

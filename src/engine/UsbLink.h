@@ -27,6 +27,10 @@ public:
     // setting fails the open. False (see errorText()) when it does not open.
     bool open(const QString &serialNumber, const LineSettings &settings);
     QString serialNumber() const { return m_serialNumber; }
+    bool openPort(const PortRef &port, const LineSettings &settings) override
+    {
+        return open(port.serialNumber, settings);
+    }
 
     bool isOpen() const override;
     bool isLost() const override { return m_lost; }

@@ -3,11 +3,12 @@
 #include "catalogues/AddressCatalogue.h"
 #include "catalogues/RegisterCatalogue.h"
 #include "catalogues/ValueCatalogue.h"
-#include "engine/LineBusy.h"
 #include "devices/FTDId2xx.h"
+#include "engine/LineBusy.h"
+#include "engine/PortList.h"
 #include "engine/Serial1.h"
+#include "engine/SetInput.h"
 #include "engine/UsbLink.h"
-#include "engine/SerialPorts.h"
 #include "engine/Waits.h"
 #include "engine/Writers.h"
 #include "framework/Dialogs.h"
@@ -47,8 +48,6 @@
 
 namespace {
 QPointer<WindowMFX> g_window;
-// The item role under which a USB row keeps its adapter's serial number.
-constexpr int kUsbSerialRole = Qt::UserRole + 1;
 
 // Paints each row of the results list on the background the window chooses.
 class ResultRowDelegate : public QStyledItemDelegate
@@ -99,10 +98,10 @@ WindowMFX::WindowMFX()
     MenuBar1::instance()->attachTo(this);
     ui.setupUi(this);
     ui.ListBoxResults->setItemDelegate(new ResultRowDelegate(this, ui.ListBoxResults));
-    m_programmer = new engine::Programmer(*this, this);
+    m_programmer = engine::Programmer::withSystemLinks(*this, App::instance()->gFTDId2xxDriver, this);
     m_programmer->setFrameBuilder(App::instance()->gCANMaster13);
-    m_programmer->setUsbDriver(App::instance()->gFTDId2xxDriver);
     AddMenuHandlers();
+    connect(App::instance(), &App::languageChanged, this, [this] { applyLanguage(); });
 }
 
 WindowMFX::~WindowMFX()
@@ -120,7 +119,7 @@ void WindowMFX::Show()
 
 engine::Serial1 *WindowMFX::Serial1() const
 {
-    return &m_programmer->serial();
+    return m_programmer->serialPort();
 }
 
 void WindowMFX::AddMenuHandlers()
@@ -346,6 +345,11 @@ void WindowMFX::SetWindowFrench() { applyWindowTexts(texts::WindowTextsFrench())
 void WindowMFX::SetWindowGerman() { applyWindowTexts(texts::WindowTextsGerman()); }
 void WindowMFX::SetWindowDutch() { applyWindowTexts(texts::WindowTextsDutch()); }
 
+void WindowMFX::applyLanguage()
+{
+    applyWindowTexts(texts::WindowTextsFor(App::instance()->gLanguage));
+}
+
 void WindowMFX::AdjustDCCDependedToLanguage()
 {
     const texts::DccDependedTexts t =
@@ -475,28 +479,10 @@ void WindowMFX::PopupMenuPort_Open()
     QComboBox *list = ui.PopupMenuPort;
     QSignalBlocker block(list);
     list->clear();
-    App *app = App::instance();
-    const QList<engine::SerialPortInfo> ports = engine::SerialPorts();
-    qint32 n = ports.size();
-    if (app->gFTDId2xxDriver)
-        n += app->GetD2xxPortCount();
-    if (n > 0) {
-        list->addItem(GetTextSelectSerialPort());
-        list->addItem(QStringLiteral("-"));
-        // Each row keeps the port it names.
-        for (const engine::SerialPortInfo &port : ports)
-            list->addItem(port.name, port.path);
-        if (app->gFTDId2xxDriver) {
-            const qint32 count = app->GetD2xxPortCount();
-            // Each row keeps the serial number of the adapter it names.
-            for (qint32 j = 0; j < count; ++j) {
-                list->addItem(app->GetD2xxPortName(j));
-                list->setItemData(list->count() - 1, app->gFTDId2xxDriver->D2xxPortSerNum(j), kUsbSerialRole);
-            }
-        }
-    } else {
-        list->addItem(GetTextNoSerialPortFound());
-    }
+    m_portRows = engine::PortRows(engine::SerialPorts(), engine::UsbAdapters(App::instance()->gFTDId2xxDriver),
+                                  GetTextSelectSerialPort(), GetTextNoSerialPortFound());
+    for (const engine::PortRow &row : m_portRows)
+        list->addItem(row.text);
     list->setCurrentIndex(0);
 }
 
@@ -620,12 +606,7 @@ void WindowMFX::Event_Open()
 {
     ExtendBaudrateTable();
     ShowProgrammingMode(false);
-    switch (texts::LanguageOf(App::instance()->gLanguage)) {
-    case texts::Language::French: SetWindowFrench(); break;
-    case texts::Language::German: SetWindowGerman(); break;
-    case texts::Language::Dutch: SetWindowDutch(); break;
-    case texts::Language::English: SetWindowEnglish(); break;
-    }
+    applyLanguage();
 }
 
 void WindowMFX::Event_Close()
@@ -752,55 +733,45 @@ void WindowMFX::ShowMessageBox(const QString &text)
 
 void WindowMFX::ActionSelectCentralUnit()
 {
-    const auto unit = [this] { return ui.PopupMenuDevice->currentIndex(); };
-    ui.CheckBoxIBprecheckSO->setVisible(unit() == 1);
-    ui.CheckBoxIBoverrideSO->setVisible(unit() == 1);
-    ui.StaticTextMM2Addr->setVisible(unit() == 2);
-    ui.EditFieldMM2Addr->setVisible(unit() == 2);
-    ui.ComboBoxMM2Addr->setVisible(unit() == 2);
+    const engine::CentralUnitProfile *unit = engine::ProfileOfRow(ui.PopupMenuDevice->currentIndex());
+    if (!unit)
+        return;
+    m_programmer->setCentralUnit(unit->unit);
+    ui.CheckBoxIBprecheckSO->setVisible(unit->showsIntelliboxOptions);
+    ui.CheckBoxIBoverrideSO->setVisible(unit->showsIntelliboxOptions);
+    ui.StaticTextMM2Addr->setVisible(unit->showsAddress);
+    ui.EditFieldMM2Addr->setVisible(unit->showsAddress);
+    ui.ComboBoxMM2Addr->setVisible(unit->showsAddress);
     QRadioButton *dcc = ui.RadioButtonFXorMFX[3];
-    dcc->setVisible(unit() == 2);
-    if (unit() != 2 && dcc->isChecked()) {
+    dcc->setVisible(unit->showsAddress);
+    if (!unit->showsAddress && dcc->isChecked()) {
         // A hidden DCC button is deselected, and no other takes its place.
         QButtonGroup *group = ui.RadioButtonFXorMFXGroup;
         group->setExclusive(false);
         dcc->setChecked(false);
         group->setExclusive(true);
     }
-    ui.BevelButtonStopGo[2]->setVisible(unit() == 2);
-    ui.GroupBoxCCSchnitteGFP->setVisible(unit() == 2);
+    ui.BevelButtonStopGo[2]->setVisible(unit->showsF0AndProtocols);
+    ui.GroupBoxCCSchnitteGFP->setVisible(unit->showsF0AndProtocols);
     AdjustDCCDependedToLanguage();
     EnableDirectCommands(false);
-    switch (unit()) {
-    case 0:
-        ui.PopupMenuBaud->setCurrentIndex(4);
-        ui.PopupMenuData->setCurrentIndex(3);
-        ui.PopupMenuParity->setCurrentIndex(0);
-        ui.PopupMenuStopp->setCurrentIndex(2);
-        ui.CheckBoxDoBreak->setChecked(true);
-        break;
-    case 1:
-        ui.PopupMenuData->setCurrentIndex(3);
-        ui.PopupMenuParity->setCurrentIndex(0);
-        ui.PopupMenuStopp->setCurrentIndex(2);
-        ui.CheckBoxDoBreak->setChecked(true);
-        break;
-    case 2:
-        if (ui.PopupMenuBaud->count() > 17) {
-            ui.PopupMenuBaud->setCurrentIndex(17);
-            ui.PopupMenuData->setCurrentIndex(3);
-            ui.PopupMenuParity->setCurrentIndex(0);
-            ui.PopupMenuStopp->setCurrentIndex(0);
-            ui.CheckBoxDoBreak->setChecked(false);
-        } else {
-            ui.PopupMenuBaud->setCurrentIndex(-1);
-        }
+    const engine::DefaultLineRows &line = unit->line;
+    if (line.baud >= ui.PopupMenuBaud->count()) {
+        // A speed the list does not offer: no row chosen, nothing else set.
+        ui.PopupMenuBaud->setCurrentIndex(-1);
+    } else {
+        if (line.baud >= 0)
+            ui.PopupMenuBaud->setCurrentIndex(line.baud);
+        ui.PopupMenuData->setCurrentIndex(line.dataBits);
+        ui.PopupMenuParity->setCurrentIndex(line.parity);
+        ui.PopupMenuStopp->setCurrentIndex(line.stopBits);
+        ui.CheckBoxDoBreak->setChecked(line.doBreak);
+    }
+    if (unit->untickTranslateZero)
         ui.CheckBoxTranslateZero->setChecked(false);
+    if (unit->showsAddress) {
         InitMenuForMM2Addr();
         ui.EditFieldMM2Addr->setText(QStringLiteral("80"));
-        break;
-    default:
-        break;
     }
 }
 
@@ -830,6 +801,11 @@ qint32 WindowMFX::GetUserDefinedMM2Address()
 
 void WindowMFX::PopupMenuDevice_Change()
 {
+    // Picking the row that is already chosen changes nothing.
+    const int row = ui.PopupMenuDevice->currentIndex();
+    if (row == m_unitRow)
+        return;
+    m_unitRow = row;
     ActionSelectCentralUnit();
 }
 
@@ -850,73 +826,59 @@ void WindowMFX::PopupMenuPort_Change()
 
 engine::PortRef WindowMFX::portOfRow(int row) const
 {
-    engine::PortRef port;
-    const QString path = ui.PopupMenuPort->itemData(row).toString();
-    if (path.isEmpty())
-        return port;
-    port.kind = engine::PortRef::Kind::Serial;
-    port.name = ui.PopupMenuPort->itemText(row);
-    port.path = path;
-    const QList<engine::SerialPortInfo> ports = engine::SerialPorts();
-    port.present = std::any_of(ports.begin(), ports.end(), [&](const auto &p) { return p.path == path; });
-    return port;
+    if (row < 0 || row >= m_portRows.size())
+        return {};
+    const engine::PortRef &port = m_portRows[row].port;
+    if (port.kind != engine::PortRef::Kind::Serial)
+        return port.kind == engine::PortRef::Kind::None ? engine::PortRef() : port;
+    return engine::CurrentPort(port, engine::SerialPorts(), {});
 }
 
 engine::PortRef WindowMFX::usbPort(qint32 index)
 {
-    engine::PortRef port;
     App *app = App::instance();
     if (index < 0 || !app->gFTDId2xxDriver)
-        return port;
-    port.kind = engine::PortRef::Kind::Usb;
-    port.present = index < app->GetD2xxPortCount();
+        return {};
+    const QList<engine::UsbAdapterInfo> adapters = engine::UsbAdapters(app->gFTDId2xxDriver);
+    engine::PortRef row;
+    row.kind = engine::PortRef::Kind::Usb;
+    row.name = app->GetD2xxPortName(index);
+    if (index < adapters.size())
+        row.serialNumber = adapters[index].serialNumber;
+    return chooseAdapter(engine::CurrentPort(row, {}, adapters));
+}
+
+engine::PortRef WindowMFX::chooseAdapter(const engine::PortRef &port)
+{
     // The adapter chosen for opening, kept by the application.
-    app->pMyD2xxPortIndexNumber = index;
-    app->pMyD2xxSerialNumber = port.present ? app->gFTDId2xxDriver->D2xxPortSerNum(index) : QString();
-    port.serialNumber = app->pMyD2xxSerialNumber;
-    port.name = app->GetD2xxPortName(index);
+    App *app = App::instance();
+    if (port.index >= 0)
+        app->pMyD2xxPortIndexNumber = port.index;
+    app->pMyD2xxSerialNumber = port.present ? port.serialNumber : QString();
     return port;
 }
 
 engine::PortRef WindowMFX::selectedPort()
 {
     const int row = ui.PopupMenuPort->currentIndex();
-    const engine::PortRef serial = portOfRow(row);
-    if (serial.kind != engine::PortRef::Kind::None)
-        return serial;
-    const QString serialNumber = ui.PopupMenuPort->itemData(row, kUsbSerialRole).toString();
+    if (row < 0 || row >= m_portRows.size())
+        return {};
+    const engine::PortRef &port = m_portRows[row].port;
+    if (port.kind != engine::PortRef::Kind::Usb)
+        return portOfRow(row);
     App *app = App::instance();
-    if (serialNumber.isEmpty() || !app->gFTDId2xxDriver)
+    if (!app->gFTDId2xxDriver)
         return {};
     // A row opens the adapter it was built for, wherever the adapter stands
     // in the list now, and never another in its place.
-    const QList<D2xxDeviceInfo> devices = app->gFTDId2xxDriver->GetDeviceList();
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        if (!devices[i].hasError && devices[i].serial == serialNumber)
-            return usbPort(qint32(i));
-    }
-    engine::PortRef gone;
-    gone.kind = engine::PortRef::Kind::Usb;
-    gone.name = ui.PopupMenuPort->itemText(row);
-    gone.serialNumber = serialNumber;
-    return gone;
+    return chooseAdapter(engine::CurrentPort(port, {}, engine::UsbAdapters(app->gFTDId2xxDriver)));
 }
 
 engine::LineSettings WindowMFX::lineSettings() const
 {
-    engine::LineSettings s;
-    s.baud = App::instance()->gmTranslateBaudrate(GetActualBaud());
-    s.dataBits = GetActualDataBits() + 5;
-    static const engine::LineSettings::Parity parities[] = {
-        engine::LineSettings::Parity::None, engine::LineSettings::Parity::Odd, engine::LineSettings::Parity::Even};
-    s.parity = parities[qBound(0, GetActualParity(), 2)];
-    static const engine::LineSettings::StopBits stopBits[] = {engine::LineSettings::StopBits::One,
-                                                              engine::LineSettings::StopBits::OneAndHalf,
-                                                              engine::LineSettings::StopBits::Two};
-    s.stopBits = stopBits[qBound(0, GetActualStoppBits(), 2)];
-    s.ctsFlowControl = GetActualCTSflowcontrol();
-    s.doBreak = ui.CheckBoxDoBreak->isChecked();
-    return s;
+    return engine::LineSettingsOfRows(App::instance()->gmTranslateBaudrate(GetActualBaud()), GetActualDataBits(),
+                                      GetActualParity(), GetActualStoppBits(), GetActualCTSflowcontrol(),
+                                      ui.CheckBoxDoBreak->isChecked());
 }
 
 // --- opening a port ---
@@ -936,14 +898,16 @@ bool WindowMFX::SetD2xxPortBreak(qint32 port)
 
 void WindowMFX::PushButtonResetPort_Action()
 {
-    std::optional<engine::LineBusy> hold = m_programmer->tryHold();
-    if (!hold)
+    if (engine::Programmer::busy()) {
+        Beep();
         return;
+    }
     const engine::PortRef port = selectedPort();
     if (port.kind == engine::PortRef::Kind::None)
         return;
-    const bool ok = m_programmer->open(port, lineSettings());
-    ui.StaticTextMessage->setText(texts::PortCheckMessage(App::instance()->gLanguage, ok));
+    const std::optional<bool> ok = m_programmer->checkPort(port, lineSettings());
+    if (ok)
+        ui.StaticTextMessage->setText(texts::PortCheckMessage(App::instance()->gLanguage, *ok));
 }
 
 // --- the link layer ---
@@ -965,17 +929,20 @@ bool WindowMFX::WriteASCIItoIntellibox(const QByteArray &s)
 
 bool WindowMFX::WriteD2xxByte(qint32 b)
 {
-    return engine::WriteByte(m_programmer->usb(), b, nullptr);
+    engine::UsbLink *usb = m_programmer->usbLink();
+    return usb && engine::WriteByte(*usb, b, nullptr);
 }
 
 bool WindowMFX::WriteD2xxFastString(const QByteArray &s)
 {
-    return engine::WriteFastString(m_programmer->usb(), s, nullptr);
+    engine::UsbLink *usb = m_programmer->usbLink();
+    return usb && engine::WriteFastString(*usb, s, nullptr);
 }
 
 bool WindowMFX::WriteD2xxASCIItoIntellibox(const QByteArray &s)
 {
-    return engine::WriteASCIIline(m_programmer->usb(), s, nullptr);
+    engine::UsbLink *usb = m_programmer->usbLink();
+    return usb && engine::WriteASCIIline(*usb, s, nullptr);
 }
 
 void WindowMFX::Wait150miliseconds()
@@ -1001,7 +968,7 @@ engine::WriteRequest WindowMFX::writeRequest(engine::CentralUnit unit, const eng
     r.value = value;
     r.language = App::instance()->gLanguage;
     r.precheck = ui.CheckBoxIBprecheckSO->isChecked();
-    if (unit == engine::CentralUnit::CCSchnitte2) {
+    if (engine::ProfileOf(unit).addressed) {
         r.address = GetUserDefinedMM2Address();
         r.dcc = ui.RadioButtonFXorMFX[3]->isChecked();
     }
@@ -1057,42 +1024,38 @@ bool WindowMFX::SetMfxRegValueD2xxCCSchnitte2(qint32 port, qint32 regV, qint32 v
 
 void WindowMFX::PushButtonApply_Action()
 {
-    std::optional<engine::LineBusy> hold = m_programmer->tryHold();
-    if (!hold)
-        return;
-    const QString regText = ui.EditFieldRegV->text();
-    const qint32 regV = framework::Val(framework::TextBeforeSeparator(regText));
-    qint32 value = framework::Val(framework::TextBeforeSeparator(ui.EditFieldValue->text()));
-    if (regV < 1 || value < 0) {
+    if (engine::Programmer::busy()) {
         Beep();
         return;
     }
-    const int unitRow = ui.PopupMenuDevice->currentIndex();
+    const engine::CentralUnitProfile *unit = engine::ProfileOfRow(ui.PopupMenuDevice->currentIndex());
     const engine::PortRef port = selectedPort();
     // A row that is no port is refused.
-    if (port.kind == engine::PortRef::Kind::None || unitRow < 0 || unitRow > 2) {
+    if (!unit || port.kind == engine::PortRef::Kind::None) {
         Beep();
         return;
     }
-    engine::WriteRequest request = writeRequest(engine::CentralUnit(unitRow), port, regV, value);
+    const QString regText = ui.EditFieldRegV->text();
+    engine::WriteRequest request = writeRequest(unit->unit, port, 0, 0);
     // What the central unit cannot carry is refused before anything changes.
-    if (!engine::InRange(request)) {
+    const std::optional<engine::SetValues> set = engine::CheckSet(
+        regText, ui.EditFieldValue->text(), ui.CheckBoxTranslateZero->isChecked(), *unit, request.address, request.dcc);
+    if (!set) {
         Beep();
         return;
     }
+    request.regV = set->regV;
+    request.value = set->value;
     ui.StaticTextMessage->setText(QString());
     ui.StaticTextReply->setText(QString());
     ui.StaticTextMessage->repaint();
     ui.StaticTextReply->repaint();
-    if (ui.CheckBoxTranslateZero->isChecked() && value == 0) {
-        value = 80;
-        request.value = 80;
-        ui.EditFieldValue->setText(QStringLiteral("80"));
-    }
+    if (set->zeroTranslated)
+        ui.EditFieldValue->setText(QString::number(set->value));
     if (m_programmer->writeRegister(request)) {
         auto *row = new QTreeWidgetItem(ui.ListBoxResults);
         row->setText(0, regText);
-        row->setText(1, QString::number(value));
+        row->setText(1, QString::number(set->value));
     }
 }
 
@@ -1144,11 +1107,13 @@ void WindowMFX::ActionFreigabe()
 
 void WindowMFX::ActionSendF0(bool on)
 {
-    if (engine::Programmer::busy()) {
+    // Without a line to send on, the address field is left as it is.
+    if (engine::Programmer::busy() || !m_programmer->workingLink()) {
         Beep();
         return;
     }
-    m_programmer->sendF0(on, IsCCSchnitte2() ? GetUserDefinedMM2Address() : 0, ui.RadioButtonFXorMFX[3]->isChecked());
+    m_programmer->sendF0(on, m_programmer->profile().addressed ? GetUserDefinedMM2Address() : 0,
+                         ui.RadioButtonFXorMFX[3]->isChecked());
 }
 
 void WindowMFX::ActionGFPProtocols()

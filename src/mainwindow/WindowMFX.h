@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "engine/Host.h"
+#include "engine/PortList.h"
 #include "engine/Programmer.h"
 #include "framework/Menus.h"
 #include "mainwindow/WindowMFXForm.h"
@@ -182,7 +183,7 @@ public:
 
     // --- the programming engine ---
     qint32 GetMfxTypeSelected() const;
-    bool IsCCSchnitte2() const override;
+    bool IsCCSchnitte2() const;
     void ActionSelectCentralUnit();
     qint32 GetUserDefinedMM2Address();
     void ExtendBaudrateTable();
@@ -250,6 +251,8 @@ private:
     // (kept by the application as the adapter chosen for opening).
     engine::PortRef serialPort(qint32 port) const;
     engine::PortRef usbPort(qint32 index);
+    // Keeps the adapter a port names as the application's choice for opening.
+    engine::PortRef chooseAdapter(const engine::PortRef &port);
     // The port the port list shows now.
     engine::PortRef selectedPort();
     engine::LineSettings lineSettings() const;
@@ -260,7 +263,12 @@ private:
                bool precheck = false);
     QAction *menuItem(const char *name) const;
     void applyWindowTexts(const texts::WindowTexts &t);
+    // Labels the window in the program's language.
+    void applyLanguage();
 
     engine::Programmer *m_programmer = nullptr;
     int m_portRow = 0;
+    int m_unitRow = 0;
+    // The port list's rows, with the port each one opens.
+    QList<engine::PortRow> m_portRows;
 };

@@ -170,16 +170,10 @@ bool App::MessageWithCancel(const QString &question)
 
 void App::AdjustMenusToLanguage()
 {
-    const qint32 language = gLanguage;
-    if (WindowMFX *w = WindowMFX::instance()) {
-        switch (texts::LanguageOf(language)) {
-        case texts::Language::French: w->SetWindowFrench(); break;
-        case texts::Language::German: w->SetWindowGerman(); break;
-        case texts::Language::Dutch: w->SetWindowDutch(); break;
-        case texts::Language::English: w->SetWindowEnglish(); break;
-        }
-    }
-    const texts::MenuTexts t = texts::MenuTextsFor(language);
+    // The main window is opened when it is not, and relabels itself with
+    // every other open window when told below.
+    WindowMFX::instance();
+    const texts::MenuTexts t = texts::MenuTextsFor(gLanguage);
     FileMenu()->setText(t.fileMenu);
     FileMenuClose()->setText(t.fileMenuClose);
     FileMenuMFX()->setText(t.fileMenuMFX);
@@ -189,12 +183,8 @@ void App::AdjustMenusToLanguage()
     HelpMenuTipps()->setText(t.helpMenuTipps);
     HelpMenuDCCLongAdr()->setText(t.helpMenuDCCLongAdr);
     HelpMenuDCCCV29()->setText(t.helpMenuDCCCV29);
-    // An open calculator follows at once: on Linux the language may well be
-    // chosen from its own menu bar, while it is in front.
-    if (WindowCV29 *cv29 = WindowCV29::existing())
-        cv29->AdjustToLanguage();
-    if (WindowCVlongCalc *longCalc = WindowCVlongCalc::existing())
-        longCalc->AdjustToLanguage();
+    // The open windows relabel themselves.
+    emit languageChanged();
 }
 
 qint32 App::gmTranslateBaudrate(qint32 index) const

@@ -39,7 +39,8 @@ public:
 
     // Asks a Continue/Cancel question; true unless the user cancels.
     bool MessageWithCancel(const QString &question);
-    // Labels the menus and the main window in gLanguage.
+    // Labels the menus in gLanguage and tells the windows, which relabel
+    // themselves (languageChanged).
     void AdjustMenusToLanguage();
 
     qint32 gmTranslateBaudrate(qint32 index) const;
@@ -61,6 +62,10 @@ public:
     qint32 pMyD2xxPortIndexNumber = 0;
     QString pMyD2xxSerialNumber;
     FTDId2xx *gFTDId2xxDriver = nullptr;
+
+signals:
+    // The interface language (gLanguage) was set.
+    void languageChanged();
 
 private:
     App();

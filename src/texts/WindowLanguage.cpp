@@ -146,4 +146,19 @@ DccDependedTexts DccDependedTextsFor(int language, bool dccSelected)
     return t;
 }
 
+WindowTexts WindowTextsFor(int language)
+{
+    switch (LanguageOf(language)) {
+    case Language::French:
+        return WindowTextsFrench();
+    case Language::German:
+        return WindowTextsGerman();
+    case Language::Dutch:
+        return WindowTextsDutch();
+    case Language::English:
+        break;
+    }
+    return WindowTextsEnglish();
+}
+
 } // namespace texts

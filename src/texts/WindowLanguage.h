@@ -24,6 +24,8 @@ WindowTexts WindowTextsEnglish();
 WindowTexts WindowTextsFrench();
 WindowTexts WindowTextsGerman();
 WindowTexts WindowTextsDutch();
+// The texts in the language of a language code (App.gLanguage).
+WindowTexts WindowTextsFor(int language);
 
 // The three texts that depend on the language and on whether DCC is chosen.
 struct DccDependedTexts {

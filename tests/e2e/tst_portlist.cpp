@@ -274,7 +274,8 @@ void TestPortList::setChecks_data()
     QTest::newRow("CC-Schnitte-2 register 1025") << "1025" << "0" << 2 << 2 << true << false << "0" << false;
     QTest::newRow("CC-Schnitte-2 value 256") << "1024" << "256" << 2 << 2 << true << false << "256" << false;
     QTest::newRow("picked row") << "01 - Decoder address" << "7" << 2 << 0 << false << true << "7" << true;
-    QTest::newRow("empty value") << "5" << "" << 2 << 0 << false << true << "80" << true;
+    // A value field without a number is refused, never written as 0 or 80.
+    QTest::newRow("empty value") << "5" << "" << 2 << 0 << true << false << "" << false;
     QTest::newRow("zero with text") << "5" << "0 - amnesia" << 2 << 0 << false << true << "80" << true;
 }
 

@@ -180,7 +180,7 @@ void TestWrite6021::valueZeroUntranslated()
     const int rows = w->ui.ListBoxResults->topLevelItemCount();
     w->ui.CheckBoxTranslateZero->setChecked(false);
     w->ui.EditFieldRegV->setText(QStringLiteral("01 - Decoder address"));
-    w->ui.EditFieldValue->setText(QString());
+    w->ui.EditFieldValue->setText(QStringLiteral("0"));
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
     w->ui.PushButtonApply->click();
     QVERIFY(m_sim->waitForBytes(21, 2000));
@@ -188,7 +188,7 @@ void TestWrite6021::valueZeroUntranslated()
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows + 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(rows)->text(0), QStringLiteral("01 - Decoder address"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(rows)->text(1), QStringLiteral("0"));
-    QCOMPARE(w->ui.EditFieldValue->text(), QString());
+    QCOMPARE(w->ui.EditFieldValue->text(), QStringLiteral("0"));
     w->ui.CheckBoxTranslateZero->setChecked(true);
 }
 

@@ -13,131 +13,19 @@
 #include "engine/Waits.h"
 #include "engine/Writers.h"
 
+#include "FakeClock.h"
+#include "FakeHost.h"
+#include "FakeLink.h"
+
 #include <QTest>
 #include <functional>
 
 namespace {
 
-// Time that passes only when the engine waits.
-class FakeClock : public engine::Clock
-{
-public:
-    qint32 now = 0;
-    int idlePasses = 0;
-    std::function<void()> onYield; // runs at every yield, as events would
-    qint32 ticks() override { return now; }
-    void idlePass() override
-    {
-        ++idlePasses;
-        if (onYield)
-            onYield();
-    }
-    bool waitTicks(qint32 n, const std::function<bool()> &stop) override
-    {
-        if (onYield)
-            onYield();
-        if (stop && stop())
-            return false;
-        now += qMax(n, 0);
-        return true;
-    }
-};
-
-struct Written {
-    QByteArray bytes;
-    qint32 tick;
-    bool cts;
-};
-
-// A line that records what is done to it and fails where told.
-class FakeLink : public engine::Link
-{
-public:
-    explicit FakeLink(FakeClock &clock)
-        : m_clock(clock)
-    {
-    }
-    bool open = true;
-    bool lostLine = false;
-    bool reportsCts = false;
-    bool cts = true;
-    bool ctsFlow = true;
-    int failWriteAt = -1; // index of the write that fails
-    int ctsReads = 0;
-    QList<Written> writes;
-    QStringList calls;
-    std::function<void(const QByteArray &)> onWrite;
-
-    QByteArray all() const
-    {
-        QByteArray out;
-        for (const Written &w : writes)
-            out += w.bytes;
-        return out;
-    }
-    bool isOpen() const override { return open; }
-    bool isLost() const override { return lostLine; }
-    bool write(const QByteArray &bytes) override
-    {
-        if (failWriteAt == writes.size()) {
-            calls << QStringLiteral("write failed");
-            return false;
-        }
-        writes.append({bytes, m_clock.now, ctsFlow});
-        calls << QStringLiteral("write");
-        if (onWrite)
-            onWrite(all());
-        return true;
-    }
-    bool drain() override { return true; }
-    bool canReportClearToSend() const override { return reportsCts; }
-    bool clearToSend() override
-    {
-        ++ctsReads;
-        return cts;
-    }
-    bool ctsFlowControl() const override { return ctsFlow; }
-    bool setCtsFlowControl(bool on) override
-    {
-        ctsFlow = on;
-        calls << QStringLiteral("cts %1").arg(on);
-        return true;
-    }
-    bool setBreak(bool) override { return true; }
-    QByteArray readAll() override { return {}; }
-    QString errorText() const override { return QStringLiteral("The port failed."); }
-
-private:
-    FakeClock &m_clock;
-};
-
-class FakeHost : public engine::Host
-{
-public:
-    QList<bool> answers; // answers in turn; Continue once they run out
-    bool overrideTicked = false;
-    QList<int> steps;
-    QStringList questions;
-    QList<bool> modes;
-    QString failure;
-    QString reply = QStringLiteral("old reply");
-    int beeps = 0;
-    void DisplayInfoText(qint32 step) override { steps << step; }
-    bool AskToContinue(const QString &q) override
-    {
-        questions << q;
-        return answers.isEmpty() ? true : answers.takeFirst();
-    }
-    void ShowProgrammingMode(bool on) override { modes << on; }
-    void ShowFailure(const QString &text) override { failure = text; }
-    QString ReplyText() const override { return reply; }
-    void SetReplyText(const QString &text) override { reply = text; }
-    bool ReadFlag(engine::Flag) const override { return overrideTicked; }
-    bool IsCCSchnitte2() const override { return false; }
-    void EnableDirectCommands(bool) override {}
-    void Beep() override { ++beeps; }
-    void ShowMessageBox(const QString &) override {}
-};
+using fakes::FakeClock;
+using fakes::FakeHost;
+using fakes::FakeLink;
+using fakes::Written;
 
 // One expected write: its bytes, the ticks since the write before, and
 // whether CTS flow control was on when it went out.

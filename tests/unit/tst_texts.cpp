@@ -9,8 +9,8 @@ using namespace texts;
 
 namespace {
 
-// The window texts that the window's SetWindow method for a language code writes.
-WindowTexts WindowTextsFor(int language)
+// The window texts of a language code, written out here as the window is expected to choose them.
+WindowTexts ExpectedWindowTexts(int language)
 {
     switch (language) {
     case 1:
@@ -157,7 +157,7 @@ void TestTexts::windowTexts()
     QFETCH(int, language);
     QFETCH(QByteArray, field);
     QFETCH(QString, text);
-    QCOMPARE(TextField(WindowTextsFor(language), field), text);
+    QCOMPARE(TextField(texts::WindowTextsFor(language), field), text);
 }
 
 void TestTexts::windowTextsComplete_data()
@@ -173,7 +173,7 @@ void TestTexts::windowTextsComplete()
 {
     QFETCH(int, language);
     // Every text is written, and none carries stray blanks.
-    for (const auto &[name, text] : TextFields(WindowTextsFor(language))) {
+    for (const auto &[name, text] : TextFields(ExpectedWindowTexts(language))) {
         QVERIFY2(!text.isEmpty(), name);
         QVERIFY2(text == text.trimmed() && !text.contains("  "), name);
     }
@@ -198,7 +198,7 @@ void TestTexts::windowSerialLabels()
     QFETCH(QString, parity);
     QFETCH(QString, stopp);
 
-    const WindowTexts t = WindowTextsFor(language);
+    const WindowTexts t = ExpectedWindowTexts(language);
     QCOMPARE(t.baud, QString("Baud:"));
     QCOMPARE(t.data, data);
     QCOMPARE(t.parity, parity);
@@ -227,7 +227,7 @@ void TestTexts::windowGeometry()
     QFETCH(int, portHeight);
     QFETCH(int, portTop);
 
-    const WindowTexts t = WindowTextsFor(language);
+    const WindowTexts t = ExpectedWindowTexts(language);
     QCOMPARE(t.deviceHeight, deviceHeight);
     QCOMPARE(t.deviceTop, deviceTop);
     QCOMPARE(t.portHeight, portHeight);

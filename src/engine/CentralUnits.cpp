@@ -1,0 +1,81 @@
+#include "engine/CentralUnits.h"
+
+#include "devices/CANMaster13.h"
+#include "engine/Programmer.h"
+#include "engine/Sequence6021.h"
+#include "engine/SequenceCCSchnitte2.h"
+#include "engine/SequenceIntellibox.h"
+#include "texts/ShellTexts.h"
+
+namespace engine {
+
+namespace {
+
+std::optional<Sequence> write6021(const WriteRequest &r, CANMaster13 *)
+{
+    return Sequence6021(r.regV, r.value, texts::ResetQuestion6021(r.language));
+}
+
+std::optional<Sequence> writeIntellibox(const WriteRequest &r, CANMaster13 *)
+{
+    return SequenceIntellibox(r.regV, r.value, r.precheck,
+                              {texts::IntelliboxQuestion(r.language, 13), texts::IntelliboxQuestion(r.language, 14),
+                               texts::IntelliboxQuestion(r.language, 15)});
+}
+
+std::optional<Sequence> writeCCSchnitte2(const WriteRequest &r, CANMaster13 *frames)
+{
+    if (!frames)
+        return std::nullopt;
+    const QByteArray go = frames->Freigabe();
+    const QByteArray value = frames->SetCVsingle(LocIdOf(r.address, r.dcc), r.regV, r.value);
+    // Thirteen zero bytes are no command: send nothing.
+    if (CANMaster13::IsZeroFrame(go) || CANMaster13::IsZeroFrame(value))
+        return std::nullopt;
+    return SequenceCCSchnitte2(go, value, texts::CCSchnitte2Question(r.language));
+}
+
+// Register and value travel as address bytes through the 6021 and the
+// Intellibox; the CC-Schnitte-2 carries registers up to 1024 in a frame.
+const CentralUnitProfile kProfiles[] = {
+    {CentralUnit::Mrkl6021, 1, 255, 0, 255,
+     /*addressed*/ false, /*framedReplies*/ false, /*frameCommands*/ false,
+     /*line*/ {4, 3, 0, 2, true}, /*untickTranslateZero*/ false,
+     /*showsIntelliboxOptions*/ false, /*showsAddress*/ false, /*showsF0AndProtocols*/ false, write6021},
+    {CentralUnit::Intellibox, 1, 255, 0, 255,
+     false, false, false,
+     {-1, 3, 0, 2, true}, false,
+     true, false, false, writeIntellibox},
+    {CentralUnit::CCSchnitte2, 1, 1024, 0, 255,
+     true, true, true,
+     {17, 3, 0, 0, false}, true,
+     false, true, true, writeCCSchnitte2},
+};
+
+} // namespace
+
+const CentralUnitProfile &ProfileOf(CentralUnit unit)
+{
+    for (const CentralUnitProfile &p : kProfiles) {
+        if (p.unit == unit)
+            return p;
+    }
+    return kProfiles[0];
+}
+
+const CentralUnitProfile *ProfileOfRow(int row)
+{
+    for (const CentralUnitProfile &p : kProfiles) {
+        if (int(p.unit) == row)
+            return &p;
+    }
+    return nullptr;
+}
+
+bool AddressFits(qint32 address, bool dcc)
+{
+    const qint32 locId = LocIdOf(address, dcc);
+    return dcc ? CANMaster13::IsDccLocId(locId) : CANMaster13::IsMotorolaLocId(locId);
+}
+
+} // namespace engine

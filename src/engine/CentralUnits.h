@@ -1,0 +1,63 @@
+#pragma once
+#include "engine/Sequence.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class CANMaster13;
+
+namespace engine {
+
+// The central units, by row of the central-unit menu.
+enum class CentralUnit { Mrkl6021 = 0, Intellibox = 1, CCSchnitte2 = 2 };
+
+struct WriteRequest;
+
+// The rows of the line-setting lists a central unit proposes when it is
+// chosen; -1 leaves a list as it is.
+struct DefaultLineRows {
+    int baud = -1;
+    int dataBits = -1;
+    int parity = -1;
+    int stopBits = -1;
+    bool doBreak = true;
+};
+
+// Everything that differs between central units, in one row each.
+struct CentralUnitProfile {
+    CentralUnit unit;
+    // What a write can carry.
+    qint32 regVMin, regVMax;
+    qint32 valueMin, valueMax;
+    // The write goes to the loco at the address field's address (loc-id ranges
+    // of MM2 and DCC).
+    bool addressed;
+    // Replies: 13-byte CAN frames, or text up to CR "]".
+    bool framedReplies;
+    // Stop, go, F0 and the protocol selection: frames of the CAN frame
+    // builder, or single bytes of the 6050/6051 (no F0, no protocols then).
+    bool frameCommands;
+    // Line settings proposed when the unit is chosen. A baud row beyond the
+    // list leaves no row chosen (and the other lists as they are).
+    DefaultLineRows line;
+    // The 0-to-80 box is unticked when the unit is chosen.
+    bool untickTranslateZero;
+    // Controls only this unit shows.
+    bool showsIntelliboxOptions;
+    bool showsAddress;    // address label, field and pick list; the DCC decoder type
+    bool showsF0AndProtocols;
+    // The steps of a write, or nothing when the request makes no command
+    // (a frame of thirteen zero bytes). `frames` is the program's CAN frame
+    // builder (may be null: no framed unit can write then).
+    std::optional<Sequence> (*sequence)(const WriteRequest &request, CANMaster13 *frames);
+};
+
+const CentralUnitProfile &ProfileOf(CentralUnit unit);
+// The profile of a row of the central-unit menu; nullptr for any other row.
+const CentralUnitProfile *ProfileOfRow(int row);
+
+// Whether an address names a loco of its protocol (MM2 or DCC loc ids).
+bool AddressFits(qint32 address, bool dcc);
+
+} // namespace engine

@@ -1,0 +1,452 @@
+// The engine on its own: fake links for the serial port and the USB adapter,
+// a fake window and a fake clock. Which link a write goes to, what each
+// central unit sends, what is refused, the order of questions and writes,
+// the direct commands, the replies and the losses.
+#include "devices/CANMaster13.h"
+#include "engine/LineBusy.h"
+#include "engine/Programmer.h"
+#include "engine/Sequence.h"
+
+#include "FakeClock.h"
+#include "FakeHost.h"
+#include "FakeLink.h"
+
+#include <QTest>
+#include <memory>
+
+using engine::CentralUnit;
+using engine::PortRef;
+using fakes::FakeHost;
+using fakes::FakeLink;
+
+namespace {
+
+const QByteArray k6021Bytes = QByteArray::fromHex("61 61 00 50 0f 50 60 00 50 00 05 0f 05 00 05 0f 50 00 50 61 60");
+const QByteArray kIntelliboxBytes = QByteArray("X@@\rXID1\rXNR0\rXPT1\r") + QByteArray::fromHex("00 50 0f 50")
+    + QByteArray("XPT0\r") + QByteArray::fromHex("00 50 00 05 0f 05 00 05 0f 50 00 50 61 60") + QByteArray("XPT1\r");
+const QByteArray kGoFrame = QByteArray::fromHex("00000300050000000001000000");
+const QByteArray kStopFrame = QByteArray::fromHex("00000300050000000000000000");
+// Register 29 := 6 of the DCC loco at address 3 (loc id C003).
+const QByteArray kCv29Frame = QByteArray::fromHex("00100300080000C003001D0600");
+
+PortRef serialPort()
+{
+    PortRef p;
+    p.kind = PortRef::Kind::Serial;
+    p.name = QStringLiteral("ttyUSB0");
+    p.path = QStringLiteral("/dev/ttyUSB0");
+    p.present = true;
+    return p;
+}
+
+PortRef usbPort()
+{
+    PortRef p;
+    p.kind = PortRef::Kind::Usb;
+    p.name = QStringLiteral("D2XX: FT1  Adapter");
+    p.serialNumber = QStringLiteral("FT1");
+    p.present = true;
+    return p;
+}
+
+// A frame builder that has nothing to build: thirteen zero bytes.
+class ZeroFrames : public CANMaster13
+{
+public:
+    CS2Frame Freigabe() override { return QByteArray(13, '\0'); }
+};
+
+} // namespace
+
+class TestProgrammer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void writeGoesToTheLinkOfItsPort_data();
+    void writeGoesToTheLinkOfItsPort();
+    void refusedWritesSendNothing_data();
+    void refusedWritesSendNothing();
+    void ccSchnitte2AsksBeforeTheTrackGoesLive_data();
+    void ccSchnitte2AsksBeforeTheTrackGoesLive();
+    void directCommands_data();
+    void directCommands();
+    void directCommandsNeedAnOpenLine();
+    void guardKeepsASecondUserOff();
+    void replies_data();
+    void replies();
+    void lossOfTheLine_data();
+    void lossOfTheLine();
+    void lossBetweenWritesDisablesTheCommands();
+
+private:
+    engine::WriteRequest request(CentralUnit unit, const PortRef &port) const;
+    std::unique_ptr<fakes::ScopedFakeClock> m_time;
+    std::unique_ptr<FakeLink> m_serial;
+    std::unique_ptr<FakeLink> m_usb;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<engine::Programmer> m_programmer;
+    CANMaster13 m_frames;
+    QStringList m_log;
+};
+
+void TestProgrammer::init()
+{
+    m_log.clear();
+    m_time = std::make_unique<fakes::ScopedFakeClock>();
+    m_serial = std::make_unique<FakeLink>(m_time->clock, &m_log);
+    m_usb = std::make_unique<FakeLink>(m_time->clock, &m_log);
+    m_serial->open = m_usb->open = false;
+    m_host = std::make_unique<FakeHost>(&m_log);
+    m_host->overrideTicked = true;
+    m_programmer = std::make_unique<engine::Programmer>(*m_host, engine::Programmer::Links {m_serial.get(), m_usb.get()});
+    m_frames.Init();
+    m_programmer->setFrameBuilder(&m_frames);
+    m_programmer->setQuietInterval(1);
+}
+
+void TestProgrammer::cleanup()
+{
+    m_programmer.reset();
+    m_host.reset();
+    m_usb.reset();
+    m_serial.reset();
+    m_time.reset();
+}
+
+engine::WriteRequest TestProgrammer::request(CentralUnit unit, const PortRef &port) const
+{
+    engine::WriteRequest r;
+    r.unit = unit;
+    r.port = port;
+    if (unit == CentralUnit::CCSchnitte2) {
+        r.regV = 29;
+        r.value = 6;
+        r.address = 3;
+        r.dcc = true;
+    } else {
+        r.regV = 5;
+        r.value = 80;
+    }
+    return r;
+}
+
+void TestProgrammer::writeGoesToTheLinkOfItsPort_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<bool>("usb");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("6021 serial") << 0 << false << k6021Bytes << 21;
+    QTest::newRow("6021 USB") << 0 << true << k6021Bytes << 21;
+    // Text lines go out a character at a time.
+    QTest::newRow("Intellibox serial") << 1 << false << kIntelliboxBytes << int(kIntelliboxBytes.size());
+    QTest::newRow("Intellibox USB") << 1 << true << kIntelliboxBytes << int(kIntelliboxBytes.size());
+    // Frames go out whole.
+    QTest::newRow("CC-Schnitte-2 serial") << 2 << false << kGoFrame + kCv29Frame << 2;
+    QTest::newRow("CC-Schnitte-2 USB") << 2 << true << kGoFrame + kCv29Frame << 2;
+}
+
+void TestProgrammer::writeGoesToTheLinkOfItsPort()
+{
+    QFETCH(int, unit);
+    QFETCH(bool, usb);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, writes);
+    FakeLink &used = usb ? *m_usb : *m_serial;
+    FakeLink &other = usb ? *m_serial : *m_usb;
+    engine::WriteRequest r = request(CentralUnit(unit), usb ? usbPort() : serialPort());
+    r.settings.baud = 9600;
+    QVERIFY(m_programmer->writeRegister(r));
+    QCOMPARE(used.opened, QList<PortRef>{r.port});
+    QCOMPARE(used.openedWith.first().baud, 9600);
+    QCOMPARE(used.all(), bytes);
+    QCOMPARE(used.writes.size(), writes);
+    QVERIFY(other.opened.isEmpty());
+    QVERIFY(other.writes.isEmpty());
+    QCOMPARE(m_host->beeps, 0);
+    QVERIFY(m_host->failure.isEmpty());
+    QVERIFY(m_host->boxes.isEmpty());
+    QCOMPARE(m_host->modes, QList<bool>({true, false}));
+    QVERIFY(!engine::LineBusy::held());
+}
+
+void TestProgrammer::refusedWritesSendNothing_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("regV");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("zeroFrames");
+    QTest::addColumn<bool>("portGone");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("6021 register 256") << 0 << 256 << 1 << 0 << false << false << 1 << QStringList();
+    QTest::newRow("Intellibox value 256") << 1 << 5 << 256 << 0 << false << false << 1 << QStringList();
+    QTest::newRow("CC-Schnitte-2 register 1025") << 2 << 1025 << 1 << 80 << false << false << 1 << QStringList();
+    QTest::newRow("CC-Schnitte-2 address 0") << 2 << 29 << 1 << 0 << false << false << 1 << QStringList();
+    // A builder that makes no frame: no zero frame is ever sent.
+    QTest::newRow("CC-Schnitte-2 zero frame") << 2 << 29 << 1 << 80 << true << false << 1 << QStringList();
+    QTest::newRow("port gone") << 0 << 5 << 1 << 0 << false << true << 0
+                               << QStringList{QStringLiteral("Could not open ttyUSB0\n\nThe port is no longer available.")};
+}
+
+void TestProgrammer::refusedWritesSendNothing()
+{
+    QFETCH(int, unit);
+    QFETCH(int, regV);
+    QFETCH(int, value);
+    QFETCH(int, address);
+    QFETCH(bool, zeroFrames);
+    QFETCH(bool, portGone);
+    QFETCH(int, beeps);
+    QFETCH(QStringList, boxes);
+    ZeroFrames zero;
+    if (zeroFrames)
+        m_programmer->setFrameBuilder(&zero);
+    engine::WriteRequest r = request(CentralUnit(unit), serialPort());
+    r.regV = regV;
+    r.value = value;
+    r.address = address;
+    r.dcc = false;
+    r.port.present = !portGone;
+    QVERIFY(!m_programmer->writeRegister(r));
+    QVERIFY(m_serial->opened.isEmpty());
+    QVERIFY(m_serial->writes.isEmpty());
+    QCOMPARE(m_host->beeps, beeps);
+    QCOMPARE(m_host->boxes, boxes);
+    QVERIFY(m_host->steps.isEmpty());
+    QVERIFY(!engine::LineBusy::held());
+}
+
+void TestProgrammer::ccSchnitte2AsksBeforeTheTrackGoesLive_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("log");
+    const QString go = QStringLiteral("write 00 00 03 00 05 00 00 00 00 01 00 00 00");
+    const QString cv = QStringLiteral("write 00 10 03 00 08 00 00 c0 03 00 1d 06 00");
+    const QString asked = QStringLiteral("ask Please place only the loco which you want to program onto the tracks "
+                                         "connected to the CC-Schnitte-2... -> ");
+    QTest::newRow("continue") << true
+                              << QStringList{QStringLiteral("message 19"), asked + QStringLiteral("continue"),
+                                             QStringLiteral("message 3"), go, QStringLiteral("message 5"), cv};
+    // The track is switched on even when the user cancels, but only after
+    // the question was answered.
+    QTest::newRow("cancel") << false
+                            << QStringList{QStringLiteral("message 19"), asked + QStringLiteral("cancel"),
+                                           QStringLiteral("message 3"), go};
+}
+
+void TestProgrammer::ccSchnitte2AsksBeforeTheTrackGoesLive()
+{
+    QFETCH(bool, answer);
+    QFETCH(QStringList, log);
+    m_host->answers = {answer};
+    engine::WriteRequest r = request(CentralUnit::CCSchnitte2, serialPort());
+    r.settings.doBreak = false;
+    QCOMPARE(m_programmer->writeRegister(r), answer);
+    QCOMPARE(m_log, log);
+}
+
+void TestProgrammer::directCommands_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("step");
+    QTest::newRow("6021 stop") << 0 << "stop" << QByteArray::fromHex("61") << 1;
+    QTest::newRow("6021 go") << 0 << "go" << QByteArray::fromHex("60") << 3;
+    QTest::newRow("6021 F0") << 0 << "f0" << QByteArray() << -1;
+    QTest::newRow("6021 protocols") << 0 << "protocols" << QByteArray() << -1;
+    QTest::newRow("Intellibox stop") << 1 << "stop" << QByteArray::fromHex("61") << 1;
+    QTest::newRow("Intellibox go") << 1 << "go" << QByteArray::fromHex("60") << 3;
+    QTest::newRow("Intellibox F0") << 1 << "f0" << QByteArray() << -1;
+    QTest::newRow("CC-Schnitte-2 stop") << 2 << "stop" << kStopFrame << 1;
+    QTest::newRow("CC-Schnitte-2 go") << 2 << "go" << kGoFrame << 3;
+    QTest::newRow("CC-Schnitte-2 F0") << 2 << "f0" << QByteArray::fromHex("000C0300060000005000010000") << 41;
+    QTest::newRow("CC-Schnitte-2 protocols")
+        << 2 << "protocols" << QByteArray::fromHex("00000300060000000008070000") << 20;
+}
+
+void TestProgrammer::directCommands()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, step);
+    m_programmer->setCentralUnit(CentralUnit(unit));
+    engine::LineSettings settings;
+    settings.doBreak = false;
+    QCOMPARE(m_programmer->checkPort(usbPort(), settings), std::optional<bool>(true));
+    QCOMPARE(m_host->directCommands, QList<bool>{true});
+    if (command == QLatin1String("stop"))
+        m_programmer->stop();
+    else if (command == QLatin1String("go"))
+        m_programmer->go();
+    else if (command == QLatin1String("f0"))
+        m_programmer->sendF0(true, 80, false);
+    else
+        m_programmer->sendProtocols(true, true, true);
+    QCOMPARE(m_usb->all(), bytes);
+    QCOMPARE(m_host->beeps, bytes.isEmpty() ? 1 : 0);
+    QCOMPARE(m_host->steps, step < 0 ? QList<int>() : QList<int>{step});
+    QVERIFY(m_serial->writes.isEmpty());
+}
+
+void TestProgrammer::directCommandsNeedAnOpenLine()
+{
+    m_programmer->setCentralUnit(CentralUnit::CCSchnitte2);
+    m_programmer->stop();
+    m_programmer->go();
+    m_programmer->sendF0(true, 80, false);
+    m_programmer->sendProtocols(true, false, false);
+    QCOMPARE(m_host->beeps, 4);
+    QVERIFY(m_serial->writes.isEmpty());
+    QVERIFY(m_usb->writes.isEmpty());
+}
+
+void TestProgrammer::guardKeepsASecondUserOff()
+{
+    engine::LineSettings settings;
+    settings.doBreak = false;
+    QVERIFY(*m_programmer->checkPort(serialPort(), settings));
+    m_serial->writes.clear();
+    // While a write waits for its answer, everything that would use the line
+    // is refused with a beep.
+    int beepsDuringWrite = -1;
+    std::optional<bool> checkDuringWrite = true;
+    bool secondWrite = true;
+    bool tried = false;
+    m_time->clock.onYield = [&] {
+        if (tried || m_serial->writes.size() != 3)
+            return;
+        tried = true;
+        const int before = m_host->beeps;
+        secondWrite = m_programmer->writeRegister(request(CentralUnit::Mrkl6021, serialPort()));
+        checkDuringWrite = m_programmer->checkPort(serialPort(), settings);
+        m_programmer->stop();
+        m_programmer->go();
+        beepsDuringWrite = m_host->beeps - before;
+    };
+    QVERIFY(m_programmer->writeRegister(request(CentralUnit::Mrkl6021, serialPort())));
+    QCOMPARE(beepsDuringWrite, 4);
+    QVERIFY(!secondWrite);
+    QCOMPARE(checkDuringWrite, std::nullopt);
+    QCOMPARE(m_serial->all(), k6021Bytes);
+    QCOMPARE(m_serial->opened.size(), 2);
+    QVERIFY(!engine::LineBusy::held());
+
+    // A write started through the window's public forwards holds the guard
+    // too: one the window already holds is refused.
+    m_time->clock.onYield = {};
+    m_serial->writes.clear();
+    {
+        engine::LineBusy held;
+        QVERIFY(!m_programmer->writeRegister(request(CentralUnit::Mrkl6021, serialPort())));
+    }
+    QVERIFY(m_serial->writes.isEmpty());
+}
+
+void TestProgrammer::replies_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QList<QByteArray>>("deliveries");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("shownWhenQuiet");
+    const QByteArray frameA = QByteArray::fromHex("00310300081122334455667788");
+    const QByteArray frameB = QByteArray::fromHex("00110300050000000001000000");
+    // Two different replies in one delivery: the field ends on the newest.
+    QTest::newRow("two frames at once") << 2 << QList<QByteArray>{frameA + frameB}
+                                        << QStringList{QStringLiteral("00310300 8 11223344 55667788"),
+                                                       QStringLiteral("00110300 5 00000000 01000000")}
+                                        << QStringList();
+    QTest::newRow("two texts at once") << 1 << QList<QByteArray>{QByteArray("25=0\r]907=1\r]")}
+                                       << QStringList{QStringLiteral("25=0"), QStringLiteral("907=1")}
+                                       << QStringList();
+    QTest::newRow("frame in three parts")
+        << 2 << QList<QByteArray>{frameA.left(4), frameA.mid(4, 5), frameA.mid(9)}
+        << QStringList{QStringLiteral("00310300 8 11223344 55667788")} << QStringList();
+    // A frame that never completes is never shown, not even when the line
+    // goes quiet.
+    QTest::newRow("frame never completes") << 2 << QList<QByteArray>{frameA.left(12)} << QStringList()
+                                           << QStringList();
+    // A text without its end mark is shown once the line is quiet.
+    QTest::newRow("text without end mark") << 1 << QList<QByteArray>{QByteArray("OK")} << QStringList()
+                                           << QStringList{QStringLiteral("OK")};
+    QTest::newRow("6050 byte") << 0 << QList<QByteArray>{QByteArray::fromHex("06")} << QStringList()
+                               << QStringList{QStringLiteral("\x06")};
+}
+
+void TestProgrammer::replies()
+{
+    QFETCH(int, unit);
+    QFETCH(QList<QByteArray>, deliveries);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, shownWhenQuiet);
+    m_programmer->setCentralUnit(CentralUnit(unit));
+    engine::LineSettings settings;
+    settings.doBreak = false;
+    QVERIFY(*m_programmer->checkPort(serialPort(), settings));
+    m_host->replies.clear();
+    for (const QByteArray &bytes : deliveries)
+        m_serial->receive(bytes);
+    QCOMPARE(m_host->replies, shown);
+    QTest::qWait(30);
+    QCOMPARE(m_host->replies, shown + shownWhenQuiet);
+}
+
+void TestProgrammer::lossOfTheLine_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("loseAtWrite"); // the write that does not go out; -1: none
+    QTest::addColumn<int>("loseAfterWrites"); // lost in the wait after this many writes; -1: never
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<QString>("message");
+    const QString failed = QStringLiteral("The write failed: the port was disconnected. Nothing more was sent.");
+    const QString after =
+        QStringLiteral("The write was sent: every byte had left when the port was disconnected after it.");
+    QTest::newRow("6021 before the last byte") << 0 << 20 << -1 << false << failed;
+    QTest::newRow("6021 in the wait before the last byte") << 0 << -1 << 20 << false << failed;
+    QTest::newRow("6021 in the wait after the last byte") << 0 << -1 << 21 << true << after;
+    QTest::newRow("Intellibox in the wait after the last line")
+        << 1 << -1 << int(kIntelliboxBytes.size()) << true << after;
+    QTest::newRow("CC-Schnitte-2 at the value frame") << 2 << 1 << -1 << false << failed;
+}
+
+void TestProgrammer::lossOfTheLine()
+{
+    QFETCH(int, unit);
+    QFETCH(int, loseAtWrite);
+    QFETCH(int, loseAfterWrites);
+    QFETCH(bool, made);
+    QFETCH(QString, message);
+    m_serial->loseAtWrite = loseAtWrite;
+    m_time->clock.onYield = [&] {
+        if (m_serial->writes.size() == loseAfterWrites && m_serial->open)
+            m_serial->lose();
+    };
+    QCOMPARE(m_programmer->writeRegister(request(CentralUnit(unit), serialPort())), made);
+    QCOMPARE(m_host->failure, message);
+    // A failure stays in view in a box; a write that was made needs none.
+    QCOMPARE(m_host->boxes, made ? QStringList() : QStringList{message});
+    QCOMPARE(m_host->directCommands.last(), false);
+    QVERIFY(!m_programmer->workingLink());
+}
+
+void TestProgrammer::lossBetweenWritesDisablesTheCommands()
+{
+    engine::LineSettings settings;
+    settings.doBreak = false;
+    QVERIFY(*m_programmer->checkPort(serialPort(), settings));
+    QVERIFY(m_programmer->workingLink());
+    m_serial->lose();
+    QCOMPARE(m_host->directCommands, QList<bool>({true, false}));
+    QVERIFY(!m_programmer->workingLink());
+    m_programmer->stop();
+    QCOMPARE(m_host->beeps, 1);
+    QVERIFY(m_serial->writes.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestProgrammer)
+#include "tst_programmer.moc"
