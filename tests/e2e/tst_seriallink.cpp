@@ -85,6 +85,7 @@ private slots:
     void missingPortDoesNotOpen();
     void peerGoingAwayClosesThePort_data();
     void peerGoingAwayClosesThePort();
+    void drainThatSeesThePortVanishReportsALoss();
     void drainIsBoundedWhenTheLineDoesNotTakeTheBytes();
     void flowControlAndBreakOnTheOpenPort();
     void clearToSendSeam();
@@ -324,6 +325,27 @@ void TestSerialLink::peerGoingAwayClosesThePort()
     framework::WaitTicks(5);
     QCOMPARE(lostSpy.count(), 1);
     QCOMPARE(openHandlesTo(sim.slavePath()), 0);
+}
+
+// The drain can be the first to see the port go, before QSerialPort has
+// said anything: it is a loss all the same, reported at once.
+void TestSerialLink::drainThatSeesThePortVanishReportsALoss()
+{
+    CentralUnitSimulator sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Serial1 port;
+    QSignalSpy lostSpy(&port, &Serial1::lost);
+    QVERIFY(port.open(sim.slavePath(), lineSettings(9600)));
+    QVERIFY(port.write("a"));
+    sim.closeMaster();
+    // No event has run since: only the drain can notice.
+    QVERIFY(!port.drain());
+    QVERIFY(port.isLost());
+    QVERIFY(!port.isOpen());
+    QCOMPARE(lostSpy.count(), 1);
+    QVERIFY2(port.errorText().contains(QStringLiteral("is no longer available")), qPrintable(port.errorText()));
+    framework::WaitTicks(5);
+    QCOMPARE(lostSpy.count(), 1);
 }
 
 void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()

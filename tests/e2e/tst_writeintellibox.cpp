@@ -249,6 +249,10 @@ void TestWriteIntellibox::portLostDuringTheColdStart()
     QVERIFY2(framework::Ticks() - start < 120, qPrintable(QString::number(framework::Ticks() - start)));
     QCOMPARE(w->ui.StaticTextMessage->text(),
              QStringLiteral("The write failed: the port was disconnected. Nothing more was sent."));
+    // The message area empties when the pointer leaves Set; the box keeps the
+    // failure in view.
+    QCOMPARE(kestrowtest::messageBoxes(),
+             QStringList{QStringLiteral("The write failed: the port was disconnected. Nothing more was sent.")});
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QVERIFY(!w->WeAreInProgrammingMode);
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());

@@ -27,6 +27,7 @@ private slots:
     void leavingCCSchnitte2DeselectsDcc();
     void addressList();
     void directCommandsWaitForAnOpenPort();
+    void repickingTheChosenUnitChangesNothing();
 
 private:
     WindowMFX *fresh();
@@ -197,12 +198,16 @@ void TestCentralUnit::directCommandsWaitForAnOpenPort()
     choose(2);
     // Without an open port every direct command beeps and shows nothing.
     w->ui.StaticTextMessage->setText(QStringLiteral("before"));
+    w->ui.EditFieldMM2Addr->clear();
     w->ActionNothalt();
     w->ActionFreigabe();
     w->ActionSendF0(true);
     w->ActionGFPProtocols();
     QCOMPARE(kestrowtest::beeps(), 4);
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("before"));
+    // F0 finds that there is no line before it reads the address, so the
+    // empty field is not filled in.
+    QCOMPARE(w->ui.EditFieldMM2Addr->text(), QString());
     // The F0 button keeps its pressed state even so, and toggles per click.
     QVERIFY(!w->ui.BevelButtonStopGo[2]->isChecked());
     w->BevelButtonStopGo_Action(2);
@@ -212,6 +217,26 @@ void TestCentralUnit::directCommandsWaitForAnOpenPort()
     // Each picture button is one pixel narrower than the form's 39.
     for (int i = 0; i < 3; ++i)
         QCOMPARE(w->ui.BevelButtonStopGo[i]->width(), 38);
+}
+
+void TestCentralUnit::repickingTheChosenUnitChangesNothing()
+{
+    WindowMFX *w = fresh();
+    choose(2);
+    w->ui.EditFieldMM2Addr->setText(QStringLiteral("12"));
+    w->ui.CheckBoxTranslateZero->setChecked(true);
+    w->ui.PopupMenuBaud->setCurrentIndex(5);
+    w->EnableDirectCommands(true); // as after opening the port
+    choose(2);
+    QCOMPARE(w->ui.EditFieldMM2Addr->text(), QStringLiteral("12"));
+    QVERIFY(w->ui.CheckBoxTranslateZero->isChecked());
+    QCOMPARE(w->ui.PopupMenuBaud->currentIndex(), 5);
+    QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
+    QVERIFY(w->ui.GroupBoxCCSchnitteGFP->isEnabled());
+    // Another row does change them.
+    choose(0);
+    QCOMPARE(w->ui.PopupMenuBaud->currentIndex(), 4);
+    QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
 }
 
 QTEST_MAIN(TestCentralUnit)

@@ -1,0 +1,243 @@
+// What the Set command reads from its fields, and the pure functions of the
+// port list and the line settings: tables of texts and rows against what is
+// written and opened.
+#include "engine/CentralUnits.h"
+#include "engine/PortList.h"
+#include "engine/SetInput.h"
+
+#include <QTest>
+
+using engine::CentralUnit;
+using engine::PortRef;
+
+Q_DECLARE_METATYPE(engine::LineSettings::Parity)
+Q_DECLARE_METATYPE(engine::LineSettings::StopBits)
+
+class TestSetInput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void valueTexts_data();
+    void valueTexts();
+    void registerTextsAndRanges_data();
+    void registerTextsAndRanges();
+    void profiles();
+    void portRows();
+    void aRowOpensWhatItNamesOrNothing_data();
+    void aRowOpensWhatItNamesOrNothing();
+    void lineSettingsOfRows_data();
+    void lineSettingsOfRows();
+};
+
+void TestSetInput::valueTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("translateZero");
+    QTest::addColumn<int>("written"); // -1: refused
+    // Texts without a leading decimal digit: each read as 0 once, and was
+    // written as 80 (register 1 is the loco's address).
+    const char *noNumber[] = {"", " ", "\t", "abc", "x7", "seven", ".5", "+7", "#5", "O", "- 5", "\xEF\xBC\x95",
+                              "\xD9\xA5", "\xF0\x9F\x98\x80", "\xE2\x80\x83\xEF\xBC\x97"};
+    for (const char *t : noNumber) {
+        const QString text = QString::fromUtf8(t);
+        QTest::addRow("'%s' ticked", t) << text << true << -1;
+        QTest::addRow("'%s' unticked", t) << text << false << -1;
+    }
+    QTest::newRow("0 ticked") << "0" << true << 80;
+    QTest::newRow("0 unticked") << "0" << false << 0;
+    QTest::newRow("00 ticked") << "00" << true << 80;
+    QTest::newRow("blank then 7") << " 7" << true << 7;
+    QTest::newRow("7 then text") << "7abc" << true << 7;
+    QTest::newRow("picked row 0") << "0 - amnesia" << true << 80;
+    QTest::newRow("255") << "255" << true << 255;
+    QTest::newRow("256") << "256" << true << -1;
+    QTest::newRow("-1") << "-1" << true << -1;
+}
+
+void TestSetInput::valueTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, translateZero);
+    QFETCH(int, written);
+    const auto set = engine::CheckSet(QStringLiteral("1"), text, translateZero,
+                                      engine::ProfileOf(CentralUnit::Mrkl6021), 0, false);
+    QCOMPARE(set.has_value(), written >= 0);
+    if (set) {
+        QCOMPARE(set->regV, 1);
+        QCOMPARE(set->value, written);
+        QCOMPARE(set->zeroTranslated, written == 80 && text.trimmed().startsWith(u'0'));
+    }
+}
+
+void TestSetInput::registerTextsAndRanges_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("reg");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("dcc");
+    QTest::addColumn<int>("regV"); // -1: refused
+    QTest::newRow("6021 picked row") << 0 << "01 - Decoder address" << "7" << 0 << false << 1;
+    QTest::newRow("6021 register 0") << 0 << "0" << "7" << 0 << false << -1;
+    QTest::newRow("6021 register text") << 0 << "abc" << "7" << 0 << false << -1;
+    QTest::newRow("6021 register 255") << 0 << "255" << "7" << 0 << false << 255;
+    QTest::newRow("6021 register 256") << 0 << "256" << "7" << 0 << false << -1;
+    QTest::newRow("Intellibox register 256") << 1 << "256" << "7" << 0 << false << -1;
+    QTest::newRow("CC-Schnitte-2 register 1024") << 2 << "1024" << "7" << 80 << false << 1024;
+    QTest::newRow("CC-Schnitte-2 register 1025") << 2 << "1025" << "7" << 80 << false << -1;
+    QTest::newRow("CC-Schnitte-2 value 256") << 2 << "29" << "256" << 80 << false << -1;
+    QTest::newRow("MM2 address 1023") << 2 << "29" << "7" << 1023 << false << 29;
+    QTest::newRow("MM2 address 1024") << 2 << "29" << "7" << 1024 << false << -1;
+    QTest::newRow("DCC address 16383") << 2 << "29" << "7" << 16383 << true << 29;
+    QTest::newRow("DCC address 0") << 2 << "29" << "7" << 0 << true << -1;
+    // The 6021 and the Intellibox write to address 80 whatever the field says.
+    QTest::newRow("6021 ignores the address") << 0 << "5" << "7" << 0 << false << 5;
+}
+
+void TestSetInput::registerTextsAndRanges()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, reg);
+    QFETCH(QString, value);
+    QFETCH(int, address);
+    QFETCH(bool, dcc);
+    QFETCH(int, regV);
+    const auto set = engine::CheckSet(reg, value, true, engine::ProfileOf(CentralUnit(unit)), address, dcc);
+    QCOMPARE(set.has_value(), regV >= 0);
+    if (set)
+        QCOMPARE(set->regV, regV);
+}
+
+void TestSetInput::profiles()
+{
+    // Each menu row has its unit; no other row has one.
+    QCOMPARE(engine::ProfileOfRow(0)->unit, CentralUnit::Mrkl6021);
+    QCOMPARE(engine::ProfileOfRow(1)->unit, CentralUnit::Intellibox);
+    QCOMPARE(engine::ProfileOfRow(2)->unit, CentralUnit::CCSchnitte2);
+    QVERIFY(!engine::ProfileOfRow(-1));
+    QVERIFY(!engine::ProfileOfRow(3));
+    const auto &m = engine::ProfileOf(CentralUnit::Mrkl6021);
+    const auto &ib = engine::ProfileOf(CentralUnit::Intellibox);
+    const auto &cc = engine::ProfileOf(CentralUnit::CCSchnitte2);
+    // Line settings proposed: 2400 baud (row 4), 8 data bits, no parity, two
+    // stop bits and a break for the 6021; the Intellibox keeps its speed; the
+    // CC-Schnitte-2 wants 500000 baud (row 17), one stop bit and no break.
+    QCOMPARE(m.line.baud, 4);
+    QCOMPARE(ib.line.baud, -1);
+    QCOMPARE(cc.line.baud, 17);
+    for (const auto *p : {&m, &ib}) {
+        QCOMPARE(p->line.dataBits, 3);
+        QCOMPARE(p->line.parity, 0);
+        QCOMPARE(p->line.stopBits, 2);
+        QVERIFY(p->line.doBreak);
+        QVERIFY(!p->framedReplies);
+        QVERIFY(!p->frameCommands);
+        QVERIFY(!p->showsAddress);
+    }
+    QCOMPARE(cc.line.stopBits, 0);
+    QVERIFY(!cc.line.doBreak);
+    QVERIFY(cc.framedReplies && cc.frameCommands && cc.showsAddress && cc.showsF0AndProtocols);
+    QVERIFY(cc.untickTranslateZero);
+    QVERIFY(ib.showsIntelliboxOptions);
+    QVERIFY(!m.showsIntelliboxOptions && !cc.showsIntelliboxOptions);
+}
+
+void TestSetInput::portRows()
+{
+    const QList<engine::SerialPortInfo> serial = {{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0")},
+                                                  {QStringLiteral("ttyACM1"), QStringLiteral("/dev/ttyACM1")}};
+    const QList<engine::UsbAdapterInfo> usb = {{QStringLiteral("D2XX: FT1  Cable"), QStringLiteral("FT1")}};
+    const auto rows = engine::PortRows(serial, usb, QStringLiteral("select serial port"), QStringLiteral("no port"));
+    QStringList texts;
+    for (const auto &r : rows)
+        texts << r.text;
+    QCOMPARE(texts, QStringList({"select serial port", "-", "ttyUSB0", "ttyACM1", "D2XX: FT1  Cable"}));
+    QCOMPARE(rows[0].port.kind, PortRef::Kind::None);
+    QCOMPARE(rows[1].port.kind, PortRef::Kind::None);
+    QCOMPARE(rows[3].port.kind, PortRef::Kind::Serial);
+    QCOMPARE(rows[3].port.path, QStringLiteral("/dev/ttyACM1"));
+    QCOMPARE(rows[4].port.kind, PortRef::Kind::Usb);
+    QCOMPARE(rows[4].port.serialNumber, QStringLiteral("FT1"));
+    const auto none = engine::PortRows({}, {}, QStringLiteral("select serial port"), QStringLiteral("no port"));
+    QCOMPARE(none.size(), 1);
+    QCOMPARE(none[0].text, QStringLiteral("no port"));
+    QCOMPARE(none[0].port.kind, PortRef::Kind::None);
+}
+
+void TestSetInput::aRowOpensWhatItNamesOrNothing_data()
+{
+    QTest::addColumn<bool>("usb");
+    QTest::addColumn<QStringList>("now"); // paths or serial numbers listed now
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("index");
+    QTest::newRow("serial still there") << false << QStringList{"/dev/ttyS9", "/dev/ttyUSB0"} << true << 1;
+    QTest::newRow("serial gone, another in its place") << false << QStringList{"/dev/ttyUSB1"} << false << -1;
+    QTest::newRow("adapter moved in the listing") << true << QStringList{"FT9", "FT1"} << true << 1;
+    QTest::newRow("adapter gone, another in its place") << true << QStringList{"FT9"} << false << -1;
+}
+
+void TestSetInput::aRowOpensWhatItNamesOrNothing()
+{
+    QFETCH(bool, usb);
+    QFETCH(QStringList, now);
+    QFETCH(bool, present);
+    QFETCH(int, index);
+    PortRef row;
+    QList<engine::SerialPortInfo> serialNow;
+    QList<engine::UsbAdapterInfo> usbNow;
+    if (usb) {
+        row.kind = PortRef::Kind::Usb;
+        row.name = QStringLiteral("D2XX: FT1  Cable");
+        row.serialNumber = QStringLiteral("FT1");
+        for (const QString &s : now)
+            usbNow.append({QStringLiteral("D2XX: ") + s + QStringLiteral("  Cable"), s});
+    } else {
+        row.kind = PortRef::Kind::Serial;
+        row.name = QStringLiteral("ttyUSB0");
+        row.path = QStringLiteral("/dev/ttyUSB0");
+        for (const QString &p : now)
+            serialNow.append({p.mid(5), p});
+    }
+    const PortRef port = engine::CurrentPort(row, serialNow, usbNow);
+    QCOMPARE(port.kind, row.kind);
+    QCOMPARE(port.present, present);
+    QCOMPARE(port.index, index);
+    // It names the same port, whatever stands where.
+    QCOMPARE(port.path, row.path);
+    QCOMPARE(port.serialNumber, row.serialNumber);
+}
+
+void TestSetInput::lineSettingsOfRows_data()
+{
+    QTest::addColumn<int>("dataRow");
+    QTest::addColumn<int>("parityRow");
+    QTest::addColumn<int>("stopRow");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<engine::LineSettings::Parity>("parity");
+    QTest::addColumn<engine::LineSettings::StopBits>("stopBits");
+    using P = engine::LineSettings::Parity;
+    using S = engine::LineSettings::StopBits;
+    QTest::newRow("8N2") << 3 << 0 << 2 << 8 << P::None << S::Two;
+    QTest::newRow("5O1") << 0 << 1 << 0 << 5 << P::Odd << S::One;
+    QTest::newRow("7E1.5") << 2 << 2 << 1 << 7 << P::Even << S::OneAndHalf;
+}
+
+void TestSetInput::lineSettingsOfRows()
+{
+    QFETCH(int, dataRow);
+    QFETCH(int, parityRow);
+    QFETCH(int, stopRow);
+    QFETCH(int, dataBits);
+    QFETCH(engine::LineSettings::Parity, parity);
+    QFETCH(engine::LineSettings::StopBits, stopBits);
+    const engine::LineSettings s = engine::LineSettingsOfRows(2400, dataRow, parityRow, stopRow, false, true);
+    QCOMPARE(s.baud, 2400);
+    QCOMPARE(s.dataBits, dataBits);
+    QCOMPARE(s.parity, parity);
+    QCOMPARE(s.stopBits, stopBits);
+    QVERIFY(!s.ctsFlowControl);
+    QVERIFY(s.doBreak);
+}
+
+QTEST_GUILESS_MAIN(TestSetInput)
+#include "tst_setinput.moc"
