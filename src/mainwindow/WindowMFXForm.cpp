@@ -102,9 +102,11 @@ protected:
 QComboBox *pickList(QWidget *parent, const char *name, int l, int t)
 {
     auto *box = popup(parent, name, l, t, 25, 20, 0, {}, -1);
-    box->view()->setMinimumWidth(320);
+    // Before the list's view is made: the view takes its scroll bar from
+    // the way the list opens.
     box->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
     box->setMaxVisibleItems(20);
+    box->view()->setMinimumWidth(320);
     return box;
 }
 } // namespace

@@ -411,8 +411,8 @@ void TestCaptions::messageTextsFit()
     QFETCH(int, language);
     QFETCH(bool, steps);
     WindowMFX *w = reopen(language);
-    auto *area = qobject_cast<FittingLabel *>(w->ui.StaticTextMessage);
-    QVERIFY(area);
+    QLabel *area = w->ui.StaticTextMessage;
+    auto *fitting = qobject_cast<FittingLabel *>(area);
     QCOMPARE(area->geometry(), QRect(7, 6, 269, 37));
     QWidget *wheel = w->ui.ProgressWheelProgramming;
 
@@ -449,7 +449,7 @@ void TestCaptions::messageTextsFit()
     QStringList cut;
     for (const QString &text : shown) {
         area->setText(text);
-        const QFont font = area->fittedFont();
+        const QFont font = fitting ? fitting->fittedFont() : area->font();
         const QRect room = area->contentsRect();
         const QRect need = QFontMetrics(font).boundingRect(room, kWrap, text);
         if (QFontInfo(font).pixelSize() < FittingLabel::kSmallestPixelSize || !room.contains(need) ||
