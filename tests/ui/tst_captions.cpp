@@ -367,8 +367,11 @@ void TestCaptions::portRowsShowWhole()
 
     QStyleOptionComboBox option;
     option.initFrom(list);
-    const int room =
-        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width() - 2;
+    // The style draws the row one pixel in from either side of its field.
+    const QRect field = list->style()
+                            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                            .adjusted(1, 0, -1, 0);
+    const int room = field.width();
     const QFontMetrics fm = list->fontMetrics();
     QStringList wrong;
     int widest = 0;
@@ -383,6 +386,9 @@ void TestCaptions::portRowsShowWhole()
                                     fm.horizontalAdvance(shown) <= room;
         if (!ok)
             wrong << u"\"%1\" shown as \"%2\" in %3 px"_s.arg(row, shown).arg(room);
+        // On screen, no letter runs into the end of the field.
+        if (inkOf(list->grab().toImage(), field).touchesRight)
+            wrong << u"\"%1\" is cut at the end of its field"_s.arg(row);
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 
@@ -397,10 +403,10 @@ void TestCaptions::messageTextsFit_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<bool>("steps");
-    for (const auto &[name, language] : kLanguages) {
+    for (const auto &[name, language] : kLanguages)
         QTest::addRow("help texts, %s", name) << language << false;
-        QTest::addRow("step messages, %s", name) << language << true;
-    }
+    // The same English texts in every language.
+    QTest::addRow("step messages") << 0 << true;
 }
 
 // Every help text (in each of its variants) and every step message is shown
@@ -454,12 +460,14 @@ void TestCaptions::messageTextsFit()
         const QRect need = QFontMetrics(font).boundingRect(room, kWrap, text);
         if (QFontInfo(font).pixelSize() < FittingLabel::kSmallestPixelSize || !room.contains(need) ||
             (steps && need.intersects(wheel->geometry())))
-            cut << u"\"%1\" at %2 px needs %3 x %4, has %5 x %6"_s.arg(text)
+            cut << u"\"%1\" at %2 px needs %3 x %4, has %5 x %6 beside the wheel at %7,%8"_s.arg(text)
                        .arg(QFontInfo(font).pixelSize())
                        .arg(need.width())
                        .arg(need.height())
                        .arg(room.width())
-                       .arg(room.height());
+                       .arg(room.height())
+                       .arg(wheel->x())
+                       .arg(wheel->y());
     }
     w->ShowProgrammingMode(false);
     QVERIFY2(cut.isEmpty(), qPrintable(u"cut texts:\n"_s + cut.join(u'\n')));
