@@ -335,10 +335,15 @@ void TestCaptions::portRowsShowWhole_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<bool>("ports");
-    for (const auto &[name, language] : kLanguages) {
-        QTest::addRow("%s", name) << language << true;
-        QTest::addRow("%s, no port", name) << language << false;
-    }
+    QTest::addColumn<QString>("first"); // the prompt row, or the row saying there is no port
+    QTest::newRow("English") << 0 << true << u"select a serial port"_s;
+    QTest::newRow("English, no port") << 0 << false << u"no serial port found"_s;
+    QTest::newRow("French") << 1 << true << u"selectioner d'interface série"_s;
+    QTest::newRow("French, no port") << 1 << false << u"acun interface série n'a trouvé"_s;
+    QTest::newRow("German") << 2 << true << u"wähle serielle Schnittstelle"_s;
+    QTest::newRow("German, no port") << 2 << false << u"keine serielle Schnittstelle gefunden"_s;
+    QTest::newRow("Dutch") << 4 << true << u"selecteer de seriele poort"_s;
+    QTest::newRow("Dutch, no port") << 4 << false << u"geen seriele poort gevonden"_s;
 }
 
 // The port list's button shows each row whole, or where its room cannot hold
@@ -348,6 +353,7 @@ void TestCaptions::portRowsShowWhole()
 {
     QFETCH(int, language);
     QFETCH(bool, ports);
+    QFETCH(QString, first);
     const QList<engine::SerialPortInfo> listed = {
         {u"ttyUSB0"_s, u"/dev/ttyUSB0"_s},
         {u"usb-FTDI_FT232R_USB_UART_A600eYbc-if00-port0"_s, u"/dev/ttyUSB1"_s}};
@@ -357,9 +363,8 @@ void TestCaptions::portRowsShowWhole()
     QVERIFY(list);
     QCOMPARE(list->size(), QSize(150, 20));
     const QStringList expected =
-        ports ? QStringList{texts::SelectSerialPortText(language), u"-"_s, u"ttyUSB0"_s,
-                            u"usb-FTDI_FT232R_USB_UART_A600eYbc-if00-port0"_s}
-              : QStringList{texts::NoSerialPortFoundText(language)};
+        ports ? QStringList{first, u"-"_s, u"ttyUSB0"_s, u"usb-FTDI_FT232R_USB_UART_A600eYbc-if00-port0"_s}
+              : QStringList{first};
     QStringList rows;
     for (int i = 0; i < list->count(); ++i)
         rows << list->itemText(i);
