@@ -18,9 +18,43 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 
 namespace {
 QPointer<WindowCV29> g_window;
+
+// The frame of a bit: its title on top and the frame's line just below the
+// title, so that the pair of buttons, placed 15 pixels below the box's top,
+// stands inside the frame (the style would draw the line at the height of
+// a radio button below the top, through the buttons).
+class BitFrame : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+
+    // The row of the frame's top line.
+    int frameTop() const { return fontMetrics().height() + 2; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        painter.drawItemText(QRect(label.left(), 0, width() - label.left(), frameTop()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, palette(), isEnabled(), title(),
+                             QPalette::WindowText);
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.rect = QRect(0, frameTop(), width(), height() - frameTop());
+        frame.lineWidth = 1;
+        frame.frameShape = QFrame::StyledPanel;
+        painter.drawPrimitive(QStyle::PE_Frame, frame);
+    }
+};
 } // namespace
 
 WindowCV29 *WindowCV29::instance()
@@ -97,7 +131,7 @@ void WindowCV29::_CreateControls0()
     QGroupBox **boxes[6] = {&GroupBox1, &GroupBox2, &GroupBox3, &GroupBox4, &GroupBox5, &GroupBox6};
     for (int n = 0; n < 6; ++n) {
         const Pair &p = pairs[n];
-        auto *box = place(new QGroupBox(p.caption, w), p.name, window, p.left, p.top, 270, 36, 9);
+        auto *box = place(new BitFrame(p.caption, w), p.name, window, p.left, p.top, 270, 36, 9);
         *boxes[n] = box;
         const QPoint origin(p.left, p.top);
         m_pairs[n] = new QButtonGroup(this);
@@ -120,6 +154,7 @@ void WindowCV29::_CreateControls0()
     HinweisText1 = auxwindows::staticText(w, "HinweisText1", window, 33, 136, 500, 16, 9,
                                           "Bit 6 reserviert; Bit 7 muss 0 sein f" + ckue + "r Lok-Decoder.", false);
     EditFieldCV29 = place(new QLineEdit(w), "EditFieldCV29", window, 101, 179, 80, 22, 0);
+    framework::centreOnLineOf(LabelCV29, EditFieldCV29);
     // Wide enough for "de phase", up to the button beside it.
     CheckBoxLive = place(new QCheckBox(QStringLiteral("live"), w), "CheckBoxLive", window, 187, 180, 72, 20, 10);
     CheckBoxLive->setChecked(true);

@@ -76,6 +76,10 @@ void WindowCVlongCalc::_CreateControls0()
     EditField1 = place(new QLineEdit(w), "EditField1", window, 131, 12, 80, 22, 12);
     EditField2 = place(new QLineEdit(w), "EditField2", window, 131, 50, 80, 22, 12);
     EditField3 = place(new QLineEdit(w), "EditField3", window, 131, 80, 80, 22, 12);
+    // Each label reads on the line of the field beside it.
+    framework::centreOnLineOf(StaticText1, EditField1);
+    framework::centreOnLineOf(StaticText2, EditField2);
+    framework::centreOnLineOf(StaticText3, EditField3);
     PushButton1 = place(new QPushButton(w), "PushButton1", window, 225, 12, 148, 20, 12);
     PushButton2 = place(new QPushButton(w), "PushButton2", window, 225, 79, 148, 20, 12);
     // Neither Return nor Escape presses a button.

@@ -1,14 +1,55 @@
 #include "framework/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
 
 namespace framework {
+
+namespace {
+
+// The window itself, or for a dialog the window it belongs to.
+QWidget *ownerOf(QWidget *window)
+{
+    while (qobject_cast<QDialog *>(window))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
+QPointer<QWidget> &lastActive()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Follows the active window from the start of the application on.
+void followActiveWindow()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *) {
+        if (QWidget *owner = ownerOf(QApplication::activeWindow()))
+            lastActive() = owner;
+    });
+}
+Q_COREAPP_STARTUP_FUNCTION(followActiveWindow)
+
+} // namespace
 
 UiHooks &uiHooks()
 {
     static UiHooks hooks;
     return hooks;
+}
+
+QWidget *DialogOwner()
+{
+    if (QWidget *owner = ownerOf(QApplication::activeWindow()))
+        return owner;
+    QWidget *last = lastActive();
+    return last && last->isVisible() ? last : nullptr;
 }
 
 void MessageBox(const QString &text)
@@ -17,8 +58,7 @@ void MessageBox(const QString &text)
         uiHooks().messageBox(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kestrow"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kestrow"), text, QMessageBox::Ok, DialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

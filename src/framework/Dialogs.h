@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 // Message box and beep. Tests install hooks to record them instead of
 // showing a box or sounding the bell.
 namespace framework {
@@ -12,7 +14,15 @@ struct UiHooks {
 };
 UiHooks &uiHooks();
 
-// A modal message box with the program's name as title and an OK button.
+// The window a message box or question belongs to, which it opens centred
+// over: the active window, or for a dialog the window that dialog belongs
+// to. When no window is active (a dialog has just closed, and without a
+// window manager nobody activates the window below it), the window that was
+// active last and is still shown; nullptr when there is none.
+QWidget *DialogOwner();
+
+// A modal message box with the program's name as title and an OK button,
+// centred over the window it belongs to.
 void MessageBox(const QString &text);
 // The system beep.
 void Beep();

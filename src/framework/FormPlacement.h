@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QLabel>
 #include <QPoint>
 #include <QString>
 
@@ -20,6 +21,18 @@ W *place(W *w, const char *name, QPoint origin, int left, int top, int width, in
         w->setFont(f);
     }
     return w;
+}
+
+// Stands the one-line text of a label on the line of the field beside it (an
+// entry field draws its text in the middle of its height): the label keeps
+// its rectangle and centres its text, within it, at the height of the
+// field's middle.
+inline void centreOnLineOf(QLabel *label, const QWidget *field)
+{
+    // Twice the heights, so that odd heights need no rounding.
+    const int shift = (2 * field->y() + field->height()) - (2 * label->y() + label->height());
+    label->setContentsMargins(0, qMax(shift, 0), 0, qMax(-shift, 0));
+    label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
 }
 
 } // namespace framework

@@ -10,6 +10,14 @@ ProgressWheel::ProgressWheel(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void ProgressWheel::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    constexpr int kGap = 3;
+    if (QWidget *text = parentWidget())
+        text->setContentsMargins(0, 0, visible ? text->width() - x() + kGap : 0, 0);
+}
+
 void ProgressWheel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

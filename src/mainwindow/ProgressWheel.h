@@ -2,12 +2,15 @@
 #include <QWidget>
 
 // A small spinning wheel that tells a write is under way. It turns only while
-// it is shown.
+// it is shown. It stands in the corner of the text it goes with (its parent):
+// while it is shown, that text keeps clear of the wheel's column, so the
+// wheel is never drawn over a word.
 class ProgressWheel : public QWidget
 {
     Q_OBJECT
 public:
     explicit ProgressWheel(QWidget *parent = nullptr);
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -301,14 +301,18 @@ void WindowMFX::ComboBoxRegV_Change()
     if (row < 0)
         return;
     ui.EditFieldRegV->setText(ui.ComboBoxRegV->itemText(row));
+    // A long row shows its register number, not its end.
+    ui.EditFieldRegV->setCursorPosition(0);
     InitMenuForValue(MfxTypeChosen(), framework::Val(ui.EditFieldRegV->text()));
 }
 
 void WindowMFX::ComboBoxValue_Change()
 {
     const int row = ui.ComboBoxValue->currentIndex();
-    if (row >= 0)
+    if (row >= 0) {
         ui.EditFieldValue->setText(framework::TextBeforeSeparator(ui.ComboBoxValue->itemText(row)));
+        ui.EditFieldValue->setCursorPosition(0);
+    }
 }
 
 void WindowMFX::applyWindowTexts(const texts::WindowTexts &t)
@@ -787,8 +791,10 @@ void WindowMFX::InitMenuForMM2Addr()
 void WindowMFX::ComboBoxMM2Addr_Change()
 {
     const int row = ui.ComboBoxMM2Addr->currentIndex();
-    if (row >= 0)
+    if (row >= 0) {
         ui.EditFieldMM2Addr->setText(ui.ComboBoxMM2Addr->itemText(row));
+        ui.EditFieldMM2Addr->setCursorPosition(0);
+    }
 }
 
 qint32 WindowMFX::GetUserDefinedMM2Address()

@@ -25,8 +25,9 @@
 namespace {
 using framework::place;
 
-// A caption label paints its text a little smaller rather than cut it; the
-// message and reply areas (fits false) show their texts as they are.
+// A caption label, and the message area, paint their text a little smaller
+// rather than cut it; the reply area (fits false) shows what the central unit
+// sent as it is.
 QLabel *label(QWidget *parent, const char *name, QPoint origin, int l, int t, int w, int h, int size,
               const QString &text, bool multiline, bool fits = true)
 {
@@ -41,7 +42,7 @@ QLabel *label(QWidget *parent, const char *name, QPoint origin, int l, int t, in
 QComboBox *popup(QWidget *parent, const char *name, int l, int t, int w, int h, int size,
                  const QStringList &rows, int start)
 {
-    auto *box = place(new QComboBox(parent), name, {}, l, t, w, h, size);
+    auto *box = place(new FormPopup(parent), name, {}, l, t, w, h, size);
     box->addItems(rows);
     box->setCurrentIndex(rows.isEmpty() ? -1 : start);
     return box;
@@ -94,10 +95,17 @@ protected:
     }
 };
 
-// A narrow pick list beside its entry field; its rows open wide enough to read.
+// A narrow pick list beside its entry field; its rows open wide enough to
+// read, below the list, some twenty at a time with a scroll bar (the value and
+// address lists hold 255 rows, which the style would otherwise open as a
+// column the height of the screen).
 QComboBox *pickList(QWidget *parent, const char *name, int l, int t)
 {
     auto *box = popup(parent, name, l, t, 25, 20, 0, {}, -1);
+    // Before the list's view is made: the view takes its scroll bar from
+    // the way the list opens.
+    box->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+    box->setMaxVisibleItems(20);
     box->view()->setMinimumWidth(320);
     return box;
 }
@@ -139,7 +147,7 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
     StaticTextValue = label(w, "StaticTextValue", window, 21, 149, 80, 20, 0, QStringLiteral("Value:"), false);
     GroupBoxMessage = place(new QGroupBox(w), "GroupBoxMessage", window, 5, 277, 280, 50, 0);
     const QPoint messageBox(5, 277);
-    StaticTextMessage = label(GroupBoxMessage, "StaticTextMessage", messageBox, 12, 283, 269, 37, 10, {}, true, false);
+    StaticTextMessage = label(GroupBoxMessage, "StaticTextMessage", messageBox, 12, 283, 269, 37, 10, {}, true);
     ProgressWheelProgramming = place(new ProgressWheel(StaticTextMessage), "ProgressWheelProgramming",
                                        QPoint(12, 283), 259, 302, 16, 16, 0);
     ProgressWheelProgramming->hide();
@@ -220,6 +228,10 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
     EditFieldMM2Addr->hide();
     ComboBoxMM2Addr = pickList(w, "ComboBoxMM2Addr", 260, 206);
     ComboBoxMM2Addr->hide();
+    // Each label beside an entry field reads on the field's line.
+    framework::centreOnLineOf(StaticTextRegV, EditFieldRegV);
+    framework::centreOnLineOf(StaticTextValue, EditFieldValue);
+    framework::centreOnLineOf(StaticTextMM2Addr, EditFieldMM2Addr);
     CheckBoxDoBreak = checkBox(w, "CheckBoxDoBreak", window, 532, 78, 130, 20, 10, QStringLiteral("Init. via 'Break'"), true);
     radio(3, 296, "DCC", false);
     RadioButtonFXorMFX[3]->hide();

@@ -5,6 +5,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QWheelEvent>
 
 namespace {
 
@@ -138,4 +139,38 @@ void FittingLabel::paintEvent(QPaintEvent *event)
     drawFrame(&painter);
     const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | (wordWrap() ? Qt::TextWordWrap : 0);
     style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+}
+
+FormPopup::FormPopup(QWidget *parent)
+    : QComboBox(parent)
+{
+}
+
+QString FormPopup::shownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The style draws the row one pixel in from either side of the edit
+    // field, right of the row's icon if it has one.
+    QRect room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+                     .adjusted(1, 0, -1, 0);
+    if (!option.currentIcon.isNull())
+        room.setLeft(room.left() + option.iconSize.width() + 4);
+    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, room.width());
+}
+
+void FormPopup::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void FormPopup::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -55,4 +56,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+};
+
+// A pop-up list of the form. Its button shows a row too long for it cut at
+// the end with "…" rather than mid-letter. It changes only when the user
+// picks a row: a mouse wheel turned over it passes it by.
+class FormPopup : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit FormPopup(QWidget *parent = nullptr);
+    // The text the button shows for the current row.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void wheelEvent(QWheelEvent *event) override;
 };

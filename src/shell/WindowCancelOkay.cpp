@@ -1,10 +1,11 @@
 #include "shell/WindowCancelOkay.h"
 
+#include "framework/Dialogs.h"
+
 #include "shell/App.h"
 #include "shell/Pictures.h"
 #include "texts/ShellTexts.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -18,12 +19,11 @@ QPointer<WindowCancelOkay> g_dialog;
 WindowCancelOkay *WindowCancelOkay::instance()
 {
     if (!g_dialog) {
-        // The dialog of a question just answered can still be the active
-        // window; it is deleted soon, and must not take the next one with it.
-        QWidget *parent = QApplication::activeWindow();
-        while (qobject_cast<WindowCancelOkay *>(parent))
-            parent = parent->parentWidget();
-        g_dialog = new WindowCancelOkay(parent);
+        // It opens centred over the window it belongs to, also when the
+        // question before it has just closed and left no window active. (The
+        // dialog of a question just answered can still be the active window;
+        // it is deleted soon, and must not take the next one with it.)
+        g_dialog = new WindowCancelOkay(framework::DialogOwner());
     }
     return g_dialog;
 }

@@ -1,16 +1,22 @@
 // The decoder-type buttons, the register, value and address fields and the
-// pick lists beside them, through the real window.
+// pick lists beside them, through the real window; how the window's pop-up
+// lists open and that none of them turns on the mouse wheel.
 #include "KestrowTest.h"
 
+#include "engine/SerialPorts.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 namespace {
 
@@ -44,6 +50,11 @@ private slots:
     void pickedValue_data();
     void pickedValue();
     void valueListKeepsItsRows();
+    void longListsOpenBounded_data();
+    void longListsOpenBounded();
+    void wheelChangesNoList_data();
+    void wheelChangesNoList();
+    void cleanupTestCase();
 
 private:
     // A new window in that language, with that central unit and decoder type.
@@ -408,6 +419,97 @@ void TestPickLists::valueListKeepsItsRows()
     QCOMPARE(values->count(), 255);
     App::instance()->gLanguage = 0;
     App::instance()->AdjustMenusToLanguage();
+}
+
+void TestPickLists::cleanupTestCase()
+{
+    engine::SetSerialPortEnumerator({});
+}
+
+void TestPickLists::longListsOpenBounded_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("count");
+    QTest::newRow("values of register 1") << "ComboBoxValue" << 255;
+    QTest::newRow("addresses") << "ComboBoxMM2Addr" << 255;
+    QTest::newRow("DCC registers") << "ComboBoxRegV" << 42;
+}
+
+// A pick list of many rows opens with about twenty rows and a scroll bar, not
+// as a column the height of the screen; it opens as wide as its rows.
+void TestPickLists::longListsOpenBounded()
+{
+    QFETCH(QString, list);
+    QFETCH(int, count);
+    WindowMFX *w = open(0, kCCSchnitte2, kDCC);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->ui.EditFieldRegV->setText(QStringLiteral("1"));
+    auto *box = qobject_cast<QComboBox *>(w->control(list));
+    QVERIFY(box);
+    QCOMPARE(box->count(), count);
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QVERIFY(kestrowtest::waitUntil([view] { return view->isVisible(); }));
+    const int rowHeight = view->sizeHintForRow(0);
+    const int shown = view->viewport()->height() / rowHeight;
+    const bool scrolls = view->verticalScrollBar()->isVisible();
+    const int width = view->width();
+    box->hidePopup();
+    QVERIFY2(shown >= 15 && shown <= 21, qPrintable(QStringLiteral("%1 rows shown").arg(shown)));
+    QVERIFY(scrolls);
+    QVERIFY(width >= 320);
+}
+
+void TestPickLists::wheelChangesNoList_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("central unit") << "PopupMenuDevice" << "";
+    QTest::newRow("port") << "PopupMenuPort" << "";
+    QTest::newRow("baud") << "PopupMenuBaud" << "";
+    QTest::newRow("data bits") << "PopupMenuData" << "";
+    QTest::newRow("parity") << "PopupMenuParity" << "";
+    QTest::newRow("stop bits") << "PopupMenuStopp" << "";
+    QTest::newRow("registers") << "ComboBoxRegV" << "EditFieldRegV";
+    QTest::newRow("values") << "ComboBoxValue" << "EditFieldValue";
+    QTest::newRow("addresses") << "ComboBoxMM2Addr" << "EditFieldMM2Addr";
+}
+
+// A mouse wheel turned over a pop-up list, either way, leaves its choice and
+// the entry field beside it as they were.
+void TestPickLists::wheelChangesNoList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, field);
+    engine::SetSerialPortEnumerator([] {
+        return QList<engine::SerialPortInfo>{{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0")},
+                                             {QStringLiteral("ttyUSB1"), QStringLiteral("/dev/ttyUSB1")}};
+    });
+    WindowMFX *w = open(0, kCCSchnitte2, kM4);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->ui.EditFieldRegV->setText(QStringLiteral("05"));
+    w->ui.EditFieldValue->setText(QStringLiteral("7"));
+    w->ui.EditFieldMM2Addr->setText(QStringLiteral("12"));
+    auto *box = qobject_cast<QComboBox *>(w->control(list));
+    QVERIFY(box);
+    QVERIFY(box->isVisibleTo(w));
+    QVERIFY(box->count() > 2);
+    auto *edit = field.isEmpty() ? nullptr : qobject_cast<QLineEdit *>(w->control(field));
+    const int row = box->currentIndex();
+    const QString text = edit ? edit->text() : QString();
+    const int unit = w->ui.PopupMenuDevice->currentIndex();
+    QCOMPARE(unit, kCCSchnitte2);
+
+    for (int delta : {-120, -120, 120, 120, 120}) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+        QCOMPARE(box->currentIndex(), row);
+        if (edit)
+            QCOMPARE(edit->text(), text);
+        QCOMPARE(w->ui.PopupMenuDevice->currentIndex(), unit);
+    }
 }
 
 QTEST_MAIN(TestPickLists)

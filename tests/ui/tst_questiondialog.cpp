@@ -1,11 +1,15 @@
 #include "KestrowTest.h"
 
+#include "framework/Dialogs.h"
+#include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 #include "shell/WindowCancelOkay.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +23,7 @@ private slots:
     void captions_data();
     void captions();
     void form();
+    void centredOverTheMainWindow();
 };
 
 namespace {
@@ -127,6 +132,59 @@ void TestQuestionDialog::form()
     QCOMPARE(okay, QRect(283, 100, 80, 20));
     QCOMPARE(cancel, QRect(118, 100, 80, 20));
     QVERIFY(iconDrawn);
+}
+
+// Every question of a write, and a message box after them, opens centred
+// over the main window, also when the question before has just closed and
+// left no window active (as without a window manager). The main window stands
+// away from the middle of the screen, where a dialog that belongs to no window
+// would open.
+void TestQuestionDialog::centredOverTheMainWindow()
+{
+    WindowMFX *w = kestrowtest::reopenMainWindow(0);
+    w->move(420, 330);
+    QVERIFY(kestrowtest::waitUntil([w] { return w->pos() == QPoint(420, 330); }));
+    const QRect window = w->frameGeometry();
+    QVERIFY(!window.contains(w->screen()->geometry().center()));
+
+    QStringList misplaced;
+    const auto check = [&](const QString &what, QWidget *d) {
+        const QPoint centre = d->frameGeometry().center();
+        if (!window.contains(centre) || d->parentWidget() != w)
+            misplaced << QStringLiteral("%1: centre %2,%3 outside the main window %4,%5 %6x%7")
+                             .arg(what)
+                             .arg(centre.x())
+                             .arg(centre.y())
+                             .arg(window.x())
+                             .arg(window.y())
+                             .arg(window.width())
+                             .arg(window.height());
+    };
+    for (int n = 1; n <= 3; ++n) {
+        onNextDialog([&, n](WindowCancelOkay *d) {
+            check(QStringLiteral("question %1").arg(n), d);
+            d->PushButtonOkay()->click();
+        });
+        QVERIFY(App::instance()->MessageWithCancel(QStringLiteral("Question %1?").arg(n)));
+    }
+
+    // The message box itself this once, not the record the tests keep.
+    const auto recorded = framework::uiHooks().messageBox;
+    framework::uiHooks().messageBox = nullptr;
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            check(QStringLiteral("message box"), box);
+            box->accept();
+        }
+    });
+    timer->start();
+    framework::MessageBox(QStringLiteral("Done."));
+    framework::uiHooks().messageBox = recorded;
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestQuestionDialog)
