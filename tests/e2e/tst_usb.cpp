@@ -205,6 +205,13 @@ private slots:
     void directCommands();
     void shortWriteEndsTheWrite();
     void unpluggedAdapterEndsTheWrite();
+    void adapterLostDuringAWrite_data();
+    void adapterLostDuringAWrite();
+    void replugWorksAtTheFirstCheck_data();
+    void replugWorksAtTheFirstCheck();
+    void refusedTimeoutsFailTheCheck();
+    void bytesWithFlowControlOffIgnoreCts_data();
+    void bytesWithFlowControlOffIgnoreCts();
     void rowKeepsItsAdapter();
 
 private:
@@ -670,6 +677,154 @@ void TestUsb::unpluggedAdapterEndsTheWrite()
     w->ActionNothalt();
     QCOMPARE(kestrowtest::beeps(), beeps + 1);
     QCOMPARE(QByteArray::fromStdString(m_fake->written(1)).toHex(), QByteArray("6161"));
+}
+
+void TestUsb::adapterLostDuringAWrite_data()
+{
+    QTest::addColumn<QString>("failing"); // the D2XX function that fails once with status 4
+    QTest::addColumn<int>("call");        // which call of it, counted from the Set
+    QTest::addColumn<QByteArray>("written");
+    // The third byte (the first sent with flow control off) is refused.
+    QTest::newRow("FT_Write refused") << "FT_Write" << 3 << QByteArray("6161");
+    // The CTS wait before the second stop byte cannot read the modem status.
+    QTest::newRow("modem status unreadable") << "FT_GetModemStatus" << 2 << QByteArray("61");
+}
+
+// Whichever call sees the adapter go, the write ends as a loss and the link
+// is taken for lost at once: each failure is injected once only, so the idle
+// check, which finds the adapter well, never notices anything.
+void TestUsb::adapterLostDuringAWrite()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, call);
+    QFETCH(QByteArray, written);
+    WindowMFX *w = freshWindow(0, 2);
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    const std::string held = handleOf(0);
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    m_fake->clearWritten(0);
+    const QByteArray function = failing.toLatin1();
+    m_fake->fail(function.constData(), m_fake->callCount(function.constData()) + call, 4);
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+    w->ui.PushButtonApply->click();
+
+    QCOMPARE(QByteArray::fromStdString(m_fake->written(0)).toHex(), written);
+    QCOMPARE(w->ui.StaticTextMessage->text(),
+             QStringLiteral("The write failed: the port was disconnected. Nothing more was sent."));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+    QVERIFY(!w->ui.BevelButtonStopGo[1]->isEnabled());
+    // The dead handle was closed, once.
+    const auto closes = m_fake->calls("FT_Close");
+    QCOMPARE(closes.size(), size_t(1));
+    QCOMPARE(closes[0].args, held);
+    QVERIFY(!engine::LineBusy::held());
+    QVERIFY(!w->WeAreInProgrammingMode);
+}
+
+void TestUsb::replugWorksAtTheFirstCheck_data()
+{
+    QTest::addColumn<bool>("byStop"); // else noticed by the idle check
+    QTest::newRow("noticed by the idle check") << false;
+    QTest::newRow("noticed by the stop command's FT_Write") << true;
+}
+
+// An adapter pulled out and plugged in again is opened afresh: the first
+// port check after it works.
+void TestUsb::replugWorksAtTheFirstCheck()
+{
+    QFETCH(bool, byStop);
+    WindowMFX *w = freshWindow(0, 2);
+    w->ui.CheckBoxDoBreak->setChecked(false);
+    // Without flow control the stop byte is written without a CTS read.
+    w->ui.CheckBoxCTSon->setChecked(false);
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    const std::string dead = handleOf(0);
+
+    m_fake->unplug(0);
+    if (byStop) {
+        w->ui.BevelButtonStopGo[0]->click();
+        QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w->ui.BevelButtonStopGo[0]->isEnabled(), 2000);
+    m_fake->replug(0);
+    m_fake->logClear();
+    kestrowtest::resetRecords();
+
+    w->ui.PushButtonResetPort->click();
+
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    QVERIFY2(kestrowtest::messageBoxes().isEmpty(), qPrintable(kestrowtest::messageBoxes().join(u'|')));
+    QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
+    QCOMPARE(m_fake->calls("FT_OpenEx").size(), size_t(1));
+    for (const FakeFtd2xx::Entry &e : log())
+        QVERIFY2(e.args.find(dead) == std::string::npos, e.function.c_str());
+    const QString handles = handleProblem(log(), "0x0");
+    QVERIFY2(handles.isEmpty(), qPrintable(handles));
+}
+
+// The adapter's timeouts bound every write; an adapter that refuses them is
+// not a working port.
+void TestUsb::refusedTimeoutsFailTheCheck()
+{
+    WindowMFX *w = freshWindow(0, 2);
+    m_fake->failNext("FT_SetTimeouts", 4);
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(kestrowtest::messageBoxes(),
+             QStringList({QStringLiteral("Could not open D2XX: FT1234AB  USB <-> Serial\n\n"
+                                         "The adapter cannot bound its reads and writes: "
+                                         "The D2XX function FT_SetTimeouts failed with status 4.")}));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
+    QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+    QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
+}
+
+void TestUsb::bytesWithFlowControlOffIgnoreCts_data()
+{
+    QTest::addColumn<int>("unitRow");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("unpaced"); // bytes written with flow control off
+    QTest::newRow("6021: turn, go and the final go") << 0 << 21 << 6;
+    QTest::newRow("Intellibox: the final go") << 1 << 47 << 1;
+}
+
+// The 6021 and Intellibox sequences switch CTS flow control off for the
+// bytes the interface takes while it holds CTS low (the turn and go
+// commands, the final go). USB bytes are paced only while the link's flow
+// control is on, as serial bytes are, and not by the CTS box (still ticked
+// here): bytes paced by the box would wait for a CTS that never comes, and
+// the write would fail.
+void TestUsb::bytesWithFlowControlOffIgnoreCts()
+{
+    QFETCH(int, unitRow);
+    QFETCH(int, bytes);
+    QFETCH(int, unpaced);
+    WindowMFX *w = freshWindow(unitRow, 2);
+    m_fake->ctsLowWhileFlowOff(0, 1);
+    if (unitRow == 1) {
+        m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 0);
+        w->ui.CheckBoxIBoverrideSO->setChecked(true);
+        w->ui.CheckBoxIBprecheckSO->setChecked(false);
+    }
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    kestrowtest::answerQuestions({QStringLiteral("PushButtonOkay"), QStringLiteral("PushButtonOkay")});
+
+    w->ui.PushButtonApply->click();
+
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
+    const QList<UsbWrite> got = writes();
+    QCOMPARE(got.size(), bytes);
+    int off = 0;
+    for (const UsbWrite &write : got)
+        off += write.mode == QLatin1String("0x0000") ? 1 : 0;
+    QCOMPARE(off, unpaced);
+    QVERIFY(w->ui.CheckBoxCTSon->isChecked());
+    m_fake->setCts(0, 1);
 }
 
 // After the adapter of the test above: the first adapter is the only one

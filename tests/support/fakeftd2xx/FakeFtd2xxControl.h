@@ -109,6 +109,10 @@ int fake_device_state(int index, FakeDeviceState *out);
 // The device is pulled out: no longer listed, opens give 2, calls on its
 // handle give 4.
 void fake_unplug(int index);
+// The device is plugged in again, as a new device: listed and openable; a
+// handle still held from before stays dead (its calls give 4, and its
+// FT_Close gives 4 and frees it).
+void fake_replug(int index);
 
 // Bytes for the program to read.
 void fake_push_rx(int index, const void *bytes, int size);
@@ -121,7 +125,8 @@ void fake_set_tx_queue(int index, uint32_t count);
 // The pin states that FT_GetBitMode reports.
 void fake_set_pins(int index, uint8_t pins);
 
-// CTS (0x10 of FT_GetModemStatus) is high unless scripted.
+// CTS (0x10 of FT_GetModemStatus) is high unless scripted. This sets it for
+// good and ends every script below.
 void fake_set_cts(int index, int high);
 // From msFromNow[k] on, CTS is high[k] (times ascending; before the first
 // entry CTS keeps its value). Replaces an earlier script.
@@ -129,6 +134,10 @@ void fake_cts_script(int index, const int *msFromNow, const int *high, int count
 // The next `queries` FT_GetModemStatus calls on the device report CTS low,
 // later ones follow the script or the constant value again.
 void fake_cts_low_for_queries(int index, int queries);
+// While on, CTS reads low whenever the device's flow control is not RTS/CTS
+// (mode 0x0100), whatever else is scripted: an interface that holds CTS low
+// while the program sends with CTS flow control off.
+void fake_cts_low_while_flow_off(int index, int on);
 // The other modem bits: 0x20 DSR, 0x40 RI, 0x80 DCD (0 unless set).
 void fake_set_modem_bits(int index, uint32_t bits);
 
@@ -208,6 +217,7 @@ public:
         get(deviceCount, "fake_device_count");
         get(deviceStateRaw, "fake_device_state");
         get(unplug, "fake_unplug");
+        get(replug, "fake_replug");
         get(pushRxRaw, "fake_push_rx");
         get(writtenRaw, "fake_written");
         get(clearWritten, "fake_clear_written");
@@ -216,6 +226,7 @@ public:
         get(setCts, "fake_set_cts");
         get(ctsScript, "fake_cts_script");
         get(ctsLowForQueries, "fake_cts_low_for_queries");
+        get(ctsLowWhileFlowOff, "fake_cts_low_while_flow_off");
         get(setModemBits, "fake_set_modem_bits");
         get(setResponder, "fake_set_responder");
         get(setIntelliboxAnswer, "fake_set_intellibox_answer");
@@ -244,6 +255,7 @@ public:
     decltype(&fake_device_count) deviceCount = nullptr;
     decltype(&fake_device_state) deviceStateRaw = nullptr;
     decltype(&fake_unplug) unplug = nullptr;
+    decltype(&fake_replug) replug = nullptr;
     decltype(&fake_push_rx) pushRxRaw = nullptr;
     decltype(&fake_written) writtenRaw = nullptr;
     decltype(&fake_clear_written) clearWritten = nullptr;
@@ -252,6 +264,7 @@ public:
     decltype(&fake_set_cts) setCts = nullptr;
     decltype(&fake_cts_script) ctsScript = nullptr;
     decltype(&fake_cts_low_for_queries) ctsLowForQueries = nullptr;
+    decltype(&fake_cts_low_while_flow_off) ctsLowWhileFlowOff = nullptr;
     decltype(&fake_set_modem_bits) setModemBits = nullptr;
     decltype(&fake_set_responder) setResponder = nullptr;
     decltype(&fake_set_intellibox_answer) setIntelliboxAnswer = nullptr;

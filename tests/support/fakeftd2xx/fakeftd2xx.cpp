@@ -101,6 +101,7 @@ struct Device
     uint32_t txQueue = 0;
 
     bool cts = true;
+    bool ctsLowWhileFlowOff = false;
     std::vector<CtsStep> ctsScript;
     int ctsLowQueries = 0;
     uint32_t modemBits = 0;
@@ -135,6 +136,8 @@ struct State
     uint32_t vid = 0x0403;
     uint32_t pid = 0x6001;
     uint64_t handlesGiven = 0;
+    // Handles of opens from before a device was plugged in again: dead.
+    std::vector<void *> deadHandles;
 };
 
 std::mutex gMutex;
@@ -362,6 +365,8 @@ void takeWritten(Device &d, const uint8_t *bytes, size_t size)
 
 bool ctsHigh(Device &d)
 {
+    if (d.ctsLowWhileFlowOff && (d.flowMode & 0x0100) == 0)
+        return false;
     if (d.ctsLowQueries > 0) {
         --d.ctsLowQueries;
         return false;
@@ -374,6 +379,11 @@ bool ctsHigh(Device &d)
     return high;
 }
 
+bool isDead(const State &s, FT_HANDLE handle)
+{
+    return handle && std::find(s.deadHandles.begin(), s.deadHandles.end(), handle) != s.deadHandles.end();
+}
+
 // The handle-only calls share their checks: injection, known handle,
 // plugged in.
 FT_STATUS checkHandle(State &s, Call &call, FT_HANDLE handle, Device **out)
@@ -383,7 +393,7 @@ FT_STATUS checkHandle(State &s, Call &call, FT_HANDLE handle, Device **out)
     if (FT_STATUS st = call.injected(d))
         return st;
     if (!d)
-        return kInvalidHandle;
+        return isDead(s, handle) ? kIoError : kInvalidHandle;
     if (!d->present)
         return kIoError;
     return kOk;
@@ -464,6 +474,12 @@ FAKE_EXPORT FT_STATUS FT_Close(FT_HANDLE ftHandle)
     Device *d = deviceByHandle(s, ftHandle);
     if (FT_STATUS st = call.injected(d))
         return call.done(st);
+    if (!d && isDead(s, ftHandle)) {
+        // A handle from before the device came back: freed, but the close
+        // reports the dead device.
+        s.deadHandles.erase(std::find(s.deadHandles.begin(), s.deadHandles.end(), ftHandle));
+        return call.done(kIoError);
+    }
     if (!d)
         return call.done(kInvalidHandle);
     // An unplugged device's handle can still be closed.
@@ -900,6 +916,30 @@ FAKE_EXPORT void fake_unplug(int index)
         d->present = false;
 }
 
+FAKE_EXPORT void fake_replug(int index)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    State &s = state();
+    Device *d = deviceByIndex(s, index);
+    if (!d || d->present)
+        return;
+    d->present = true;
+    // The device comes back as a new one: a handle still held from before
+    // stays dead, and the device can be opened again.
+    if (d->open)
+        s.deadHandles.push_back(d->handle);
+    d->open = false;
+    d->handle = nullptr;
+    d->breakOn = false;
+    d->flowMode = 0;
+    d->rx.clear();
+    d->pending.clear();
+    d->inLine = false;
+    d->addressByteDue = false;
+    d->line.clear();
+    d->frame.clear();
+}
+
 FAKE_EXPORT void fake_push_rx(int index, const void *bytes, int size)
 {
     std::lock_guard<std::mutex> lock(gMutex);
@@ -949,6 +989,7 @@ FAKE_EXPORT void fake_set_cts(int index, int high)
         d->cts = high != 0;
         d->ctsScript.clear();
         d->ctsLowQueries = 0;
+        d->ctsLowWhileFlowOff = false;
     }
 }
 
@@ -969,6 +1010,13 @@ FAKE_EXPORT void fake_cts_low_for_queries(int index, int queries)
     std::lock_guard<std::mutex> lock(gMutex);
     if (Device *d = deviceByIndex(state(), index))
         d->ctsLowQueries = queries > 0 ? queries : 0;
+}
+
+FAKE_EXPORT void fake_cts_low_while_flow_off(int index, int on)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (Device *d = deviceByIndex(state(), index))
+        d->ctsLowWhileFlowOff = on != 0;
 }
 
 FAKE_EXPORT void fake_set_modem_bits(int index, uint32_t bits)
