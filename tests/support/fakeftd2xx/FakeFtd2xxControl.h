@@ -80,12 +80,16 @@ typedef struct FakeDeviceState
     uint32_t rxQueued; // bytes waiting for the program (due answers included)
 } FakeDeviceState;
 
+// How a device answers: as the central unit that tests/support/
+// CentralUnitAnswers.h describes, the same model the pseudo-terminal
+// simulator uses.
 enum {
+    // The 6050/6051 interface: nothing is answered.
     FAKE_RESPONDER_NONE = 0,
     // Text lines that begin with 'X' (where a command would begin) and end
     // in CR are answered with their text + "\r]"; between lines, a byte
     // below 96 other than 32 and 13 is a 6050/6051 command and is followed
-    // by an address byte; other bytes stand alone. Nothing else is answered.
+    // by an address byte; other bytes stand alone.
     FAKE_RESPONDER_INTELLIBOX = 1,
     // Each 13-byte frame is answered with the same frame with bit 0 of
     // byte 1 (the response bit) set.
@@ -143,7 +147,13 @@ void fake_set_modem_bits(int index, uint32_t bits);
 
 // How the device answers what the program writes; the answer enters the
 // receive queue delayMs after the write that completed the line or frame.
+// A line or frame half taken is forgotten; the answer style is kept.
 void fake_set_responder(int index, int kind, int delayMs);
+// The answer variants (each 0 or 1; all 0 after fake_reset): silent; split
+// (Intellibox: an answer in two halves, 30 ms apart); doubled (CC-Schnitte-2:
+// the reply frame twice in one piece); partial (CC-Schnitte-2: each reply
+// frame as 6 bytes, then 30 ms later its last 7).
+void fake_set_answer_style(int index, int silent, int split, int doubled, int partial);
 // Intellibox: the text that answers exactly this line (without CR); the
 // default ("OK" unless set) answers every other line; an empty default
 // leaves those lines unanswered.
@@ -229,6 +239,7 @@ public:
         get(ctsLowWhileFlowOff, "fake_cts_low_while_flow_off");
         get(setModemBits, "fake_set_modem_bits");
         get(setResponder, "fake_set_responder");
+        get(setAnswerStyle, "fake_set_answer_style");
         get(setIntelliboxAnswer, "fake_set_intellibox_answer");
         get(setIntelliboxDefault, "fake_set_intellibox_default");
         get(fail, "fake_fail");
@@ -267,6 +278,7 @@ public:
     decltype(&fake_cts_low_while_flow_off) ctsLowWhileFlowOff = nullptr;
     decltype(&fake_set_modem_bits) setModemBits = nullptr;
     decltype(&fake_set_responder) setResponder = nullptr;
+    decltype(&fake_set_answer_style) setAnswerStyle = nullptr;
     decltype(&fake_set_intellibox_answer) setIntelliboxAnswer = nullptr;
     decltype(&fake_set_intellibox_default) setIntelliboxDefault = nullptr;
     decltype(&fake_fail) fail = nullptr;
