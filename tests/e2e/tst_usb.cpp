@@ -5,6 +5,7 @@
 // break, and the handle each call passed.
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 #include "KestrowTest.h"
+#include "SequenceTables.h"
 
 #include "devices/FTDId2xx.h"
 #include "engine/LineBusy.h"
@@ -117,55 +118,14 @@ QString handleProblem(const Log &log, const std::string &held)
     return calls > 0 ? QString() : QStringLiteral("no call passed a handle");
 }
 
-// Compares the writes with the expected bytes, gaps in ticks (before each
-// write after the first) and flow-control modes; empty when they agree.
-struct Expected {
-    quint8 value;
-    int gap;
-    const char *mode;
-};
-
-QString writesProblem(const QList<UsbWrite> &got, const QList<Expected> &want)
+// The writes as the sequence tables compare them: the time in ticks, the
+// flow control in force, and whether CTS was read since the write before.
+QList<seqtables::Seen> seenIn(const QList<UsbWrite> &writes)
 {
-    if (got.size() != want.size())
-        return QStringLiteral("%1 FT_Write calls, expected %2").arg(got.size()).arg(want.size());
-    for (int i = 0; i < got.size(); ++i) {
-        if (got[i].size != 1 || got[i].bytes.size() != 1)
-            return QStringLiteral("write %1 carries %2 bytes, expected one").arg(i).arg(got[i].size);
-        if (quint8(got[i].bytes.at(0)) != want[i].value)
-            return QStringLiteral("write %1 is %2, expected %3")
-                .arg(i).arg(quint8(got[i].bytes.at(0)), 2, 16, QLatin1Char('0')).arg(want[i].value, 2, 16, QLatin1Char('0'));
-        if (got[i].mode != QLatin1String(want[i].mode))
-            return QStringLiteral("write %1 went out with flow control %2, expected %3").arg(i).arg(got[i].mode, want[i].mode);
-        // The byte writer waits for CTS exactly when the adapter's flow
-        // control is on.
-        if (got[i].paced != (QLatin1String(want[i].mode) == QLatin1String("0x0100")))
-            return QStringLiteral("write %1: CTS %2 asked for").arg(i).arg(got[i].paced ? "was" : "was not");
-        if (i == 0)
-            continue;
-        const double gap = (got[i].ns - got[i - 1].ns) / kNsPerTick;
-        if (gap < want[i].gap - 1 || gap > want[i].gap + 6)
-            return QStringLiteral("write %1: %2 ticks after the previous, expected %3").arg(i).arg(gap).arg(want[i].gap);
-    }
-    return {};
-}
-
-// A text line as the Intellibox gets it over USB: its characters a tick
-// apart, then the carriage return; the first `gap` ticks after the byte before.
-QList<Expected> line(const char *text, int gap)
-{
-    QList<Expected> out;
-    for (const char *c = text; *c; ++c)
-        out.append({quint8(*c), c == text ? gap : 1, "0x0100"});
-    out.append({13, 1, "0x0100"});
-    return out;
-}
-
-QList<Expected> bytes(std::initializer_list<std::pair<int, int>> valueAndGap, const char *mode = "0x0100")
-{
-    QList<Expected> out;
-    for (const auto &[value, gap] : valueAndGap)
-        out.append({quint8(value), gap, mode});
+    QList<seqtables::Seen> out;
+    for (const UsbWrite &w : writes)
+        out.append({w.size == w.bytes.size() ? w.bytes : QByteArray("size ") + QByteArray::number(w.size),
+                    w.ns / kNsPerTick, w.mode == QLatin1String("0x0100"), w.paced});
     return out;
 }
 
@@ -408,33 +368,22 @@ void TestUsb::write6021()
 {
     WindowMFX *w = freshWindow(0, 2);
     const std::string held = handleOf(0);
-    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
-    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    w->ui.EditFieldRegV->setText(QString::number(seqtables::k6021Register));
+    w->ui.EditFieldValue->setText(QString::number(seqtables::k6021Value));
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
 
     const QStringList shown = kestrowtest::clickRecordingMessages(w->ui.PushButtonApply, w->ui.StaticTextMessage);
 
     const Log calls = log();
-    // Stop, stop; CTS off; turn for address 80; go; CTS back on; the register
-    // and the value as addresses; stop; CTS off; go; CTS back on.
-    const QList<Expected> want = {
-        {0x61, 0, "0x0100"},  {0x61, 10, "0x0100"}, {0x00, 60, "0x0000"}, {0x50, 10, "0x0000"},
-        {0x0F, 10, "0x0000"}, {0x50, 10, "0x0000"}, {0x60, 10, "0x0000"}, {0x00, 60, "0x0100"},
-        {0x50, 10, "0x0100"}, {0x00, 10, "0x0100"}, {0x05, 10, "0x0100"}, {0x0F, 10, "0x0100"},
-        {0x05, 10, "0x0100"}, {0x00, 120, "0x0100"}, {0x05, 10, "0x0100"}, {0x0F, 10, "0x0100"},
-        {0x50, 10, "0x0100"}, {0x00, 10, "0x0100"}, {0x50, 10, "0x0100"}, {0x61, 120, "0x0100"},
-        {0x60, 60, "0x0000"},
-    };
-    const QString problem = writesProblem(writesIn(calls), want);
+    const QString problem = mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::k6021Write), seqtables::kUsb);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100", "0x0000", "0x0100"}));
     QCOMPARE(m_fake->state(0).flowMode, quint16(0x0100));
     const QString handles = handleProblem(calls, held);
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
 
-    QCOMPARE(question, QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several "
-                                      "seconds until '99' blinks in the display."));
+    QCOMPARE(QStringList{question}, seqtables::questionsOf(seqtables::k6021Write));
     QCOMPARE(shown, QStringList({
                         QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several seconds..."),
                         QStringLiteral("Sending STOP command..."),
@@ -469,26 +418,14 @@ void TestUsb::writeIntelliboxWithOverride()
 
     w->ui.PushButtonApply->click();
 
-    QList<Expected> want;
-    want << line("X@@", 0)                            // cold start
-         << line("XID1", 600) << line("XNR0", 60)     // special options overridden
-         << line("XPT1", 60)                          // programming track on (after the questions)
-         << bytes({{0, 60}, {80, 10}, {15, 10}, {80, 10}}) // turn for address 80
-         << line("XPT0", 60)                          // programming track off
-         << bytes({{0, 60}, {80, 10}, {0, 10}, {5, 10}, {15, 10}, {5, 10}})   // register 5
-         << bytes({{0, 120}, {5, 10}, {15, 10}, {80, 10}, {0, 10}, {80, 10}}) // value 80
-         << bytes({{97, 120}}) << bytes({{96, 60}}, "0x0000") // stop, go with flow control off
-         << line("XPT1", 10);                         // programming track on again
     const Log calls = log();
-    const QString problem = writesProblem(writesIn(calls), want);
+    const QString problem =
+        mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::kIntelliboxWriteOverride), seqtables::kUsb);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100"}));
     const QString handles = handleProblem(calls, held);
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
-    QCOMPARE(questions,
-             QStringList({QStringLiteral("Please set manually the loco-protocol to 'Motorola old' for addr = 80..."),
-                          QStringLiteral("Please place only the loco which you want to program onto the separate "
-                                         "programming track (PT) connected to the Intellibox...")}));
+    QCOMPARE(questions, seqtables::questionsOf(seqtables::kIntelliboxWriteOverride));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     // The answers are read from the adapter while the program waits; the
     // last one, to the final "XPT1", stays.
@@ -516,17 +453,15 @@ void TestUsb::intelliboxPrecheckReadsTheAdapter()
 
     w->ui.PushButtonApply->click();
 
-    QCOMPARE(QByteArray::fromStdString(m_fake->written(0)), QByteArray("XSO907\rXSO25\rX@@\r"));
+    // Cancelled at the first question: the queries, three seconds apart,
+    // and the cold start.
+    const QList<seqtables::Write> want = seqtables::writesIfCancelled(seqtables::kIntelliboxWritePrecheck, 0);
+    QCOMPARE(QByteArray::fromStdString(m_fake->written(0)), seqtables::bytesOf(want));
+    const QString problem = mismatch(seenIn(writes()), want, seqtables::kUsb);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // The answer to the second query first, then the first.
     QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("25=0 - 907=1"));
-    QCOMPARE(question, QStringLiteral("You must set the IB manually: Special option 25 = 0 and Special option 907 = 1..."));
-    // Three seconds after each query's carriage return.
-    const QList<UsbWrite> got = writes();
-    QCOMPARE(got.size(), 17);
-    const double afterFirst = (got[7].ns - got[6].ns) / kNsPerTick;
-    const double afterSecond = (got[13].ns - got[12].ns) / kNsPerTick;
-    QVERIFY2(afterFirst >= 179 && afterFirst <= 186, qPrintable(QString::number(afterFirst)));
-    QVERIFY2(afterSecond >= 179 && afterSecond <= 186, qPrintable(QString::number(afterSecond)));
+    QCOMPARE(question, seqtables::questionsOf(seqtables::kIntelliboxWritePrecheck).value(0));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QCOMPARE(w->ui.StaticTextMessage->text(), QString());
 }
@@ -546,16 +481,12 @@ void TestUsb::writeCCSchnitte2()
     w->ui.PushButtonApply->click();
 
     // The go frame, then the write for loc id 0xC000 + 3: one FT_Write each.
-    const QList<UsbWrite> got = writes();
-    QCOMPARE(got.size(), 2);
-    QCOMPARE(got[0].size, 13);
-    QCOMPARE(got[1].size, 13);
-    QCOMPARE(got[0].bytes.toHex(), QByteArray("00000300050000000001000000"));
-    QCOMPARE(got[1].bytes.toHex(), QByteArray("00100300080000c003001d0600"));
+    const QString problem =
+        mismatch(seenIn(writes()), seqtables::writesOf(seqtables::kCCSchnitte2Write), seqtables::kUsb);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // The answer already queued right after the frame is shown at once.
     QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("00110300 8 0000C003 001D0600"));
-    QCOMPARE(question, QStringLiteral("Please place only the loco which you want to program onto the tracks "
-                                      "connected to the CC-Schnitte-2..."));
+    QCOMPARE(QStringList{question}, seqtables::questionsOf(seqtables::kCCSchnitte2Write));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("29"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("6"));
@@ -785,10 +716,8 @@ void TestUsb::refusedTimeoutsFailTheCheck()
 void TestUsb::bytesWithFlowControlOffIgnoreCts_data()
 {
     QTest::addColumn<int>("unitRow");
-    QTest::addColumn<int>("bytes");
-    QTest::addColumn<int>("unpaced"); // bytes written with flow control off
-    QTest::newRow("6021: turn, go and the final go") << 0 << 21 << 6;
-    QTest::newRow("Intellibox: the final go") << 1 << 47 << 1;
+    QTest::newRow("6021: turn, go and the final go") << 0;
+    QTest::newRow("Intellibox: the final go") << 1;
 }
 
 // The 6021 and Intellibox sequences switch CTS flow control off for the
@@ -800,8 +729,6 @@ void TestUsb::bytesWithFlowControlOffIgnoreCts_data()
 void TestUsb::bytesWithFlowControlOffIgnoreCts()
 {
     QFETCH(int, unitRow);
-    QFETCH(int, bytes);
-    QFETCH(int, unpaced);
     WindowMFX *w = freshWindow(unitRow, 2);
     m_fake->ctsLowWhileFlowOff(0, 1);
     if (unitRow == 1) {
@@ -817,12 +744,12 @@ void TestUsb::bytesWithFlowControlOffIgnoreCts()
 
     QCOMPARE(w->ui.StaticTextMessage->text(), QString());
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
-    const QList<UsbWrite> got = writes();
-    QCOMPARE(got.size(), bytes);
-    int off = 0;
-    for (const UsbWrite &write : got)
-        off += write.mode == QLatin1String("0x0000") ? 1 : 0;
-    QCOMPARE(off, unpaced);
+    const QString problem = mismatch(
+        seenIn(writes()),
+        seqtables::writesOf(unitRow == 0 ? seqtables::Items(seqtables::k6021Write)
+                                         : seqtables::Items(seqtables::kIntelliboxWriteOverride)),
+        seqtables::kUsb);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(w->ui.CheckBoxCTSon->isChecked());
     m_fake->setCts(0, 1);
 }
