@@ -160,6 +160,8 @@ private slots:
     void write6021();
     void writeIntelliboxWithOverride();
     void intelliboxPrecheckReadsTheAdapter();
+    void intelliboxAsTheTableSays_data();
+    void intelliboxAsTheTableSays();
     void writeCCSchnitte2();
     void directCommands_data();
     void directCommands();
@@ -464,6 +466,40 @@ void TestUsb::intelliboxPrecheckReadsTheAdapter()
     QCOMPARE(question, seqtables::questionsOf(seqtables::kIntelliboxWritePrecheck).value(0));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QCOMPARE(w->ui.StaticTextMessage->text(), QString());
+}
+
+void TestUsb::intelliboxAsTheTableSays_data()
+{
+    QTest::addColumn<bool>("precheck");
+    QTest::newRow("special options set by hand") << false;
+    QTest::newRow("special options checked first") << true;
+}
+
+// The Intellibox writes without the override, every question answered
+// Continue.
+void TestUsb::intelliboxAsTheTableSays()
+{
+    QFETCH(bool, precheck);
+    const seqtables::Items table = precheck ? seqtables::Items(seqtables::kIntelliboxWritePrecheck)
+                                            : seqtables::Items(seqtables::kIntelliboxWrite);
+    WindowMFX *w = freshWindow(1, 2);
+    m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 0);
+    w->ui.EditFieldRegV->setText(QString::number(seqtables::kIntelliboxRegister));
+    w->ui.EditFieldValue->setText(QString::number(seqtables::kIntelliboxValue));
+    w->ui.CheckBoxIBoverrideSO->setChecked(false);
+    w->ui.CheckBoxIBprecheckSO->setChecked(precheck);
+    QStringList questions;
+    kestrowtest::answerQuestions({QStringLiteral("PushButtonOkay"), QStringLiteral("PushButtonOkay"),
+                                  QStringLiteral("PushButtonOkay")},
+                                 &questions);
+
+    w->ui.PushButtonApply->click();
+
+    const QString problem = mismatch(seenIn(writes()), seqtables::writesOf(table), seqtables::kUsb);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(questions, seqtables::questionsOf(table));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
+    QCOMPARE(kestrowtest::unansweredQuestions(), 0);
 }
 
 void TestUsb::writeCCSchnitte2()

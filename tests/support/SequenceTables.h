@@ -198,6 +198,21 @@ inline constexpr LinkRule kLinks[] = {kFakeLink, kPseudoTerminal, kUsb};
 
 using Items = std::span<const Item>;
 
+// Every table, for tests that run them all.
+struct Table
+{
+    const char *name;
+    Items items;
+    int ticksAfterLast; // ticks waited after the last write
+};
+inline constexpr Table kTables[] = {
+    {"6021", k6021Write, k6021TicksAfterLast},
+    {"Intellibox", kIntelliboxWrite, kIntelliboxTicksAfterLast},
+    {"Intellibox, override", kIntelliboxWriteOverride, kIntelliboxTicksAfterLast},
+    {"Intellibox, precheck", kIntelliboxWritePrecheck, kIntelliboxTicksAfterLast},
+    {"CC-Schnitte-2", kCCSchnitte2Write, kCCSchnitte2TicksAfterLast},
+};
+
 // One write the table expects: one byte, one character of a line or its CR,
 // or a whole frame.
 struct Write
