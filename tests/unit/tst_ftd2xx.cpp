@@ -14,6 +14,8 @@
 
 // FTDId2xx over the fake D2XX library: the library is the file the object
 // is given, its functions are found by name, and the fake logs every call.
+// Then the USB link and the writers over it: the open, losses, replugging
+// and CTS pacing.
 namespace {
 
 const QString kFake = QStringLiteral(FAKE_FTD2XX_PATH);
