@@ -52,7 +52,16 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
     m_driver->Purge(true, true);
     if (m_driver->Error)
         return fail(QStringLiteral("The adapter cannot clear its buffers"));
-    m_driver->SetTimeouts(kAdapterTimeoutMs, kAdapterTimeoutMs);
+    // Without the timeouts a write could block for good while CTS is low.
+    if (!m_driver->SetTimeouts(kAdapterTimeoutMs, kAdapterTimeoutMs)) {
+        const QString what = QStringLiteral("The adapter cannot bound its reads and writes");
+        // A library without the function records nothing of its own.
+        if (!m_driver->Error) {
+            m_error = what + QStringLiteral(": the D2XX library has no function FT_SetTimeouts.");
+            return false;
+        }
+        return fail(what);
+    }
     m_open = true;
     m_lost = false;
     m_poll.start();
@@ -69,6 +78,12 @@ bool UsbLink::write(const QByteArray &bytes)
     if (!isOpen())
         return fail(QStringLiteral("The adapter is not open"));
     const quint32 written = m_driver->Write(bytes);
+    if (m_driver->Error && m_driver->ErrorCode > 0) {
+        // The library's own status: the adapter no longer takes anything.
+        fail(QStringLiteral("Writing to the adapter failed"));
+        markLost(m_error);
+        return false;
+    }
     if (m_driver->Error || written != quint32(bytes.size()))
         return fail(QStringLiteral("Writing to the adapter failed"));
     return true;
@@ -76,7 +91,15 @@ bool UsbLink::write(const QByteArray &bytes)
 
 bool UsbLink::clearToSend()
 {
-    return isOpen() && m_driver->ClearToSend();
+    if (!isOpen())
+        return false;
+    const bool clear = m_driver->ClearToSend();
+    if (m_driver->Error) {
+        fail(QStringLiteral("Reading the adapter's modem lines failed"));
+        markLost(m_error);
+        return false;
+    }
+    return clear;
 }
 
 bool UsbLink::ctsFlowControl() const
@@ -134,17 +157,29 @@ void UsbLink::poll()
     if (m_driver->Error) {
         if (++m_failedPolls < kFailedPollsForLoss)
             return;
-        m_failedPolls = 0;
-        m_open = false;
-        m_lost = true;
-        m_poll.stop();
-        m_error = QStringLiteral("The adapter %1 no longer answers.").arg(m_serialNumber);
-        emit lost(m_error);
+        markLost(QStringLiteral("The adapter %1 no longer answers.").arg(m_serialNumber));
         return;
     }
     m_failedPolls = 0;
     if (waiting > 0)
         emit dataAvailable();
+}
+
+void UsbLink::markLost(const QString &why)
+{
+    if (m_lost)
+        return;
+    m_failedPolls = 0;
+    m_open = false;
+    m_lost = true;
+    m_poll.stop();
+    m_error = why;
+    // A gone adapter's handle is dead: closed now, whatever the library says
+    // of it, so that the next open opens the adapter afresh instead of
+    // resetting the dead handle.
+    if (m_driver)
+        m_driver->Close();
+    emit lost(m_error);
 }
 
 } // namespace engine

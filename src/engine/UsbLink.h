@@ -25,6 +25,7 @@ public:
     // Opens the adapter with that serial number and sets it up: speed, data
     // characteristics, flow control, both buffers purged, timeouts. A failing
     // setting fails the open. False (see errorText()) when it does not open.
+    // After a loss the handle is already closed, so this is a fresh open.
     bool open(const QString &serialNumber, const LineSettings &settings);
     QString serialNumber() const { return m_serialNumber; }
     bool openPort(const PortRef &port, const LineSettings &settings) override
@@ -34,10 +35,15 @@ public:
 
     bool isOpen() const override;
     bool isLost() const override { return m_lost; }
+    // A write the library refuses means the adapter is gone: the link is
+    // lost at once. A write the adapter takes only in part (its write
+    // timeout passed) is a failure, not a loss.
     bool write(const QByteArray &bytes) override;
     // The adapter's write timeout bounds every write; nothing more to wait for.
     bool drain() override { return isOpen(); }
     bool canReportClearToSend() const override { return true; }
+    // One read of the modem status. A read that fails means the adapter is
+    // gone: the link is lost and false is returned.
     bool clearToSend() override;
     bool ctsFlowControl() const override;
     bool setCtsFlowControl(bool on) override;
@@ -58,6 +64,10 @@ signals:
 private:
     bool fail(const QString &what);
     void poll();
+    // Every way of noticing that the adapter has gone ends here: the handle
+    // is closed whatever its state, the link is marked lost, the polling
+    // stops and `lost` is emitted (once per loss).
+    void markLost(const QString &why);
 
     FTDId2xx *m_driver = nullptr;
     QString m_serialNumber;

@@ -33,15 +33,19 @@ bool PaceByCts(Link &link, bool pace, QString *error)
     // A line that cannot report CTS (a pseudo-terminal) is written unpaced.
     if (!pace || !link.canReportClearToSend())
         return true;
-    int passes = 0;
-    while (!link.clearToSend() && passes < kCtsPassLimit) {
-        ++passes;
-        clock().idlePass();
+    // One read of CTS per pass. A line that goes while it is read (a USB
+    // adapter whose modem status can no longer be read) is a lost line, not
+    // one whose CTS stayed low.
+    for (int passes = 0;; ++passes) {
+        const bool clear = link.clearToSend();
         if (!link.isOpen())
             return fail(error, link.errorText());
+        if (clear)
+            return true;
+        if (passes == kCtsPassLimit)
+            break;
+        clock().idlePass();
     }
-    if (link.clearToSend())
-        return true;
     return fail(error, QStringLiteral("The interface did not signal that it was ready to receive (CTS stayed low)."));
 }
 

@@ -10,7 +10,8 @@ class Link;
 // on failure, error tells in plain words what failed.
 
 // Waits (in idle passes, at most kCtsPassLimit) for the CTS line when pacing
-// applies; true when the line may be written.
+// applies, reading it once per pass; true when the line may be written. A
+// line that is found gone fails with the line's own error text.
 bool PaceByCts(Link &link, bool pace, QString *error);
 
 // One command byte (its low 8 bits), paced as the link paces bytes, then

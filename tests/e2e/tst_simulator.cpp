@@ -1,7 +1,11 @@
 // The central-unit simulator itself, seen from the program's side of the
 // pseudo-terminal through plain POSIX calls: what each mode answers, and the
-// options that make it silent, late, split or doubled.
+// options that make it silent, late, split or doubled. The fake D2XX
+// library answers from the same model: the same table runs through it.
 #include "CentralUnitSimulator.h"
+#include "fakeftd2xx/FakeFtd2xxControl.h"
+
+#include "devices/FTDId2xx.h"
 
 #include <QTest>
 
@@ -88,6 +92,8 @@ class TestSimulator : public QObject
 private slots:
     void answers_data();
     void answers();
+    void fakeD2xxAnswersAlike_data() { answers_data(); }
+    void fakeD2xxAnswersAlike();
     void sendToProgramReachesTheProgram();
     void recordingGoesOnWhileAnAnswerWaits();
 };
@@ -239,6 +245,80 @@ void TestSimulator::answers()
 
     QCOMPARE(mode == Sim::Mode::CCSchnitte2 ? sim.frames() : sim.lines(), received);
     QCOMPARE(sim.bytes(), writes.join());
+}
+
+// The rows above through an adapter of the fake D2XX library: the same
+// answers, as whole, as late and in as many pieces.
+void TestSimulator::fakeD2xxAnswersAlike()
+{
+    QFETCH(Sim::Mode, mode);
+    QFETCH(int, options);
+    QFETCH(QByteArray, scriptLine);
+    QFETCH(QByteArray, scriptText);
+    QFETCH(int, delayMs);
+    QFETCH(QList<QByteArray>, writes);
+    QFETCH(QByteArray, expected);
+
+    FakeFtd2xx fake(FAKE_FTD2XX_PATH);
+    QVERIFY(fake.ok());
+    fake.reset();
+    QCOMPARE(fake.addDevice("CU1", "Central unit", 0), 0);
+    fake.setResponder(0,
+                      mode == Sim::Mode::Intellibox    ? FAKE_RESPONDER_INTELLIBOX
+                      : mode == Sim::Mode::CCSchnitte2 ? FAKE_RESPONDER_CCSCHNITTE2
+                                                       : FAKE_RESPONDER_NONE,
+                      delayMs);
+    if (!scriptLine.isEmpty())
+        fake.setIntelliboxAnswer(0, scriptLine.constData(), scriptText.constData());
+    if (options & NoDefault)
+        fake.setIntelliboxDefault(0, "");
+    fake.setAnswerStyle(0, options & Silent ? 1 : 0, options & Split ? 1 : 0, options & TwoFrames ? 1 : 0,
+                        options & Partial ? 1 : 0);
+    FTDId2xx adapter(QStringLiteral(FAKE_FTD2XX_PATH));
+    QVERIFY(adapter.OpenBySerNum(QStringLiteral("CU1")));
+
+    qint64 lastWriteNs = 0;
+    quint32 atOnce = 0; // queued right after the last write
+    for (const QByteArray &w : writes) {
+        QCOMPARE(adapter.Write(w), quint32(w.size()));
+        lastWriteNs = fake.nowNs();
+        atOnce = adapter.AmountInRxQueue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // The receive queue as the program sees it, looked at every millisecond
+    // until the answer is whole (or 300 ms pass when none is expected), and
+    // 150 ms beyond.
+    QByteArray got;
+    bool arrived = false;
+    qint64 firstNs = 0;
+    const qint64 startNs = fake.nowNs();
+    qint64 endNs = startNs + (expected.isEmpty() ? 300 : 3000) * kNsPerMs;
+    bool lingering = false;
+    while (fake.nowNs() < endNs) {
+        if (!lingering && !expected.isEmpty() && got.size() >= expected.size()) {
+            lingering = true;
+            endNs = fake.nowNs() + 150 * kNsPerMs;
+        }
+        const quint32 waiting = adapter.AmountInRxQueue();
+        if (waiting > 0) {
+            if (!arrived)
+                firstNs = fake.nowNs();
+            arrived = true;
+            got += adapter.Read(qint32(waiting)).value_or(QByteArray());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QCOMPARE(got.toHex(' '), expected.toHex(' '));
+    // The first piece comes at once and alone, the rest about 30 ms later.
+    if (options & (Split | Partial))
+        QCOMPARE(atOnce, quint32(options & Split ? expected.size() / 2 : 6));
+    else if (delayMs == 0)
+        QCOMPARE(atOnce, quint32(expected.size()));
+    if (delayMs > 0)
+        QVERIFY2(firstNs >= lastWriteNs + delayMs * kNsPerMs,
+                 qPrintable(QStringLiteral("answered %1 ms after the CR").arg((firstNs - lastWriteNs) / kNsPerMs)));
+    QCOMPARE(QByteArray::fromStdString(fake.written(0)), writes.join());
 }
 
 void TestSimulator::sendToProgramReachesTheProgram()

@@ -5,6 +5,7 @@
 // break, and the handle each call passed.
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 #include "KestrowTest.h"
+#include "SequenceTables.h"
 
 #include "devices/FTDId2xx.h"
 #include "engine/LineBusy.h"
@@ -117,55 +118,14 @@ QString handleProblem(const Log &log, const std::string &held)
     return calls > 0 ? QString() : QStringLiteral("no call passed a handle");
 }
 
-// Compares the writes with the expected bytes, gaps in ticks (before each
-// write after the first) and flow-control modes; empty when they agree.
-struct Expected {
-    quint8 value;
-    int gap;
-    const char *mode;
-};
-
-QString writesProblem(const QList<UsbWrite> &got, const QList<Expected> &want)
+// The writes as the sequence tables compare them: the time in ticks, the
+// flow control in force, and whether CTS was read since the write before.
+QList<seqtables::Seen> seenIn(const QList<UsbWrite> &writes)
 {
-    if (got.size() != want.size())
-        return QStringLiteral("%1 FT_Write calls, expected %2").arg(got.size()).arg(want.size());
-    for (int i = 0; i < got.size(); ++i) {
-        if (got[i].size != 1 || got[i].bytes.size() != 1)
-            return QStringLiteral("write %1 carries %2 bytes, expected one").arg(i).arg(got[i].size);
-        if (quint8(got[i].bytes.at(0)) != want[i].value)
-            return QStringLiteral("write %1 is %2, expected %3")
-                .arg(i).arg(quint8(got[i].bytes.at(0)), 2, 16, QLatin1Char('0')).arg(want[i].value, 2, 16, QLatin1Char('0'));
-        if (got[i].mode != QLatin1String(want[i].mode))
-            return QStringLiteral("write %1 went out with flow control %2, expected %3").arg(i).arg(got[i].mode, want[i].mode);
-        // The byte writer waits for CTS exactly when the adapter's flow
-        // control is on.
-        if (got[i].paced != (QLatin1String(want[i].mode) == QLatin1String("0x0100")))
-            return QStringLiteral("write %1: CTS %2 asked for").arg(i).arg(got[i].paced ? "was" : "was not");
-        if (i == 0)
-            continue;
-        const double gap = (got[i].ns - got[i - 1].ns) / kNsPerTick;
-        if (gap < want[i].gap - 1 || gap > want[i].gap + 6)
-            return QStringLiteral("write %1: %2 ticks after the previous, expected %3").arg(i).arg(gap).arg(want[i].gap);
-    }
-    return {};
-}
-
-// A text line as the Intellibox gets it over USB: its characters a tick
-// apart, then the carriage return; the first `gap` ticks after the byte before.
-QList<Expected> line(const char *text, int gap)
-{
-    QList<Expected> out;
-    for (const char *c = text; *c; ++c)
-        out.append({quint8(*c), c == text ? gap : 1, "0x0100"});
-    out.append({13, 1, "0x0100"});
-    return out;
-}
-
-QList<Expected> bytes(std::initializer_list<std::pair<int, int>> valueAndGap, const char *mode = "0x0100")
-{
-    QList<Expected> out;
-    for (const auto &[value, gap] : valueAndGap)
-        out.append({quint8(value), gap, mode});
+    QList<seqtables::Seen> out;
+    for (const UsbWrite &w : writes)
+        out.append({w.size == w.bytes.size() ? w.bytes : QByteArray("size ") + QByteArray::number(w.size),
+                    w.ns / kNsPerTick, w.mode == QLatin1String("0x0100"), w.paced});
     return out;
 }
 
@@ -200,11 +160,20 @@ private slots:
     void write6021();
     void writeIntelliboxWithOverride();
     void intelliboxPrecheckReadsTheAdapter();
+    void intelliboxAsTheTableSays_data();
+    void intelliboxAsTheTableSays();
     void writeCCSchnitte2();
     void directCommands_data();
     void directCommands();
     void shortWriteEndsTheWrite();
     void unpluggedAdapterEndsTheWrite();
+    void adapterLostDuringAWrite_data();
+    void adapterLostDuringAWrite();
+    void replugWorksAtTheFirstCheck_data();
+    void replugWorksAtTheFirstCheck();
+    void refusedTimeoutsFailTheCheck();
+    void bytesWithFlowControlOffIgnoreCts_data();
+    void bytesWithFlowControlOffIgnoreCts();
     void rowKeepsItsAdapter();
 
 private:
@@ -401,33 +370,22 @@ void TestUsb::write6021()
 {
     WindowMFX *w = freshWindow(0, 2);
     const std::string held = handleOf(0);
-    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
-    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    w->ui.EditFieldRegV->setText(QString::number(seqtables::k6021Register));
+    w->ui.EditFieldValue->setText(QString::number(seqtables::k6021Value));
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
 
     const QStringList shown = kestrowtest::clickRecordingMessages(w->ui.PushButtonApply, w->ui.StaticTextMessage);
 
     const Log calls = log();
-    // Stop, stop; CTS off; turn for address 80; go; CTS back on; the register
-    // and the value as addresses; stop; CTS off; go; CTS back on.
-    const QList<Expected> want = {
-        {0x61, 0, "0x0100"},  {0x61, 10, "0x0100"}, {0x00, 60, "0x0000"}, {0x50, 10, "0x0000"},
-        {0x0F, 10, "0x0000"}, {0x50, 10, "0x0000"}, {0x60, 10, "0x0000"}, {0x00, 60, "0x0100"},
-        {0x50, 10, "0x0100"}, {0x00, 10, "0x0100"}, {0x05, 10, "0x0100"}, {0x0F, 10, "0x0100"},
-        {0x05, 10, "0x0100"}, {0x00, 120, "0x0100"}, {0x05, 10, "0x0100"}, {0x0F, 10, "0x0100"},
-        {0x50, 10, "0x0100"}, {0x00, 10, "0x0100"}, {0x50, 10, "0x0100"}, {0x61, 120, "0x0100"},
-        {0x60, 60, "0x0000"},
-    };
-    const QString problem = writesProblem(writesIn(calls), want);
+    const QString problem = mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::k6021Write), seqtables::kUsb);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100", "0x0000", "0x0100"}));
     QCOMPARE(m_fake->state(0).flowMode, quint16(0x0100));
     const QString handles = handleProblem(calls, held);
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
 
-    QCOMPARE(question, QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several "
-                                      "seconds until '99' blinks in the display."));
+    QCOMPARE(QStringList{question}, seqtables::questionsOf(seqtables::k6021Write));
     QCOMPARE(shown, QStringList({
                         QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several seconds..."),
                         QStringLiteral("Sending STOP command..."),
@@ -462,26 +420,14 @@ void TestUsb::writeIntelliboxWithOverride()
 
     w->ui.PushButtonApply->click();
 
-    QList<Expected> want;
-    want << line("X@@", 0)                            // cold start
-         << line("XID1", 600) << line("XNR0", 60)     // special options overridden
-         << line("XPT1", 60)                          // programming track on (after the questions)
-         << bytes({{0, 60}, {80, 10}, {15, 10}, {80, 10}}) // turn for address 80
-         << line("XPT0", 60)                          // programming track off
-         << bytes({{0, 60}, {80, 10}, {0, 10}, {5, 10}, {15, 10}, {5, 10}})   // register 5
-         << bytes({{0, 120}, {5, 10}, {15, 10}, {80, 10}, {0, 10}, {80, 10}}) // value 80
-         << bytes({{97, 120}}) << bytes({{96, 60}}, "0x0000") // stop, go with flow control off
-         << line("XPT1", 10);                         // programming track on again
     const Log calls = log();
-    const QString problem = writesProblem(writesIn(calls), want);
+    const QString problem =
+        mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::kIntelliboxWriteOverride), seqtables::kUsb);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100"}));
     const QString handles = handleProblem(calls, held);
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
-    QCOMPARE(questions,
-             QStringList({QStringLiteral("Please set manually the loco-protocol to 'Motorola old' for addr = 80..."),
-                          QStringLiteral("Please place only the loco which you want to program onto the separate "
-                                         "programming track (PT) connected to the Intellibox...")}));
+    QCOMPARE(questions, seqtables::questionsOf(seqtables::kIntelliboxWriteOverride));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     // The answers are read from the adapter while the program waits; the
     // last one, to the final "XPT1", stays.
@@ -509,19 +455,51 @@ void TestUsb::intelliboxPrecheckReadsTheAdapter()
 
     w->ui.PushButtonApply->click();
 
-    QCOMPARE(QByteArray::fromStdString(m_fake->written(0)), QByteArray("XSO907\rXSO25\rX@@\r"));
+    // Cancelled at the first question: the queries, three seconds apart,
+    // and the cold start.
+    const QList<seqtables::Write> want = seqtables::writesIfCancelled(seqtables::kIntelliboxWritePrecheck, 0);
+    QCOMPARE(QByteArray::fromStdString(m_fake->written(0)), seqtables::bytesOf(want));
+    const QString problem = mismatch(seenIn(writes()), want, seqtables::kUsb);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // The answer to the second query first, then the first.
     QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("25=0 - 907=1"));
-    QCOMPARE(question, QStringLiteral("You must set the IB manually: Special option 25 = 0 and Special option 907 = 1..."));
-    // Three seconds after each query's carriage return.
-    const QList<UsbWrite> got = writes();
-    QCOMPARE(got.size(), 17);
-    const double afterFirst = (got[7].ns - got[6].ns) / kNsPerTick;
-    const double afterSecond = (got[13].ns - got[12].ns) / kNsPerTick;
-    QVERIFY2(afterFirst >= 179 && afterFirst <= 186, qPrintable(QString::number(afterFirst)));
-    QVERIFY2(afterSecond >= 179 && afterSecond <= 186, qPrintable(QString::number(afterSecond)));
+    QCOMPARE(question, seqtables::questionsOf(seqtables::kIntelliboxWritePrecheck).value(0));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QCOMPARE(w->ui.StaticTextMessage->text(), QString());
+}
+
+void TestUsb::intelliboxAsTheTableSays_data()
+{
+    QTest::addColumn<bool>("precheck");
+    QTest::newRow("special options set by hand") << false;
+    QTest::newRow("special options checked first") << true;
+}
+
+// The Intellibox writes without the override, every question answered
+// Continue.
+void TestUsb::intelliboxAsTheTableSays()
+{
+    QFETCH(bool, precheck);
+    const seqtables::Items table = precheck ? seqtables::Items(seqtables::kIntelliboxWritePrecheck)
+                                            : seqtables::Items(seqtables::kIntelliboxWrite);
+    WindowMFX *w = freshWindow(1, 2);
+    m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 0);
+    w->ui.EditFieldRegV->setText(QString::number(seqtables::kIntelliboxRegister));
+    w->ui.EditFieldValue->setText(QString::number(seqtables::kIntelliboxValue));
+    w->ui.CheckBoxIBoverrideSO->setChecked(false);
+    w->ui.CheckBoxIBprecheckSO->setChecked(precheck);
+    QStringList questions;
+    kestrowtest::answerQuestions({QStringLiteral("PushButtonOkay"), QStringLiteral("PushButtonOkay"),
+                                  QStringLiteral("PushButtonOkay")},
+                                 &questions);
+
+    w->ui.PushButtonApply->click();
+
+    const QString problem = mismatch(seenIn(writes()), seqtables::writesOf(table), seqtables::kUsb);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(questions, seqtables::questionsOf(table));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
+    QCOMPARE(kestrowtest::unansweredQuestions(), 0);
 }
 
 void TestUsb::writeCCSchnitte2()
@@ -539,16 +517,12 @@ void TestUsb::writeCCSchnitte2()
     w->ui.PushButtonApply->click();
 
     // The go frame, then the write for loc id 0xC000 + 3: one FT_Write each.
-    const QList<UsbWrite> got = writes();
-    QCOMPARE(got.size(), 2);
-    QCOMPARE(got[0].size, 13);
-    QCOMPARE(got[1].size, 13);
-    QCOMPARE(got[0].bytes.toHex(), QByteArray("00000300050000000001000000"));
-    QCOMPARE(got[1].bytes.toHex(), QByteArray("00100300080000c003001d0600"));
+    const QString problem =
+        mismatch(seenIn(writes()), seqtables::writesOf(seqtables::kCCSchnitte2Write), seqtables::kUsb);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // The answer already queued right after the frame is shown at once.
     QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("00110300 8 0000C003 001D0600"));
-    QCOMPARE(question, QStringLiteral("Please place only the loco which you want to program onto the tracks "
-                                      "connected to the CC-Schnitte-2..."));
+    QCOMPARE(QStringList{question}, seqtables::questionsOf(seqtables::kCCSchnitte2Write));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("29"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("6"));
@@ -670,6 +644,150 @@ void TestUsb::unpluggedAdapterEndsTheWrite()
     w->ActionNothalt();
     QCOMPARE(kestrowtest::beeps(), beeps + 1);
     QCOMPARE(QByteArray::fromStdString(m_fake->written(1)).toHex(), QByteArray("6161"));
+}
+
+void TestUsb::adapterLostDuringAWrite_data()
+{
+    QTest::addColumn<QString>("failing"); // the D2XX function that fails once with status 4
+    QTest::addColumn<int>("call");        // which call of it, counted from the Set
+    QTest::addColumn<QByteArray>("written");
+    // The third byte (the first sent with flow control off) is refused.
+    QTest::newRow("FT_Write refused") << "FT_Write" << 3 << QByteArray("6161");
+    // The CTS wait before the second stop byte cannot read the modem status.
+    QTest::newRow("modem status unreadable") << "FT_GetModemStatus" << 2 << QByteArray("61");
+}
+
+// Whichever call sees the adapter go, the write ends as a loss and the link
+// is taken for lost at once: each failure is injected once only, so the idle
+// check, which finds the adapter well, never notices anything.
+void TestUsb::adapterLostDuringAWrite()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, call);
+    QFETCH(QByteArray, written);
+    WindowMFX *w = freshWindow(0, 2);
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    const std::string held = handleOf(0);
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    m_fake->clearWritten(0);
+    const QByteArray function = failing.toLatin1();
+    m_fake->fail(function.constData(), m_fake->callCount(function.constData()) + call, 4);
+    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+    w->ui.PushButtonApply->click();
+
+    QCOMPARE(QByteArray::fromStdString(m_fake->written(0)).toHex(), written);
+    QCOMPARE(w->ui.StaticTextMessage->text(),
+             QStringLiteral("The write failed: the port was disconnected. Nothing more was sent."));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+    QVERIFY(!w->ui.BevelButtonStopGo[1]->isEnabled());
+    // The dead handle was closed, once.
+    const auto closes = m_fake->calls("FT_Close");
+    QCOMPARE(closes.size(), size_t(1));
+    QCOMPARE(closes[0].args, held);
+    QVERIFY(!engine::LineBusy::held());
+    QVERIFY(!w->WeAreInProgrammingMode);
+}
+
+void TestUsb::replugWorksAtTheFirstCheck_data()
+{
+    QTest::addColumn<bool>("byStop"); // else noticed by the idle check
+    QTest::newRow("noticed by the idle check") << false;
+    QTest::newRow("noticed by the stop command's FT_Write") << true;
+}
+
+// An adapter pulled out and plugged in again is opened afresh: the first
+// port check after it works.
+void TestUsb::replugWorksAtTheFirstCheck()
+{
+    QFETCH(bool, byStop);
+    WindowMFX *w = freshWindow(0, 2);
+    w->ui.CheckBoxDoBreak->setChecked(false);
+    // Without flow control the stop byte is written without a CTS read.
+    w->ui.CheckBoxCTSon->setChecked(false);
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    const std::string dead = handleOf(0);
+
+    m_fake->unplug(0);
+    if (byStop) {
+        w->ui.BevelButtonStopGo[0]->click();
+        QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w->ui.BevelButtonStopGo[0]->isEnabled(), 2000);
+    m_fake->replug(0);
+    m_fake->logClear();
+    kestrowtest::resetRecords();
+
+    w->ui.PushButtonResetPort->click();
+
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    QVERIFY2(kestrowtest::messageBoxes().isEmpty(), qPrintable(kestrowtest::messageBoxes().join(u'|')));
+    QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
+    QCOMPARE(m_fake->calls("FT_OpenEx").size(), size_t(1));
+    for (const FakeFtd2xx::Entry &e : log())
+        QVERIFY2(e.args.find(dead) == std::string::npos, e.function.c_str());
+    const QString handles = handleProblem(log(), "0x0");
+    QVERIFY2(handles.isEmpty(), qPrintable(handles));
+}
+
+// The adapter's timeouts bound every write; an adapter that refuses them is
+// not a working port.
+void TestUsb::refusedTimeoutsFailTheCheck()
+{
+    WindowMFX *w = freshWindow(0, 2);
+    m_fake->failNext("FT_SetTimeouts", 4);
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(kestrowtest::messageBoxes(),
+             QStringList({QStringLiteral("Could not open D2XX: FT1234AB  USB <-> Serial\n\n"
+                                         "The adapter cannot bound its reads and writes: "
+                                         "The D2XX function FT_SetTimeouts failed with status 4.")}));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
+    QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+    QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
+}
+
+void TestUsb::bytesWithFlowControlOffIgnoreCts_data()
+{
+    QTest::addColumn<int>("unitRow");
+    QTest::newRow("6021: turn, go and the final go") << 0;
+    QTest::newRow("Intellibox: the final go") << 1;
+}
+
+// The 6021 and Intellibox sequences switch CTS flow control off for the
+// bytes the interface takes while it holds CTS low (the turn and go
+// commands, the final go). USB bytes are paced only while the link's flow
+// control is on, as serial bytes are, and not by the CTS box (still ticked
+// here): bytes paced by the box would wait for a CTS that never comes, and
+// the write would fail.
+void TestUsb::bytesWithFlowControlOffIgnoreCts()
+{
+    QFETCH(int, unitRow);
+    WindowMFX *w = freshWindow(unitRow, 2);
+    m_fake->ctsLowWhileFlowOff(0, 1);
+    if (unitRow == 1) {
+        m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 0);
+        w->ui.CheckBoxIBoverrideSO->setChecked(true);
+        w->ui.CheckBoxIBprecheckSO->setChecked(false);
+    }
+    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
+    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    kestrowtest::answerQuestions({QStringLiteral("PushButtonOkay"), QStringLiteral("PushButtonOkay")});
+
+    w->ui.PushButtonApply->click();
+
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
+    const QString problem = mismatch(
+        seenIn(writes()),
+        seqtables::writesOf(unitRow == 0 ? seqtables::Items(seqtables::k6021Write)
+                                         : seqtables::Items(seqtables::kIntelliboxWriteOverride)),
+        seqtables::kUsb);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(w->ui.CheckBoxCTSon->isChecked());
+    m_fake->setCts(0, 1);
 }
 
 // After the adapter of the test above: the first adapter is the only one

@@ -1,5 +1,6 @@
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
+#include "SequenceTables.h"
 
 #include "engine/LineBusy.h"
 #include "engine/Sequence6021.h"
@@ -96,7 +97,8 @@ void TestWrite6021::choosePortRow(int row)
 
 QByteArray TestWrite6021::expected(int regV, int value) const
 {
-    // Stop, turn for address 80, go, the register and the value as
+    // For other registers and values than the table's (SequenceTables.h):
+    // stop, turn for address 80, go, the register and the value as
     // addresses, stop and go.
     const int bytes[] = {97, 97, 0, 80, 15, 80, 96, 0, 80, 0, regV, 15, regV, 0, regV, 15, value, 0, value, 97, 96};
     QByteArray out;
@@ -116,39 +118,28 @@ void TestWrite6021::writesRegisterEndToEnd()
     QCOMPARE(w->ui.PopupMenuPort->itemText(2), QStringLiteral("cusim"));
     choosePortRow(2);
     QVERIFY(w->ui.PushButtonApply->isEnabled());
-    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
-    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    w->ui.EditFieldRegV->setText(QString::number(seqtables::k6021Register));
+    w->ui.EditFieldValue->setText(QString::number(seqtables::k6021Value));
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
 
     const QStringList shown = clickSetRecordingMessages();
 
-    QVERIFY(m_sim->waitForBytes(21, 2000));
-    QCOMPARE(m_sim->bytes(), expected(5, 80));
-    QCOMPARE(question, QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several "
-                                      "seconds until '99' blinks in the display."));
-    // The gap before each byte after the first, in ticks, and whether CTS
-    // flow control was on while it went out (off for the turn and go bytes
-    // and the final go).
-    const int gaps[20] = {10, 60, 10, 10, 10, 10, 60, 10, 10, 10, 10, 10, 120, 10, 10, 10, 10, 10, 120, 60};
-    const bool cts[21] = {true,  true, false, false, false, false, false, true,  true, true, true,
-                          true,  true, true,  true,  true,  true,  true,  true,  true, false};
-    const QList<CentralUnitSimulator::Received> got = m_sim->received();
-    QCOMPARE(got.size(), 21);
-    // A byte may be read up to a tick late by the simulator, which shortens
-    // the gap after it; the waits themselves are checked exactly elsewhere.
+    const QList<seqtables::Write> want = seqtables::writesOf(seqtables::k6021Write);
+    QVERIFY(m_sim->waitForBytes(want.size(), 2000));
+    QCOMPARE(question, seqtables::questionsOf(seqtables::k6021Write).value(0));
+    // Each byte with its gap in ticks and whether CTS flow control was on
+    // while it went out (the pseudo-terminal's CRTSCTS).
     constexpr double kNsPerTick = 1e9 / 60;
-    for (int i = 1; i < got.size(); ++i) {
-        const double gap = (got[i].ns - got[i - 1].ns) / kNsPerTick;
-        QVERIFY2(gap >= gaps[i - 1] - 1 && gap <= gaps[i - 1] + 6,
-                 qPrintable(QStringLiteral("byte %1: %2 ticks after the previous, expected %3")
-                                .arg(i).arg(gap).arg(gaps[i - 1])));
-    }
-    for (int i = 0; i < got.size(); ++i)
-        QVERIFY2(got[i].ctsFlowControl == cts[i], qPrintable(QStringLiteral("byte %1: CTS flow control %2, expected %3")
-                                                                 .arg(i).arg(got[i].ctsFlowControl).arg(cts[i])));
+    QList<seqtables::Seen> seen;
+    const QList<CentralUnitSimulator::Received> got = m_sim->received();
+    for (const CentralUnitSimulator::Received &r : got)
+        seen.append({QByteArray(1, char(r.byte)), r.ns / kNsPerTick, r.ctsFlowControl});
+    const QString problem = mismatch(seen, want, seqtables::kPseudoTerminal);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     const double total = (got.last().ns - got.first().ns) / kNsPerTick;
-    QVERIFY2(total >= 569.5 && total <= 600, qPrintable(QString::number(total)));
+    const int ticks = seqtables::ticksOf(want);
+    QVERIFY2(total >= ticks - 0.5 && total <= ticks + 30, qPrintable(QString::number(total)));
 
     QCOMPARE(shown, QStringList({
                         QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several seconds..."),
@@ -280,7 +271,7 @@ void TestWrite6021::ctsStuckLow()
     w->ui.EditFieldValue->setText(QStringLiteral("80"));
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
     w->ui.PushButtonApply->click();
-    QCOMPARE(m_sim->bytes(), expected(5, 80).left(7));
+    QCOMPARE(m_sim->bytes(), seqtables::bytesOf(seqtables::writesOf(seqtables::k6021Write)).left(7));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows);
     const QString message = w->ui.StaticTextMessage->text();
     QVERIFY2(message.contains(QStringLiteral("CTS")), qPrintable(message));

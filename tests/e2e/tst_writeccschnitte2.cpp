@@ -2,6 +2,7 @@
 // to a simulated CC-Schnitte-2 on the other end of a pseudo-terminal.
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
+#include "SequenceTables.h"
 
 #include "engine/LineBusy.h"
 #include "engine/Serial1.h"
@@ -94,23 +95,25 @@ QStringList TestWriteCCSchnitte2::clickSetRecordingMessages()
 
 void TestWriteCCSchnitte2::writesDccRegister()
 {
-    prepare(QStringLiteral("29"), QStringLiteral("6"), true, QStringLiteral("3"));
+    prepare(QString::number(seqtables::kCCSchnitte2Register), QString::number(seqtables::kCCSchnitte2Value), true,
+            QString::number(seqtables::kCCSchnitte2Address));
     WindowMFX *w = window();
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
     const QStringList shown = clickSetRecordingMessages();
 
-    QVERIFY(m_sim->waitForBytes(26, 2000));
-    // The go frame, then the write for loc id 0xC000 + 3: each frame one piece.
-    QCOMPARE(m_sim->frames(), QList<QByteArray>({QByteArray::fromHex("00000300050000000001000000"),
-                                                 QByteArray::fromHex("001003000800 00C003001D0600")}));
-    const QList<CentralUnitSimulator::Received> got = m_sim->received();
-    QCOMPARE(got.size(), 26);
-    // The 13 bytes of a frame arrive together (one write), not byte by byte.
-    for (int frame = 0; frame < 2; ++frame)
-        QVERIFY(got[frame * 13 + 12].ns - got[frame * 13].ns < 1000000000LL / 60);
-    QCOMPARE(question, QStringLiteral("Please place only the loco which you want to program onto the tracks "
-                                      "connected to the CC-Schnitte-2..."));
+    const QList<seqtables::Write> want = seqtables::writesOf(seqtables::kCCSchnitte2Write);
+    QVERIFY(m_sim->waitForBytes(seqtables::bytesOf(want).size(), 2000));
+    // The go frame, then the write for loc id 0xC000 + 3: each frame one
+    // write, its bytes arriving together.
+    constexpr double kNsPerTick = 1e9 / 60;
+    QList<seqtables::Seen> seen;
+    for (const CentralUnitSimulator::Received &r : m_sim->received())
+        seen.append({QByteArray(1, char(r.byte)), r.ns / kNsPerTick, r.ctsFlowControl});
+    const QString problem = mismatch(seen, want, seqtables::kPseudoTerminal);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(m_sim->frames().size(), 2);
+    QCOMPARE(question, seqtables::questionsOf(seqtables::kCCSchnitte2Write).value(0));
     QCOMPARE(shown, QStringList({QStringLiteral("Please place only the loco which you want to program onto the "
                                                 "tracks connected to the CC-Schnitte-2..."),
                                  QStringLiteral("Sending GO command..."),
@@ -137,9 +140,9 @@ void TestWriteCCSchnitte2::cancelSendsOnlyTheGoFrame()
     App::instance()->gLanguage = 0;
     QVERIFY(m_sim->waitForBytes(13, 2000));
     QTest::qWait(100);
-    QCOMPARE(m_sim->bytes(), QByteArray::fromHex("00000300050000000001000000"));
-    QCOMPARE(question, QStringLiteral("Please place only the loco which you want to program onto the tracks "
-                                      "connected to the CC-Schnitte-2..."));
+    // The go frame goes out before the answer is looked at.
+    QCOMPARE(m_sim->bytes(), seqtables::bytesOf(seqtables::writesIfCancelled(seqtables::kCCSchnitte2Write, 0)));
+    QCOMPARE(question, seqtables::questionsOf(seqtables::kCCSchnitte2Write).value(0));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QCOMPARE(w->ui.StaticTextMessage->text(), QString());
 }

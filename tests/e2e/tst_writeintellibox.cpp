@@ -2,6 +2,7 @@
 // to a simulated Intellibox on the other end of a pseudo-terminal.
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
+#include "SequenceTables.h"
 
 #include "engine/LineBusy.h"
 #include "engine/Serial1.h"
@@ -22,31 +23,15 @@
 
 namespace {
 
-// One expected byte: its value, the ticks since the byte before, and whether
-// CTS flow control was on when it arrived.
-struct Byte {
-    quint8 value;
-    int gap;
-    bool cts;
-};
+constexpr double kNsPerTick = 1e9 / 60;
 
-// A text line as the Intellibox gets it: its characters one tick apart, then
-// the carriage return, the first character `gap` ticks after the byte before.
-QList<Byte> line(const char *text, int gap)
+// What the simulator received, byte by byte, as the sequence tables compare it.
+QList<seqtables::Seen> seenBy(const CentralUnitSimulator &sim)
 {
-    QList<Byte> out;
-    for (const char *c = text; *c; ++c)
-        out.append({quint8(*c), c == text ? gap : 1, true});
-    out.append({13, 1, true});
-    return out;
-}
-
-QList<Byte> bytes(std::initializer_list<std::pair<int, int>> valueAndGap, bool cts = true)
-{
-    QList<Byte> out;
-    for (const auto &[value, gap] : valueAndGap)
-        out.append({quint8(value), gap, cts});
-    return out;
+    QList<seqtables::Seen> seen;
+    for (const CentralUnitSimulator::Received &r : sim.received())
+        seen.append({QByteArray(1, char(r.byte)), r.ns / kNsPerTick, r.ctsFlowControl});
+    return seen;
 }
 
 } // namespace
@@ -128,39 +113,12 @@ void TestWriteIntellibox::writesRegisterWithOverride()
 
     const QStringList shown = clickSetRecordingMessages();
 
-    QList<Byte> want;
-    want << line("X@@", 0)                            // cold start
-         << line("XID1", 600) << line("XNR0", 60)     // special options overridden
-         << line("XPT1", 60)                          // programming track on (after the questions)
-         << bytes({{0, 60}, {80, 10}, {15, 10}, {80, 10}}) // turn for address 80
-         << line("XPT0", 60)                          // programming track off
-         << bytes({{0, 60}, {80, 10}, {0, 10}, {5, 10}, {15, 10}, {5, 10}})   // register 5
-         << bytes({{0, 120}, {5, 10}, {15, 10}, {80, 10}, {0, 10}, {80, 10}}) // value 80
-         << bytes({{97, 120}}) << bytes({{96, 60}}, false) // stop, go with CTS off
-         << line("XPT1", 10);                         // programming track on again
+    const QList<seqtables::Write> want = seqtables::writesOf(seqtables::kIntelliboxWriteOverride);
     QVERIFY(m_sim->waitForBytes(want.size(), 2000));
-    const QList<CentralUnitSimulator::Received> got = m_sim->received();
-    QCOMPARE(got.size(), want.size());
-    // A byte may be read up to a tick late by the simulator, which shortens
-    // the gap after it; the waits themselves are checked exactly elsewhere.
-    constexpr double kNsPerTick = 1e9 / 60;
-    for (int i = 0; i < got.size(); ++i) {
-        QVERIFY2(got[i].byte == want[i].value, qPrintable(QStringLiteral("byte %1 is %2, expected %3")
-                                                               .arg(i).arg(got[i].byte).arg(want[i].value)));
-        QVERIFY2(got[i].ctsFlowControl == want[i].cts,
-                 qPrintable(QStringLiteral("byte %1: CTS flow control %2").arg(i).arg(got[i].ctsFlowControl)));
-        if (i == 0)
-            continue;
-        const double gap = (got[i].ns - got[i - 1].ns) / kNsPerTick;
-        QVERIFY2(gap >= want[i].gap - 1 && gap <= want[i].gap + 6,
-                 qPrintable(QStringLiteral("byte %1: %2 ticks after the previous, expected %3")
-                                .arg(i).arg(gap).arg(want[i].gap)));
-    }
+    const QString problem = mismatch(seenBy(*m_sim), want, seqtables::kPseudoTerminal);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(m_sim->lines(), QList<QByteArray>({"X@@", "XID1", "XNR0", "XPT1", "XPT0", "XPT1"}));
-    QCOMPARE(questions,
-             QStringList({QStringLiteral("Please set manually the loco-protocol to 'Motorola old' for addr = 80..."),
-                          QStringLiteral("Please place only the loco which you want to program onto the separate "
-                                         "programming track (PT) connected to the Intellibox...")}));
+    QCOMPARE(questions, seqtables::questionsOf(seqtables::kIntelliboxWriteOverride));
     QCOMPARE(shown,
              QStringList({
                  QStringLiteral("Sending IB cold-start command..."),
@@ -214,18 +172,16 @@ void TestWriteIntellibox::precheckComposesTheAnswers()
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"), &question);
     w->ui.PushButtonApply->click();
     watch.stop();
-    QCOMPARE(m_sim->bytes(), QByteArray("XSO907\rXSO25\rX@@\r"));
+    // Cancelled at the first question: the queries, three seconds apart,
+    // and the cold start.
+    const QList<seqtables::Write> want = seqtables::writesIfCancelled(seqtables::kIntelliboxWritePrecheck, 0);
+    QCOMPARE(m_sim->bytes(), seqtables::bytesOf(want));
+    const QString problem = mismatch(seenBy(*m_sim), want, seqtables::kPseudoTerminal);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // The answer to the second query first, then the first.
     QCOMPARE(replyAtColdStart, QStringLiteral("25=0 - 907=1"));
     QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("25=0 - 907=1"));
-    QCOMPARE(question, QStringLiteral("You must set the IB manually: Special option 25 = 0 and Special option 907 = 1..."));
-    // Three seconds after each query.
-    const QList<CentralUnitSimulator::Received> got = m_sim->received();
-    constexpr double kNsPerTick = 1e9 / 60;
-    const double afterFirst = (got[7].ns - got[6].ns) / kNsPerTick;
-    const double afterSecond = (got[13].ns - got[12].ns) / kNsPerTick;
-    QVERIFY2(afterFirst >= 179.5 && afterFirst <= 186, qPrintable(QString::number(afterFirst)));
-    QVERIFY2(afterSecond >= 179.5 && afterSecond <= 186, qPrintable(QString::number(afterSecond)));
+    QCOMPARE(question, seqtables::questionsOf(seqtables::kIntelliboxWritePrecheck).value(0));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QCOMPARE(w->ui.StaticTextMessage->text(), QString());
 }

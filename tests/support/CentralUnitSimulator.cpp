@@ -25,16 +25,12 @@ void closeFd(int &fd)
 }
 
 constexpr qint64 kNsPerMs = 1000000;
-// The pause inside a split answer or a frame written in two parts.
-constexpr qint64 kPartPauseNs = 30 * kNsPerMs;
-constexpr qsizetype kFrameSize = 13;
-constexpr qsizetype kFirstPartOfFrame = 6;
-constexpr char kLineEnd = 13;
 
 } // namespace
 
 CentralUnitSimulator::CentralUnitSimulator(Mode mode)
     : m_mode(mode)
+    , m_answers(mode)
 {
 }
 
@@ -86,10 +82,7 @@ bool CentralUnitSimulator::start()
     {
         std::lock_guard lock(m_mutex);
         m_pending.clear();
-        m_line.clear();
-        m_inLine = false;
-        m_addressByteDue = false;
-        m_frame.clear();
+        m_answers.forgetPartial();
     }
     m_reader = std::thread([this] { run(); });
     return true;
@@ -151,88 +144,10 @@ void CentralUnitSimulator::handleReceived(const char *data, qsizetype n)
     std::lock_guard lock(m_mutex);
     for (qsizetype i = 0; i < n; ++i)
         m_received.append({quint8(data[i]), ns, cts});
-    switch (m_mode) {
-    case Mode::Interface6051:
-        break; // the byte interface never answers
-    case Mode::Intellibox:
-        for (qsizetype i = 0; i < n; ++i)
-            takeIntellibox(quint8(data[i]), ns);
-        break;
-    case Mode::CCSchnitte2:
-        for (qsizetype i = 0; i < n; ++i)
-            takeCCSchnitte2(quint8(data[i]), ns);
-        break;
+    for (const cusim::AnswerPiece &piece : m_answers.take(data, size_t(n))) {
+        m_pending.push_back({QByteArray(piece.bytes.data(), qsizetype(piece.bytes.size())),
+                             ns + qint64(piece.delayMs) * kNsPerMs, qint64(piece.pauseMs) * kNsPerMs});
     }
-}
-
-// Called with m_mutex held. Between its text lines the Intellibox takes the
-// 6050/6051 command bytes: a byte below 96 (but 32, solenoid off) is a command
-// followed by an address byte, any other byte stands alone. Only an 'X' where
-// a command would begin opens a text line, so an address or value of 88
-// does not, and command bytes never become part of a line. A stray CR
-// outside a line is ignored.
-void CentralUnitSimulator::takeIntellibox(quint8 b, qint64 ns)
-{
-    if (!m_inLine) {
-        if (m_addressByteDue) {
-            m_addressByteDue = false;
-        } else if (b == 'X') {
-            m_inLine = true;
-            m_line = QByteArray(1, 'X');
-        } else if (b < 96 && b != 32 && b != quint8(kLineEnd)) {
-            m_addressByteDue = true;
-        }
-        return;
-    }
-    if (b != quint8(kLineEnd)) {
-        m_line.append(char(b));
-        return;
-    }
-    const QByteArray line = m_line;
-    m_line.clear();
-    m_inLine = false;
-    m_lines.append(line);
-    const auto scripted = m_answers.constFind(line);
-    const QByteArray text = scripted != m_answers.constEnd() ? scripted.value() : m_defaultAnswer;
-    if (scripted == m_answers.constEnd() && text.isEmpty())
-        return;
-    queueAnswer(text + "\r]", ns);
-}
-
-// Called with m_mutex held.
-void CentralUnitSimulator::takeCCSchnitte2(quint8 b, qint64 ns)
-{
-    m_frame.append(char(b));
-    if (m_frame.size() < kFrameSize)
-        return;
-    const QByteArray frame = m_frame;
-    m_frame.clear();
-    m_frames.append(frame);
-    QByteArray reply = frame;
-    reply[1] = char(quint8(reply[1]) | 0x01); // the response bit
-    queueAnswer(m_twoFrames ? reply + reply : reply, ns);
-}
-
-// Called with m_mutex held: cuts the answer into the pieces its options ask
-// for and queues them behind the answers still waiting.
-void CentralUnitSimulator::queueAnswer(const QByteArray &answer, qint64 receivedNs)
-{
-    if (m_silent)
-        return;
-    const qint64 due = receivedNs + qint64(m_delayMs.load()) * kNsPerMs;
-    QList<QByteArray> pieces;
-    if (m_mode == Mode::Intellibox && m_splitAnswers && answer.size() > 1) {
-        pieces = {answer.left(answer.size() / 2), answer.mid(answer.size() / 2)};
-    } else if (m_mode == Mode::CCSchnitte2 && m_partialFrames) {
-        for (qsizetype at = 0; at < answer.size(); at += kFrameSize) {
-            pieces.append(answer.mid(at, kFirstPartOfFrame));
-            pieces.append(answer.mid(at + kFirstPartOfFrame, kFrameSize - kFirstPartOfFrame));
-        }
-    } else {
-        pieces = {answer};
-    }
-    for (qsizetype i = 0; i < pieces.size(); ++i)
-        m_pending.push_back({pieces[i], due, i == 0 ? 0 : kPartPauseNs});
 }
 
 int CentralUnitSimulator::writeDueAnswers()
@@ -357,12 +272,7 @@ void CentralUnitSimulator::clear()
     std::lock_guard lock(m_mutex);
     m_received.clear();
     m_sent.clear();
-    m_lines.clear();
-    m_frames.clear();
-    m_line.clear();
-    m_inLine = false;
-    m_addressByteDue = false;
-    m_frame.clear();
+    m_answers.forgetReceived();
 }
 
 termios CentralUnitSimulator::masterTermios() const
@@ -376,38 +286,43 @@ termios CentralUnitSimulator::masterTermios() const
 void CentralUnitSimulator::setIntelliboxAnswer(const QByteArray &line, const QByteArray &text)
 {
     std::lock_guard lock(m_mutex);
-    m_answers.insert(line, text);
+    m_answers.setIntelliboxAnswer(line.toStdString(), text.toStdString());
 }
 
 void CentralUnitSimulator::setIntelliboxDefaultAnswer(const QByteArray &text)
 {
     std::lock_guard lock(m_mutex);
-    m_defaultAnswer = text;
+    m_answers.setIntelliboxDefault(text.toStdString());
 }
 
 void CentralUnitSimulator::setAnswerDelayMs(int ms)
 {
-    m_delayMs = qMax(0, ms);
+    std::lock_guard lock(m_mutex);
+    m_answers.style.delayMs = qMax(0, ms);
 }
 
 void CentralUnitSimulator::setSilent(bool silent)
 {
-    m_silent = silent;
+    std::lock_guard lock(m_mutex);
+    m_answers.style.silent = silent;
 }
 
 void CentralUnitSimulator::setSplitAnswers(bool split)
 {
-    m_splitAnswers = split;
+    std::lock_guard lock(m_mutex);
+    m_answers.style.split = split;
 }
 
 void CentralUnitSimulator::setTwoFramesInOneWrite(bool twice)
 {
-    m_twoFrames = twice;
+    std::lock_guard lock(m_mutex);
+    m_answers.style.doubled = twice;
 }
 
 void CentralUnitSimulator::setPartialFrames(bool partial)
 {
-    m_partialFrames = partial;
+    std::lock_guard lock(m_mutex);
+    m_answers.style.partial = partial;
 }
 
 bool CentralUnitSimulator::sendToProgram(const QByteArray &bytes)
@@ -423,14 +338,25 @@ QList<CentralUnitSimulator::Sent> CentralUnitSimulator::sent() const
     return m_sent;
 }
 
+namespace {
+QList<QByteArray> toList(const std::vector<std::string> &texts)
+{
+    QList<QByteArray> out;
+    out.reserve(qsizetype(texts.size()));
+    for (const std::string &t : texts)
+        out.append(QByteArray(t.data(), qsizetype(t.size())));
+    return out;
+}
+} // namespace
+
 QList<QByteArray> CentralUnitSimulator::lines() const
 {
     std::lock_guard lock(m_mutex);
-    return m_lines;
+    return toList(m_answers.lines());
 }
 
 QList<QByteArray> CentralUnitSimulator::frames() const
 {
     std::lock_guard lock(m_mutex);
-    return m_frames;
+    return toList(m_answers.frames());
 }

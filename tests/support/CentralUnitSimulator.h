@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "CentralUnitAnswers.h"
+
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -15,7 +17,7 @@
 // program without hardware: opens a pseudo-terminal pair, hands out the
 // slave's path for the program to open, records every byte the program
 // sends with its arrival time on the program's own clock, and answers as the
-// chosen central unit would.
+// chosen central unit would (the answers come from CentralUnitAnswers).
 //
 // A background thread reads the master side and writes the answers, so a
 // delayed or split answer never holds up the recording of later bytes. The
@@ -28,18 +30,8 @@
 class CentralUnitSimulator
 {
 public:
-    // How the simulated central unit answers.
-    enum class Mode {
-        // The 6050/6051 byte interface: takes bytes, answers nothing.
-        Interface6051,
-        // The Intellibox: 6050/6051 command bytes, and text lines that begin
-        // with 'X' and end in CR. Each text line is answered with its
-        // scripted text (or the default text) followed by CR and ']'.
-        Intellibox,
-        // The CC-Schnitte-2: 13-byte frames; each is answered with the same
-        // frame with the response bit (bit 0 of byte 1) set.
-        CCSchnitte2,
-    };
+    // How the simulated central unit answers (see CentralUnitAnswers.h).
+    using Mode = cusim::Unit;
 
     struct Received
     {
@@ -138,9 +130,6 @@ private:
 
     void run();
     void handleReceived(const char *data, qsizetype n);
-    void takeIntellibox(quint8 b, qint64 ns);
-    void takeCCSchnitte2(quint8 b, qint64 ns);
-    void queueAnswer(const QByteArray &answer, qint64 receivedNs);
     // Writes the pieces that are due; returns the poll timeout until the
     // next one (-1: none waiting).
     int writeDueAnswers();
@@ -155,23 +144,10 @@ private:
     QString m_error;
     std::thread m_reader;
 
-    std::atomic<int> m_delayMs {0};
-    std::atomic<bool> m_silent {false};
-    std::atomic<bool> m_splitAnswers {false};
-    std::atomic<bool> m_twoFrames {false};
-    std::atomic<bool> m_partialFrames {false};
-
     mutable std::mutex m_mutex; // everything below
     QList<Received> m_received;
     QList<Sent> m_sent;
-    QList<QByteArray> m_lines;
-    QList<QByteArray> m_frames;
-    QHash<QByteArray, QByteArray> m_answers;
-    QByteArray m_defaultAnswer = "OK";
-    QByteArray m_line;           // the text line being received
-    bool m_inLine = false;       // an 'X' opened a text line
-    bool m_addressByteDue = false; // a two-byte command waits for its address
-    QByteArray m_frame;          // the frame being received
+    cusim::CentralUnitAnswers m_answers;
     std::deque<Pending> m_pending;
     qint64 m_lastAnswerNs = 0;
 

@@ -4,8 +4,8 @@
 // CC-Schnitte-2, each line or frame received and each answer sent, until
 // Ctrl+C.
 //
-//   cusim [--6051|--intellibox|--ccs2] [--silent] [--split] [--delay MS]
-//         [--answer LINE=TEXT ...]
+//   cusim [--6051|--intellibox|--ccs2] [--silent] [--split] [--doubled]
+//         [--delay MS] [--answer LINE=TEXT ...]
 #include "CentralUnitSimulator.h"
 
 #include <QCommandLineParser>
@@ -60,9 +60,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption ccs2(QStringLiteral("ccs2"), QStringLiteral("CC-Schnitte-2: answers each 13-byte frame."));
     const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Answer nothing."));
     const QCommandLineOption split(QStringLiteral("split"), QStringLiteral("Write each answer (each reply frame) in two parts."));
+    const QCommandLineOption doubled(QStringLiteral("doubled"), QStringLiteral("CC-Schnitte-2: answer each frame with the reply frame twice in one write."));
     const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Answer MS milliseconds late."), QStringLiteral("MS"));
     const QCommandLineOption answer(QStringLiteral("answer"), QStringLiteral("Intellibox: answer LINE with TEXT."), QStringLiteral("LINE=TEXT"));
-    parser.addOptions({i6051, intellibox, ccs2, silent, split, delay, answer});
+    parser.addOptions({i6051, intellibox, ccs2, silent, split, doubled, delay, answer});
     parser.process(app);
 
     if (int(parser.isSet(i6051)) + int(parser.isSet(intellibox)) + int(parser.isSet(ccs2)) > 1) {
@@ -76,6 +77,7 @@ int main(int argc, char *argv[])
     simulator.setSilent(parser.isSet(silent));
     simulator.setSplitAnswers(parser.isSet(split));
     simulator.setPartialFrames(parser.isSet(split));
+    simulator.setTwoFramesInOneWrite(parser.isSet(doubled));
     if (parser.isSet(delay)) {
         bool ok = false;
         const int ms = parser.value(delay).toInt(&ok);

@@ -1,7 +1,12 @@
 #include <QtTest>
 
 #include "devices/FTDId2xx.h"
+#include "engine/LineSettings.h"
+#include "engine/UsbLink.h"
+#include "engine/Writers.h"
 #include "fakeftd2xx/FakeFtd2xxControl.h"
+
+#include <QSignalSpy>
 
 #include <memory>
 #include <string>
@@ -9,6 +14,8 @@
 
 // FTDId2xx over the fake D2XX library: the library is the file the object
 // is given, its functions are found by name, and the fake logs every call.
+// Then the USB link and the writers over it: the open, losses, replugging
+// and CTS pacing.
 namespace {
 
 const QString kFake = QStringLiteral(FAKE_FTD2XX_PATH);
@@ -18,7 +25,27 @@ const QString kFakeNoTimeouts = QStringLiteral(FAKE_FTD2XX_NOTIMEOUTS_PATH);
 
 using Names = std::vector<std::string>;
 
+// How a test finds out that the adapter has gone.
+enum class Notice { IdlePolls, FailedWrite, FailedCtsRead };
+
+// The adapter FT1ABC (device 0) on a USB link, opened with the window's
+// default line settings and CTS flow control on.
+struct OpenLink
+{
+    explicit OpenLink(const QString &library = kFake)
+        : driver(library)
+    {
+        link.setDriver(&driver);
+    }
+    bool open() { return link.open(QStringLiteral("FT1ABC"), engine::LineSettings {}); }
+
+    FTDId2xx driver;
+    engine::UsbLink link;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Notice)
 
 class TestFtd2xx : public QObject {
     Q_OBJECT
@@ -63,6 +90,17 @@ private slots:
     void modemLines();
     void clearToSendFailing();
     void queuesBitModeAndVidPid();
+
+    // The USB link over the wrapper
+    void openFailsOnEverySetting_data();
+    void openFailsOnEverySetting();
+    void refusedWriteIsALoss_data();
+    void refusedWriteIsALoss();
+    void ctsWaitReadsOncePerPass_data();
+    void ctsWaitReadsOncePerPass();
+    void replugOpensAfresh_data();
+    void replugOpensAfresh();
+    void bytesGoOutUnpacedWithFlowControlOff();
 
     // The fake's own behaviour that other tests rely on
     void fakeRespondsAsIntellibox();
@@ -764,6 +802,250 @@ void TestFtd2xx::queuesBitModeAndVidPid()
     m_fake->getVidPid(&vid, &pid);
     QCOMPARE(vid, 0x1234u);
     QCOMPARE(pid, 0x6015u);
+}
+
+// --- The USB link -----------------------------------------------------------
+
+void TestFtd2xx::openFailsOnEverySetting_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("failing"); // the function that fails with status 4
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("speed") << kFake << "FT_SetBaudRate"
+                           << "The adapter cannot use 2400 baud: The D2XX function FT_SetBaudRate failed with status 4.";
+    QTest::newRow("data characteristics")
+        << kFake << "FT_SetDataCharacteristics"
+        << "The adapter cannot use these data bits, stop bits and parity: The D2XX function FT_SetDataCharacteristics "
+           "failed with status 4.";
+    QTest::newRow("flow control") << kFake << "FT_SetFlowControl"
+                                  << "The adapter cannot switch its flow control: The D2XX function FT_SetFlowControl "
+                                     "failed with status 4.";
+    QTest::newRow("purge") << kFake << "FT_Purge"
+                           << "The adapter cannot clear its buffers: The D2XX function FT_Purge failed with status 4.";
+    // Without its timeouts a write could wait for ever while CTS is low.
+    QTest::newRow("timeouts") << kFake << "FT_SetTimeouts"
+                              << "The adapter cannot bound its reads and writes: The D2XX function FT_SetTimeouts "
+                                 "failed with status 4.";
+    QTest::newRow("library without FT_SetTimeouts")
+        << kFakeNoTimeouts << ""
+        << "The adapter cannot bound its reads and writes: the D2XX library has no function FT_SetTimeouts.";
+}
+
+void TestFtd2xx::openFailsOnEverySetting()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, failing);
+    QFETCH(QString, error);
+
+    FakeFtd2xx fake(library.toLocal8Bit().constData());
+    QVERIFY(fake.ok());
+    fake.reset();
+    fake.addDevice("FT1ABC", "USB Serial", 0);
+    if (!failing.isEmpty())
+        fake.failNext(failing.toLatin1().constData(), 4);
+
+    OpenLink usb(library);
+    QVERIFY(!usb.open());
+    QCOMPARE(usb.link.errorText(), error);
+    QVERIFY(!usb.link.isOpen());
+    // Nothing polls an adapter that did not open.
+    const int polls = fake.callCount("FT_GetQueueStatus");
+    QTest::qWait(3 * engine::UsbLink::kPollMs);
+    QCOMPARE(fake.callCount("FT_GetQueueStatus"), polls);
+    QString why;
+    QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
+    QCOMPARE(fake.callCount("FT_Write"), 0);
+}
+
+void TestFtd2xx::refusedWriteIsALoss_data()
+{
+    QTest::addColumn<bool>("frame"); // a 13-byte frame instead of one byte
+    QTest::addColumn<int>("status"); // 0: the write is taken only in part
+    QTest::addColumn<bool>("lost");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("byte, status 4") << false << 4 << true
+                                    << "Writing to the adapter failed: The D2XX function FT_Write failed with status 4.";
+    QTest::newRow("frame, status 4") << true << 4 << true
+                                     << "Writing to the adapter failed: The D2XX function FT_Write failed with status 4.";
+    QTest::newRow("byte, status 1") << false << 1 << true
+                                    << "Writing to the adapter failed: The D2XX function FT_Write failed with status 1.";
+    // The adapter's write timeout passed: a failure, but the adapter is there.
+    QTest::newRow("byte taken in part") << false << 0 << false
+                                        << "Writing to the adapter failed: The adapter took 0 of 1 bytes.";
+    QTest::newRow("frame taken in part") << true << 0 << false
+                                         << "Writing to the adapter failed: The adapter took 6 of 13 bytes.";
+}
+
+void TestFtd2xx::refusedWriteIsALoss()
+{
+    QFETCH(bool, frame);
+    QFETCH(int, status);
+    QFETCH(bool, lost);
+    QFETCH(QString, error);
+
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    OpenLink usb;
+    QSignalSpy lostSignal(&usb.link, &engine::UsbLink::lost);
+    QVERIFY(usb.open());
+    const std::string held = FakeFtd2xx::handleText(m_fake->state(0).handle);
+    if (status != 0)
+        m_fake->failNext("FT_Write", uint32_t(status));
+    else
+        m_fake->shortNextWrite(frame ? 6 : 0);
+
+    QString why;
+    const bool sent = frame ? engine::WriteFastString(usb.link, QByteArray(13, '\x11'), &why)
+                            : engine::WriteByte(usb.link, 0x61, &why);
+
+    QVERIFY(!sent);
+    QCOMPARE(why, error);
+    // At once: no idle check has run since the write.
+    QCOMPARE(usb.link.isLost(), lost);
+    QCOMPARE(lostSignal.count(), lost ? 1 : 0);
+    QCOMPARE(usb.link.isOpen(), !lost);
+    QCOMPARE(m_fake->calls("FT_Close").size(), size_t(lost ? 1 : 0));
+    if (lost) {
+        QCOMPARE(m_fake->calls("FT_Close").at(0).args, held);
+        QCOMPARE(lostSignal.at(0).at(0).toString(), error);
+        // A lost link is not polled, and a loss is reported once.
+        const int polls = m_fake->callCount("FT_GetQueueStatus");
+        QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
+        QTest::qWait(3 * engine::UsbLink::kPollMs);
+        QCOMPARE(m_fake->callCount("FT_GetQueueStatus"), polls);
+        QCOMPARE(lostSignal.count(), 1);
+    } else {
+        QVERIFY(engine::WriteByte(usb.link, 0x60, &why));
+    }
+}
+
+void TestFtd2xx::ctsWaitReadsOncePerPass_data()
+{
+    QTest::addColumn<int>("lowReads");  // CTS reads low this often, then high
+    QTest::addColumn<int>("failingRead"); // this read fails with status 4 (0: none)
+    QTest::addColumn<int>("reads");     // FT_GetModemStatus calls in all
+
+    QTest::newRow("CTS high") << 0 << 0 << 1;
+    QTest::newRow("CTS low for three passes") << 3 << 0 << 4;
+    QTest::newRow("first read fails") << 0 << 1 << 1;
+    QTest::newRow("read fails after three low") << 3 << 4 << 4;
+}
+
+void TestFtd2xx::ctsWaitReadsOncePerPass()
+{
+    QFETCH(int, lowReads);
+    QFETCH(int, failingRead);
+    QFETCH(int, reads);
+
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    OpenLink usb;
+    QSignalSpy lostSignal(&usb.link, &engine::UsbLink::lost);
+    QVERIFY(usb.open());
+    m_fake->ctsLowForQueries(0, lowReads);
+    const int before = m_fake->callCount("FT_GetModemStatus");
+    if (failingRead > 0)
+        m_fake->fail("FT_GetModemStatus", before + failingRead, 4);
+
+    QString why;
+    const bool sent = engine::WriteByte(usb.link, 0x61, &why);
+
+    QCOMPARE(m_fake->callCount("FT_GetModemStatus") - before, reads);
+    if (failingRead == 0) {
+        QVERIFY2(sent, qPrintable(why));
+        QCOMPARE(m_fake->written(0), std::string("\x61"));
+        QCOMPARE(lostSignal.count(), 0);
+        return;
+    }
+    // An adapter whose modem status cannot be read is gone; its CTS did
+    // not stay low.
+    QVERIFY(!sent);
+    QCOMPARE(why, QStringLiteral("Reading the adapter's modem lines failed: The D2XX function FT_GetModemStatus "
+                                 "failed with status 4."));
+    QVERIFY(usb.link.isLost());
+    QCOMPARE(lostSignal.count(), 1);
+    QCOMPARE(m_fake->calls("FT_Write").size(), size_t(0));
+    QCOMPARE(m_fake->calls("FT_Close").size(), size_t(1));
+}
+
+void TestFtd2xx::replugOpensAfresh_data()
+{
+    QTest::addColumn<Notice>("notice");
+    QTest::newRow("noticed by the idle check") << Notice::IdlePolls;
+    QTest::newRow("noticed by a refused FT_Write") << Notice::FailedWrite;
+    QTest::newRow("noticed by the CTS wait") << Notice::FailedCtsRead;
+}
+
+void TestFtd2xx::replugOpensAfresh()
+{
+    QFETCH(Notice, notice);
+
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    OpenLink usb;
+    QSignalSpy lostSignal(&usb.link, &engine::UsbLink::lost);
+    QVERIFY(usb.open());
+    const std::string dead = FakeFtd2xx::handleText(m_fake->state(0).handle);
+
+    m_fake->unplug(0);
+    QString why;
+    switch (notice) {
+    case Notice::IdlePolls:
+        QTRY_COMPARE_WITH_TIMEOUT(lostSignal.count(), 1, 2000);
+        break;
+    case Notice::FailedWrite:
+        QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
+        break;
+    case Notice::FailedCtsRead:
+        QVERIFY(!engine::PaceByCts(usb.link, true, &why));
+        break;
+    }
+    QCOMPARE(lostSignal.count(), 1);
+    QVERIFY(usb.link.isLost());
+    // The dead handle is closed as soon as the loss is seen.
+    const auto closes = m_fake->calls("FT_Close");
+    QCOMPARE(closes.size(), size_t(1));
+    QCOMPARE(closes[0].args, dead);
+
+    // Plugged in again; the port list is read (a listing that succeeds), and
+    // the first open works.
+    m_fake->replug(0);
+    QCOMPARE(usb.driver.D2xxPortSerNum(0), QStringLiteral("FT1ABC"));
+    m_fake->logClear();
+    QVERIFY2(usb.open(), qPrintable(usb.link.errorText()));
+    QVERIFY(!usb.link.isLost());
+    const Names calls = m_fake->functions();
+    QVERIFY(!calls.empty());
+    QCOMPARE(calls.front(), std::string("FT_OpenEx"));
+    const std::string fresh = FakeFtd2xx::handleText(m_fake->state(0).handle);
+    QVERIFY(fresh != dead);
+    for (const FakeFtd2xx::Entry &e : m_fake->log())
+        QVERIFY2(e.args.find(dead) == std::string::npos, e.function.c_str());
+    QVERIFY(engine::WriteByte(usb.link, 0x60, &why));
+    QCOMPARE(m_fake->written(0), std::string("\x60"));
+}
+
+// The 6021 and Intellibox sequences switch CTS flow control off for the
+// bytes that the interface takes while it holds CTS low (the turn and go
+// commands, the final go). So a USB byte waits for CTS only while the link's
+// flow control is on, not whenever the user ticked the CTS box: were it
+// paced by the box, those bytes would wait for a CTS that never comes and
+// the write would fail.
+void TestFtd2xx::bytesGoOutUnpacedWithFlowControlOff()
+{
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    m_fake->ctsLowWhileFlowOff(0, 1);
+    OpenLink usb;
+    QVERIFY(usb.open()); // CTS flow control on, as ticked
+    QString why;
+    QVERIFY(usb.link.setCtsFlowControl(false));
+    const int reads = m_fake->callCount("FT_GetModemStatus");
+    QVERIFY2(engine::WriteByte(usb.link, 0x00, &why), qPrintable(why));
+    QVERIFY2(engine::WriteByte(usb.link, 0x50, &why), qPrintable(why));
+    QCOMPARE(m_fake->callCount("FT_GetModemStatus"), reads);
+    QVERIFY(usb.link.setCtsFlowControl(true));
+    QVERIFY2(engine::WriteByte(usb.link, 0x61, &why), qPrintable(why));
+    QCOMPARE(m_fake->callCount("FT_GetModemStatus"), reads + 1);
+    QCOMPARE(m_fake->written(0), std::string("\x00\x50\x61", 3));
 }
 
 // --- The fake ----------------------------------------------------------------

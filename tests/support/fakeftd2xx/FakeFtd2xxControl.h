@@ -80,12 +80,16 @@ typedef struct FakeDeviceState
     uint32_t rxQueued; // bytes waiting for the program (due answers included)
 } FakeDeviceState;
 
+// How a device answers: as the central unit that tests/support/
+// CentralUnitAnswers.h describes, the same model the pseudo-terminal
+// simulator uses.
 enum {
+    // The 6050/6051 interface: nothing is answered.
     FAKE_RESPONDER_NONE = 0,
     // Text lines that begin with 'X' (where a command would begin) and end
     // in CR are answered with their text + "\r]"; between lines, a byte
     // below 96 other than 32 and 13 is a 6050/6051 command and is followed
-    // by an address byte; other bytes stand alone. Nothing else is answered.
+    // by an address byte; other bytes stand alone.
     FAKE_RESPONDER_INTELLIBOX = 1,
     // Each 13-byte frame is answered with the same frame with bit 0 of
     // byte 1 (the response bit) set.
@@ -109,6 +113,10 @@ int fake_device_state(int index, FakeDeviceState *out);
 // The device is pulled out: no longer listed, opens give 2, calls on its
 // handle give 4.
 void fake_unplug(int index);
+// The device is plugged in again, as a new device: listed and openable; a
+// handle still held from before stays dead (its calls give 4, and its
+// FT_Close gives 4 and frees it).
+void fake_replug(int index);
 
 // Bytes for the program to read.
 void fake_push_rx(int index, const void *bytes, int size);
@@ -121,7 +129,8 @@ void fake_set_tx_queue(int index, uint32_t count);
 // The pin states that FT_GetBitMode reports.
 void fake_set_pins(int index, uint8_t pins);
 
-// CTS (0x10 of FT_GetModemStatus) is high unless scripted.
+// CTS (0x10 of FT_GetModemStatus) is high unless scripted. This sets it for
+// good and ends every script below.
 void fake_set_cts(int index, int high);
 // From msFromNow[k] on, CTS is high[k] (times ascending; before the first
 // entry CTS keeps its value). Replaces an earlier script.
@@ -129,12 +138,22 @@ void fake_cts_script(int index, const int *msFromNow, const int *high, int count
 // The next `queries` FT_GetModemStatus calls on the device report CTS low,
 // later ones follow the script or the constant value again.
 void fake_cts_low_for_queries(int index, int queries);
+// While on, CTS reads low whenever the device's flow control is not RTS/CTS
+// (mode 0x0100), whatever else is scripted: an interface that holds CTS low
+// while the program sends with CTS flow control off.
+void fake_cts_low_while_flow_off(int index, int on);
 // The other modem bits: 0x20 DSR, 0x40 RI, 0x80 DCD (0 unless set).
 void fake_set_modem_bits(int index, uint32_t bits);
 
 // How the device answers what the program writes; the answer enters the
 // receive queue delayMs after the write that completed the line or frame.
+// A line or frame half taken is forgotten; the answer style is kept.
 void fake_set_responder(int index, int kind, int delayMs);
+// The answer variants (each 0 or 1; all 0 after fake_reset): silent; split
+// (Intellibox: an answer in two halves, 30 ms apart); doubled (CC-Schnitte-2:
+// the reply frame twice in one piece); partial (CC-Schnitte-2: each reply
+// frame as 6 bytes, then 30 ms later its last 7).
+void fake_set_answer_style(int index, int silent, int split, int doubled, int partial);
 // Intellibox: the text that answers exactly this line (without CR); the
 // default ("OK" unless set) answers every other line; an empty default
 // leaves those lines unanswered.
@@ -208,6 +227,7 @@ public:
         get(deviceCount, "fake_device_count");
         get(deviceStateRaw, "fake_device_state");
         get(unplug, "fake_unplug");
+        get(replug, "fake_replug");
         get(pushRxRaw, "fake_push_rx");
         get(writtenRaw, "fake_written");
         get(clearWritten, "fake_clear_written");
@@ -216,8 +236,10 @@ public:
         get(setCts, "fake_set_cts");
         get(ctsScript, "fake_cts_script");
         get(ctsLowForQueries, "fake_cts_low_for_queries");
+        get(ctsLowWhileFlowOff, "fake_cts_low_while_flow_off");
         get(setModemBits, "fake_set_modem_bits");
         get(setResponder, "fake_set_responder");
+        get(setAnswerStyle, "fake_set_answer_style");
         get(setIntelliboxAnswer, "fake_set_intellibox_answer");
         get(setIntelliboxDefault, "fake_set_intellibox_default");
         get(fail, "fake_fail");
@@ -244,6 +266,7 @@ public:
     decltype(&fake_device_count) deviceCount = nullptr;
     decltype(&fake_device_state) deviceStateRaw = nullptr;
     decltype(&fake_unplug) unplug = nullptr;
+    decltype(&fake_replug) replug = nullptr;
     decltype(&fake_push_rx) pushRxRaw = nullptr;
     decltype(&fake_written) writtenRaw = nullptr;
     decltype(&fake_clear_written) clearWritten = nullptr;
@@ -252,8 +275,10 @@ public:
     decltype(&fake_set_cts) setCts = nullptr;
     decltype(&fake_cts_script) ctsScript = nullptr;
     decltype(&fake_cts_low_for_queries) ctsLowForQueries = nullptr;
+    decltype(&fake_cts_low_while_flow_off) ctsLowWhileFlowOff = nullptr;
     decltype(&fake_set_modem_bits) setModemBits = nullptr;
     decltype(&fake_set_responder) setResponder = nullptr;
+    decltype(&fake_set_answer_style) setAnswerStyle = nullptr;
     decltype(&fake_set_intellibox_answer) setIntelliboxAnswer = nullptr;
     decltype(&fake_set_intellibox_default) setIntelliboxDefault = nullptr;
     decltype(&fake_fail) fail = nullptr;

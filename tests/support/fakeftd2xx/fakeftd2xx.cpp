@@ -6,6 +6,8 @@
 #define FAKE_FTD2XX_BUILDING
 #include "FakeFtd2xxControl.h"
 
+#include "../CentralUnitAnswers.h"
+
 #include <sys/mman.h>
 #include <time.h>
 
@@ -44,8 +46,6 @@ constexpr DWORD kOpenBySerialNumber = 1;
 constexpr DWORD kOpenByDescription = 2;
 constexpr int kSerialSize = 16;
 constexpr int kDescriptionSize = 64;
-constexpr int kFrameSize = 13;
-constexpr uint8_t kCr = 13;
 
 // What a failed open leaves in the handle variable.
 void *const kGarbageHandle = reinterpret_cast<void *>(uintptr_t(0xDEADBEEF00ULL));
@@ -57,6 +57,7 @@ int64_t nowNs()
     return int64_t(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+// A piece of an answer: enters the receive queue at dueNs.
 struct Pending
 {
     std::string bytes;
@@ -101,21 +102,16 @@ struct Device
     uint32_t txQueue = 0;
 
     bool cts = true;
+    bool ctsLowWhileFlowOff = false;
     std::vector<CtsStep> ctsScript;
     int ctsLowQueries = 0;
     uint32_t modemBits = 0;
 
     std::map<std::string, FT_STATUS> statuses;
 
-    int responder = FAKE_RESPONDER_NONE;
-    int delayMs = 0;
-    std::map<std::string, std::string> answers;
-    std::string defaultAnswer = "OK";
-    bool inLine = false;
-    bool addressByteDue = false;
-    std::string line;
-    std::string frame;
-    std::vector<Pending> pending;
+    // FAKE_RESPONDER_NONE answers as the 6050/6051 does: never.
+    cusim::CentralUnitAnswers answers;
+    std::deque<Pending> pending;
 };
 
 struct Injection
@@ -135,6 +131,8 @@ struct State
     uint32_t vid = 0x0403;
     uint32_t pid = 0x6001;
     uint64_t handlesGiven = 0;
+    // Handles of opens from before a device was plugged in again: dead.
+    std::vector<void *> deadHandles;
 };
 
 std::mutex gMutex;
@@ -292,76 +290,37 @@ std::vector<Device *> listed(State &s)
     return list;
 }
 
+// The pieces that are due, in order: a piece never overtakes the one
+// before it.
 void moveDueAnswers(Device &d)
 {
     const int64_t now = nowNs();
-    auto it = d.pending.begin();
-    while (it != d.pending.end()) {
-        if (it->dueNs <= now) {
-            d.rx.insert(d.rx.end(), it->bytes.begin(), it->bytes.end());
-            it = d.pending.erase(it);
-        } else {
-            ++it;
-        }
+    while (!d.pending.empty() && d.pending.front().dueNs <= now) {
+        const std::string &bytes = d.pending.front().bytes;
+        d.rx.insert(d.rx.end(), bytes.begin(), bytes.end());
+        d.pending.pop_front();
     }
-}
-
-void queueAnswer(Device &d, const std::string &answer)
-{
-    d.pending.push_back({answer, nowNs() + int64_t(d.delayMs) * 1000000LL});
-    moveDueAnswers(d);
-}
-
-void takeIntellibox(Device &d, uint8_t b)
-{
-    if (!d.inLine) {
-        if (d.addressByteDue) {
-            d.addressByteDue = false;
-        } else if (b == 'X') {
-            d.inLine = true;
-            d.line = "X";
-        } else if (b < 96 && b != 32 && b != kCr) {
-            d.addressByteDue = true;
-        }
-        return;
-    }
-    if (b != kCr) {
-        d.line += char(b);
-        return;
-    }
-    d.inLine = false;
-    auto scripted = d.answers.find(d.line);
-    d.line.clear();
-    if (scripted != d.answers.end())
-        queueAnswer(d, scripted->second + "\r]");
-    else if (!d.defaultAnswer.empty())
-        queueAnswer(d, d.defaultAnswer + "\r]");
-}
-
-void takeCCSchnitte2(Device &d, uint8_t b)
-{
-    d.frame += char(b);
-    if (d.frame.size() < size_t(kFrameSize))
-        return;
-    std::string reply = d.frame;
-    d.frame.clear();
-    reply[1] = char(uint8_t(reply[1]) | 0x01);
-    queueAnswer(d, reply);
 }
 
 void takeWritten(Device &d, const uint8_t *bytes, size_t size)
 {
     d.written.append(reinterpret_cast<const char *>(bytes), size);
-    for (size_t i = 0; i < size; ++i) {
-        if (d.responder == FAKE_RESPONDER_INTELLIBOX)
-            takeIntellibox(d, bytes[i]);
-        else if (d.responder == FAKE_RESPONDER_CCSCHNITTE2)
-            takeCCSchnitte2(d, bytes[i]);
+    const int64_t now = nowNs();
+    int64_t previousDue = d.pending.empty() ? 0 : d.pending.back().dueNs;
+    for (const cusim::AnswerPiece &piece : d.answers.take(bytes, size)) {
+        int64_t due = now + int64_t(piece.delayMs) * 1000000LL;
+        if (piece.pauseMs > 0 && due < previousDue + int64_t(piece.pauseMs) * 1000000LL)
+            due = previousDue + int64_t(piece.pauseMs) * 1000000LL;
+        d.pending.push_back({piece.bytes, due});
+        previousDue = due;
     }
+    moveDueAnswers(d);
 }
 
 bool ctsHigh(Device &d)
 {
+    if (d.ctsLowWhileFlowOff && (d.flowMode & 0x0100) == 0)
+        return false;
     if (d.ctsLowQueries > 0) {
         --d.ctsLowQueries;
         return false;
@@ -374,6 +333,11 @@ bool ctsHigh(Device &d)
     return high;
 }
 
+bool isDead(const State &s, FT_HANDLE handle)
+{
+    return handle && std::find(s.deadHandles.begin(), s.deadHandles.end(), handle) != s.deadHandles.end();
+}
+
 // The handle-only calls share their checks: injection, known handle,
 // plugged in.
 FT_STATUS checkHandle(State &s, Call &call, FT_HANDLE handle, Device **out)
@@ -383,7 +347,7 @@ FT_STATUS checkHandle(State &s, Call &call, FT_HANDLE handle, Device **out)
     if (FT_STATUS st = call.injected(d))
         return st;
     if (!d)
-        return kInvalidHandle;
+        return isDead(s, handle) ? kIoError : kInvalidHandle;
     if (!d->present)
         return kIoError;
     return kOk;
@@ -464,6 +428,12 @@ FAKE_EXPORT FT_STATUS FT_Close(FT_HANDLE ftHandle)
     Device *d = deviceByHandle(s, ftHandle);
     if (FT_STATUS st = call.injected(d))
         return call.done(st);
+    if (!d && isDead(s, ftHandle)) {
+        // A handle from before the device came back: freed, but the close
+        // reports the dead device.
+        s.deadHandles.erase(std::find(s.deadHandles.begin(), s.deadHandles.end(), ftHandle));
+        return call.done(kIoError);
+    }
     if (!d)
         return call.done(kInvalidHandle);
     // An unplugged device's handle can still be closed.
@@ -900,6 +870,27 @@ FAKE_EXPORT void fake_unplug(int index)
         d->present = false;
 }
 
+FAKE_EXPORT void fake_replug(int index)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    State &s = state();
+    Device *d = deviceByIndex(s, index);
+    if (!d || d->present)
+        return;
+    d->present = true;
+    // The device comes back as a new one: a handle still held from before
+    // stays dead, and the device can be opened again.
+    if (d->open)
+        s.deadHandles.push_back(d->handle);
+    d->open = false;
+    d->handle = nullptr;
+    d->breakOn = false;
+    d->flowMode = 0;
+    d->rx.clear();
+    d->pending.clear();
+    d->answers.forgetPartial();
+}
+
 FAKE_EXPORT void fake_push_rx(int index, const void *bytes, int size)
 {
     std::lock_guard<std::mutex> lock(gMutex);
@@ -949,6 +940,7 @@ FAKE_EXPORT void fake_set_cts(int index, int high)
         d->cts = high != 0;
         d->ctsScript.clear();
         d->ctsLowQueries = 0;
+        d->ctsLowWhileFlowOff = false;
     }
 }
 
@@ -971,6 +963,13 @@ FAKE_EXPORT void fake_cts_low_for_queries(int index, int queries)
         d->ctsLowQueries = queries > 0 ? queries : 0;
 }
 
+FAKE_EXPORT void fake_cts_low_while_flow_off(int index, int on)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (Device *d = deviceByIndex(state(), index))
+        d->ctsLowWhileFlowOff = on != 0;
+}
+
 FAKE_EXPORT void fake_set_modem_bits(int index, uint32_t bits)
 {
     std::lock_guard<std::mutex> lock(gMutex);
@@ -982,12 +981,21 @@ FAKE_EXPORT void fake_set_responder(int index, int kind, int delayMs)
 {
     std::lock_guard<std::mutex> lock(gMutex);
     if (Device *d = deviceByIndex(state(), index)) {
-        d->responder = kind;
-        d->delayMs = delayMs > 0 ? delayMs : 0;
-        d->inLine = false;
-        d->addressByteDue = false;
-        d->line.clear();
-        d->frame.clear();
+        d->answers.setUnit(kind == FAKE_RESPONDER_INTELLIBOX    ? cusim::Unit::Intellibox
+                           : kind == FAKE_RESPONDER_CCSCHNITTE2 ? cusim::Unit::CCSchnitte2
+                                                                : cusim::Unit::Interface6051);
+        d->answers.style.delayMs = delayMs > 0 ? delayMs : 0;
+    }
+}
+
+FAKE_EXPORT void fake_set_answer_style(int index, int silent, int split, int doubled, int partial)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (Device *d = deviceByIndex(state(), index)) {
+        d->answers.style.silent = silent != 0;
+        d->answers.style.split = split != 0;
+        d->answers.style.doubled = doubled != 0;
+        d->answers.style.partial = partial != 0;
     }
 }
 
@@ -995,14 +1003,14 @@ FAKE_EXPORT void fake_set_intellibox_answer(int index, const char *line, const c
 {
     std::lock_guard<std::mutex> lock(gMutex);
     if (Device *d = deviceByIndex(state(), index))
-        d->answers[line ? line : ""] = text ? text : "";
+        d->answers.setIntelliboxAnswer(line ? line : "", text ? text : "");
 }
 
 FAKE_EXPORT void fake_set_intellibox_default(int index, const char *text)
 {
     std::lock_guard<std::mutex> lock(gMutex);
     if (Device *d = deviceByIndex(state(), index))
-        d->defaultAnswer = text ? text : "";
+        d->answers.setIntelliboxDefault(text ? text : "");
 }
 
 FAKE_EXPORT void fake_fail(const char *function, int callNumber, uint32_t status)

@@ -1,0 +1,398 @@
+#pragma once
+
+// What each programming sequence puts on the line, written out once by hand:
+// the bytes, text lines and frames in order, the ticks before each, whether
+// CTS flow control is on while each goes out, and where the questions come.
+// Every link's observation is checked against these tables: the fake link
+// (unit tests), the pseudo-terminal (the simulator's recording) and the USB
+// adapter (the fake D2XX library's log of FT_Write calls). How the links
+// differ is stated in kLinks below, not in the tests.
+//
+// Needs Qt Core only. The values are literal: never derive them from the
+// sequences under test.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <span>
+
+namespace seqtables {
+
+// One thing a sequence does, in order.
+struct Item
+{
+    enum class Kind {
+        Byte,     // one command byte (`value`), one write
+        Line,     // an Intellibox text line (`text`, without its CR): each
+                  // character one write, one tick apart, then the CR
+        Frame,    // a CC-Schnitte-2 frame (`text`: 13 bytes in hex), one write
+        Question, // the question `text` (in English) is asked
+        EndIfCancelled, // a Cancel given to the question before ends the
+                        // sequence here
+    };
+    Kind kind = Kind::Byte;
+    int value = 0;
+    const char *text = "";
+    // Ticks since the last byte before (0 for the first): the first byte of
+    // a line, the frame or the byte leaves at least this long after it.
+    int gapTicks = 0;
+    // CTS flow control is on while it goes out (the CTS box ticked).
+    bool cts = true;
+};
+
+constexpr Item byte(int value, int gapTicks, bool cts = true)
+{
+    return {Item::Kind::Byte, value, "", gapTicks, cts};
+}
+constexpr Item line(const char *text, int gapTicks)
+{
+    return {Item::Kind::Line, 0, text, gapTicks, true};
+}
+constexpr Item frame(const char *hex, int gapTicks)
+{
+    return {Item::Kind::Frame, 0, hex, gapTicks, true};
+}
+constexpr Item question(const char *text)
+{
+    return {Item::Kind::Question, 0, text, 0, true};
+}
+constexpr Item endIfCancelled()
+{
+    return {Item::Kind::EndIfCancelled, 0, "", 0, true};
+}
+
+// The questions, as the English window asks them.
+inline constexpr char kReset6021[] = "Please reset the mrkl6021 by pressing GO and STOP simultaneously for several "
+                                     "seconds until '99' blinks in the display.";
+inline constexpr char kSetSpecialOptions[] =
+    "You must set the IB manually: Special option 25 = 0 and Special option 907 = 1...";
+inline constexpr char kLocoProtocol[] = "Please set manually the loco-protocol to 'Motorola old' for addr = 80...";
+inline constexpr char kProgrammingTrack[] = "Please place only the loco which you want to program onto the separate "
+                                            "programming track (PT) connected to the Intellibox...";
+inline constexpr char kOnlyThisLoco[] = "Please place only the loco which you want to program onto the tracks "
+                                        "connected to the CC-Schnitte-2...";
+
+// --- The sequences ------------------------------------------------------------
+
+// 6021 (through the 6050/6051 interface): value 80 into register 5. The
+// turn and go commands and the final go go out with CTS flow control off.
+inline constexpr int k6021Register = 5;
+inline constexpr int k6021Value = 80;
+inline constexpr Item k6021Write[] = {
+    question(kReset6021), endIfCancelled(),
+    byte(0x61, 0), byte(0x61, 10),                                                  // stop, stop
+    byte(0x00, 60, false), byte(0x50, 10, false), byte(0x0F, 10, false), byte(0x50, 10, false), // turn for 80
+    byte(0x60, 10, false),                                                          // go
+    byte(0x00, 60), byte(0x50, 10), byte(0x00, 10), byte(0x05, 10), byte(0x0F, 10), byte(0x05, 10), // register 5
+    byte(0x00, 120), byte(0x05, 10), byte(0x0F, 10), byte(0x50, 10), byte(0x00, 10), byte(0x50, 10), // value 80
+    byte(0x61, 120), byte(0x60, 60, false),                                         // stop, go
+};
+// Ticks waited after the last byte.
+inline constexpr int k6021TicksAfterLast = 10;
+
+// Intellibox: value 80 into register 5; special options neither checked
+// first nor overridden (set by hand when asked).
+inline constexpr int kIntelliboxRegister = 5;
+inline constexpr int kIntelliboxValue = 80;
+inline constexpr Item kIntelliboxWrite[] = {
+    line("X@@", 0),                                                                 // cold start
+    question(kSetSpecialOptions), endIfCancelled(),
+    question(kLocoProtocol), endIfCancelled(),
+    question(kProgrammingTrack), endIfCancelled(),
+    line("XPT1", 600),                                                              // programming track on
+    byte(0, 60), byte(80, 10), byte(15, 10), byte(80, 10),                          // turn for 80
+    line("XPT0", 60),                                                               // programming track off
+    byte(0, 60), byte(80, 10), byte(0, 10), byte(5, 10), byte(15, 10), byte(5, 10), // register 5
+    byte(0, 120), byte(5, 10), byte(15, 10), byte(80, 10), byte(0, 10), byte(80, 10), // value 80
+    byte(97, 120), byte(96, 60, false),                                             // stop, go
+    line("XPT1", 10),                                                               // programming track on
+};
+
+// Intellibox as above, with the special options overridden by command
+// (the override box ticked).
+inline constexpr Item kIntelliboxWriteOverride[] = {
+    line("X@@", 0),                                                                 // cold start
+    line("XID1", 600), line("XNR0", 60),                                            // 907 := 1, 25 := 0
+    question(kLocoProtocol), endIfCancelled(),
+    question(kProgrammingTrack), endIfCancelled(),
+    line("XPT1", 60),                                                               // programming track on
+    byte(0, 60), byte(80, 10), byte(15, 10), byte(80, 10),                          // turn for 80
+    line("XPT0", 60),                                                               // programming track off
+    byte(0, 60), byte(80, 10), byte(0, 10), byte(5, 10), byte(15, 10), byte(5, 10), // register 5
+    byte(0, 120), byte(5, 10), byte(15, 10), byte(80, 10), byte(0, 10), byte(80, 10), // value 80
+    byte(97, 120), byte(96, 60, false),                                             // stop, go
+    line("XPT1", 10),                                                               // programming track on
+};
+
+// Intellibox as the first, with the special options checked first (the
+// precheck box ticked): two queries three seconds apart.
+inline constexpr Item kIntelliboxWritePrecheck[] = {
+    line("XSO907", 0), line("XSO25", 180),                                          // the queries
+    line("X@@", 180),                                                               // cold start
+    question(kSetSpecialOptions), endIfCancelled(),
+    question(kLocoProtocol), endIfCancelled(),
+    question(kProgrammingTrack), endIfCancelled(),
+    line("XPT1", 600),                                                              // programming track on
+    byte(0, 60), byte(80, 10), byte(15, 10), byte(80, 10),                          // turn for 80
+    line("XPT0", 60),                                                               // programming track off
+    byte(0, 60), byte(80, 10), byte(0, 10), byte(5, 10), byte(15, 10), byte(5, 10), // register 5
+    byte(0, 120), byte(5, 10), byte(15, 10), byte(80, 10), byte(0, 10), byte(80, 10), // value 80
+    byte(97, 120), byte(96, 60, false),                                             // stop, go
+    line("XPT1", 10),                                                               // programming track on
+};
+inline constexpr int kIntelliboxTicksAfterLast = 10;
+
+// CC-Schnitte-2: value 6 into register 29 of the DCC loco with address 3
+// (loc id 0xC003). The question comes before the go frame; the go frame
+// goes out even when the user cancels (the track is powered either way).
+inline constexpr int kCCSchnitte2Address = 3; // DCC
+inline constexpr int kCCSchnitte2Register = 29;
+inline constexpr int kCCSchnitte2Value = 6;
+inline constexpr Item kCCSchnitte2Write[] = {
+    question(kOnlyThisLoco),
+    frame("00000300050000000001000000", 0),                                         // go
+    endIfCancelled(),
+    frame("00100300080000C003001D0600", 0),                                         // the new value
+};
+inline constexpr int kCCSchnitte2TicksAfterLast = 0;
+
+// --- The links ----------------------------------------------------------------
+
+enum class LinkKind { FakeLink, PseudoTerminal, Usb };
+
+// How each link writes a table and how a test sees it.
+struct LinkRule
+{
+    LinkKind kind;
+    const char *name;
+    // A gap seen may be this many ticks shorter or longer than the table's.
+    int earlyTicks;
+    int lateTicks;
+    // The observer sees each write whole (the fake link's record, the
+    // FT_Write log). A pseudo-terminal's simulator sees bytes: the bytes of
+    // one write (a frame) arrive within a tick, and a byte may be read up to
+    // a tick late, which shortens the gap after it.
+    bool seesWrites;
+    // The link waits after each write until its bytes have left the line
+    // (a serial port drains; the USB adapter's write timeout bounds FT_Write
+    // and nothing is waited for).
+    bool drainsEachWrite;
+    // The link can report CTS, so the writes made with flow control on are
+    // paced by it. A pseudo-terminal cannot: its CTS state is not paced on,
+    // only its flow-control setting (CRTSCTS) is seen.
+    bool reportsCts;
+    // Before each write made with flow control on, and only then, CTS is
+    // read once (FT_GetModemStatus in the log).
+    bool readsCtsBeforePacedWrite;
+};
+
+inline constexpr LinkRule kFakeLink = {LinkKind::FakeLink, "fake link", 0, 0, true, false, false, false};
+inline constexpr LinkRule kPseudoTerminal = {LinkKind::PseudoTerminal, "pseudo-terminal", 1, 6, false, true, false, false};
+inline constexpr LinkRule kUsb = {LinkKind::Usb, "USB adapter", 1, 6, true, false, true, true};
+inline constexpr LinkRule kLinks[] = {kFakeLink, kPseudoTerminal, kUsb};
+
+// --- Reading a table ------------------------------------------------------------
+
+using Items = std::span<const Item>;
+
+// Every table, for tests that run them all.
+struct Table
+{
+    const char *name;
+    Items items;
+    int ticksAfterLast; // ticks waited after the last write
+};
+inline constexpr Table kTables[] = {
+    {"6021", k6021Write, k6021TicksAfterLast},
+    {"Intellibox", kIntelliboxWrite, kIntelliboxTicksAfterLast},
+    {"Intellibox, override", kIntelliboxWriteOverride, kIntelliboxTicksAfterLast},
+    {"Intellibox, precheck", kIntelliboxWritePrecheck, kIntelliboxTicksAfterLast},
+    {"CC-Schnitte-2", kCCSchnitte2Write, kCCSchnitte2TicksAfterLast},
+};
+
+// One write the table expects: one byte, one character of a line or its CR,
+// or a whole frame.
+struct Write
+{
+    QByteArray bytes;
+    int gapTicks = 0;
+    bool cts = true;
+};
+
+namespace detail {
+inline void appendWrites(QList<Write> &out, const Item &item)
+{
+    switch (item.kind) {
+    case Item::Kind::Byte:
+        out.append({QByteArray(1, char(item.value)), item.gapTicks, item.cts});
+        break;
+    case Item::Kind::Line: {
+        // The characters one tick apart, then the CR a tick after the last.
+        const QByteArray text(item.text);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out.append({text.mid(i, 1), i == 0 ? item.gapTicks : 1, item.cts});
+        out.append({QByteArray(1, '\r'), text.isEmpty() ? item.gapTicks : 1, item.cts});
+        break;
+    }
+    case Item::Kind::Frame:
+        out.append({QByteArray::fromHex(item.text), item.gapTicks, item.cts});
+        break;
+    case Item::Kind::Question:
+    case Item::Kind::EndIfCancelled:
+        break;
+    }
+}
+} // namespace detail
+
+// Every write of the whole sequence (every question answered Continue).
+inline QList<Write> writesOf(Items items)
+{
+    QList<Write> out;
+    for (const Item &item : items)
+        detail::appendWrites(out, item);
+    return out;
+}
+
+// The writes made when question number `cancelled` (0 = the first) is
+// answered Cancel and those before it Continue.
+inline QList<Write> writesIfCancelled(Items items, int cancelled)
+{
+    QList<Write> out;
+    int asked = -1;
+    for (const Item &item : items) {
+        if (item.kind == Item::Kind::Question)
+            ++asked;
+        if (item.kind == Item::Kind::EndIfCancelled && asked == cancelled)
+            break;
+        detail::appendWrites(out, item);
+    }
+    return out;
+}
+
+// All bytes of the writes, in order.
+inline QByteArray bytesOf(const QList<Write> &writes)
+{
+    QByteArray out;
+    for (const Write &w : writes)
+        out += w.bytes;
+    return out;
+}
+
+// The questions, in order.
+inline QStringList questionsOf(Items items)
+{
+    QStringList out;
+    for (const Item &item : items)
+        if (item.kind == Item::Kind::Question)
+            out << QString::fromUtf8(item.text);
+    return out;
+}
+
+// Writes and questions in one ordered log, every question answered
+// Continue: "write <hex>" (a line's characters each their own write) and
+// "ask <question>".
+inline QStringList logOf(Items items)
+{
+    QStringList out;
+    for (const Item &item : items) {
+        if (item.kind == Item::Kind::Question) {
+            out << QStringLiteral("ask ") + QString::fromUtf8(item.text);
+            continue;
+        }
+        QList<Write> writes;
+        detail::appendWrites(writes, item);
+        for (const Write &w : writes)
+            out << QStringLiteral("write ") + QString::fromLatin1(w.bytes.toHex());
+    }
+    return out;
+}
+
+// The ticks from the first write to the last (the tables' ...TicksAfterLast
+// give the wait after it).
+inline int ticksOf(const QList<Write> &writes)
+{
+    int ticks = 0;
+    for (qsizetype i = 1; i < writes.size(); ++i)
+        ticks += writes[i].gapTicks;
+    return ticks;
+}
+
+// --- Checking a link's observation --------------------------------------------
+
+// One write (or, on a link that sees bytes, one byte) as a link saw it.
+struct Seen
+{
+    QByteArray bytes;
+    double tick = 0; // when, in ticks from any origin (fractions allowed)
+    bool cts = true; // CTS flow control was on
+    bool ctsRead = false; // CTS was read since the write before
+};
+
+// What is wrong with what a link saw, in words that say which write, which
+// bytes, which gap; empty when it agrees with the table. On a link that sees
+// bytes, `seen` holds one entry per byte: the bytes are put together into
+// the table's writes, and the bytes of one write must arrive within a tick.
+inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const LinkRule &rule)
+{
+    QList<Seen> got;
+    if (rule.seesWrites) {
+        got = seen;
+    } else {
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < want.size() && at < seen.size(); ++i) {
+            Seen write = seen[at];
+            for (qsizetype k = 1; k < want[i].bytes.size() && at + k < seen.size(); ++k) {
+                if (seen[at + k].tick - write.tick >= 1)
+                    return QStringLiteral("write %1: its byte %2 came %3 ticks after its first")
+                        .arg(i).arg(k).arg(seen[at + k].tick - write.tick);
+                write.bytes += seen[at + k].bytes;
+            }
+            at += want[i].bytes.size();
+            got.append(write);
+        }
+        if (at < seen.size())
+            got.append(seen.mid(at)); // more than the table: counted below
+    }
+    QByteArray all;
+    for (const Seen &s : seen)
+        all += s.bytes;
+    if (got.size() != want.size() || all.size() != bytesOf(want).size())
+        return QStringLiteral("%1: %2 writes, expected %3 (%4, expected %5)")
+            .arg(QLatin1String(rule.name))
+            .arg(got.size())
+            .arg(want.size())
+            .arg(QString::fromLatin1(all.toHex(' ')), QString::fromLatin1(bytesOf(want).toHex(' ')));
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        if (got[i].bytes != want[i].bytes)
+            return QStringLiteral("write %1 is %2, expected %3")
+                .arg(i)
+                .arg(QString::fromLatin1(got[i].bytes.toHex(' ')), QString::fromLatin1(want[i].bytes.toHex(' ')));
+        if (got[i].cts != want[i].cts)
+            return QStringLiteral("write %1 (%2) went out with CTS flow control %3, expected %4")
+                .arg(i)
+                .arg(QString::fromLatin1(want[i].bytes.toHex(' ')))
+                .arg(got[i].cts ? "on" : "off", want[i].cts ? "on" : "off");
+        if (rule.readsCtsBeforePacedWrite && got[i].ctsRead != want[i].cts)
+            return QStringLiteral("write %1 (%2): CTS %3 read before it")
+                .arg(i)
+                .arg(QString::fromLatin1(want[i].bytes.toHex(' ')))
+                .arg(got[i].ctsRead ? "was" : "was not");
+        if (i == 0)
+            continue;
+        const double gap = got[i].tick - got[i - 1].tick;
+        if (gap < want[i].gapTicks - rule.earlyTicks || gap > want[i].gapTicks + rule.lateTicks)
+            return QStringLiteral("write %1 (%2): %3 ticks after the write before, expected %4 (-%5/+%6)")
+                .arg(i)
+                .arg(QString::fromLatin1(want[i].bytes.toHex(' ')))
+                .arg(std::round(gap * 10) / 10)
+                .arg(want[i].gapTicks)
+                .arg(rule.earlyTicks)
+                .arg(rule.lateTicks);
+    }
+    return {};
+}
+
+} // namespace seqtables
