@@ -10,6 +10,7 @@
 #include "FakeClock.h"
 #include "FakeHost.h"
 #include "FakeLink.h"
+#include "SequenceTables.h"
 
 #include <QTest>
 #include <memory>
@@ -21,13 +22,44 @@ using fakes::FakeLink;
 
 namespace {
 
-const QByteArray k6021Bytes = QByteArray::fromHex("61 61 00 50 0f 50 60 00 50 00 05 0f 05 00 05 0f 50 00 50 61 60");
-const QByteArray kIntelliboxBytes = QByteArray("X@@\rXID1\rXNR0\rXPT1\r") + QByteArray::fromHex("00 50 0f 50")
-    + QByteArray("XPT0\r") + QByteArray::fromHex("00 50 00 05 0f 05 00 05 0f 50 00 50 61 60") + QByteArray("XPT1\r");
 const QByteArray kGoFrame = QByteArray::fromHex("00000300050000000001000000");
 const QByteArray kStopFrame = QByteArray::fromHex("00000300050000000000000000");
-// Register 29 := 6 of the DCC loco at address 3 (loc id C003).
-const QByteArray kCv29Frame = QByteArray::fromHex("00100300080000C003001D0600");
+
+// The table of each central unit's write, as the fake window answers it
+// (every question Continue, the Intellibox's override box ticked).
+seqtables::Items tableOf(CentralUnit unit)
+{
+    switch (unit) {
+    case CentralUnit::Mrkl6021:
+        return seqtables::k6021Write;
+    case CentralUnit::Intellibox:
+        return seqtables::kIntelliboxWriteOverride;
+    case CentralUnit::CCSchnitte2:
+        break;
+    }
+    return seqtables::kCCSchnitte2Write;
+}
+
+QList<seqtables::Seen> seenOn(const FakeLink &link)
+{
+    QList<seqtables::Seen> seen;
+    for (const fakes::Written &w : link.writes)
+        seen.append({w.bytes, double(w.tick), w.cts, false});
+    return seen;
+}
+
+// The log's questions and writes, in the tables' words.
+QStringList asksAndWrites(const QStringList &log)
+{
+    QStringList out;
+    for (const QString &entry : log) {
+        if (entry.startsWith(QLatin1String("ask ")))
+            out << entry.section(QStringLiteral(" -> "), 0, 0);
+        else if (entry.startsWith(QLatin1String("write ")))
+            out << QStringLiteral("write ") + entry.mid(6).remove(u' ');
+    }
+    return out;
+}
 
 PortRef serialPort()
 {
@@ -120,14 +152,15 @@ engine::WriteRequest TestProgrammer::request(CentralUnit unit, const PortRef &po
     engine::WriteRequest r;
     r.unit = unit;
     r.port = port;
+    // The register, value and address the tables were written for.
     if (unit == CentralUnit::CCSchnitte2) {
-        r.regV = 29;
-        r.value = 6;
-        r.address = 3;
+        r.regV = seqtables::kCCSchnitte2Register;
+        r.value = seqtables::kCCSchnitte2Value;
+        r.address = seqtables::kCCSchnitte2Address;
         r.dcc = true;
     } else {
-        r.regV = 5;
-        r.value = 80;
+        r.regV = seqtables::k6021Register;
+        r.value = seqtables::k6021Value;
     }
     return r;
 }
@@ -136,24 +169,18 @@ void TestProgrammer::writeGoesToTheLinkOfItsPort_data()
 {
     QTest::addColumn<int>("unit");
     QTest::addColumn<bool>("usb");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("writes");
-    QTest::newRow("6021 serial") << 0 << false << k6021Bytes << 21;
-    QTest::newRow("6021 USB") << 0 << true << k6021Bytes << 21;
-    // Text lines go out a character at a time.
-    QTest::newRow("Intellibox serial") << 1 << false << kIntelliboxBytes << int(kIntelliboxBytes.size());
-    QTest::newRow("Intellibox USB") << 1 << true << kIntelliboxBytes << int(kIntelliboxBytes.size());
-    // Frames go out whole.
-    QTest::newRow("CC-Schnitte-2 serial") << 2 << false << kGoFrame + kCv29Frame << 2;
-    QTest::newRow("CC-Schnitte-2 USB") << 2 << true << kGoFrame + kCv29Frame << 2;
+    QTest::newRow("6021 serial") << 0 << false;
+    QTest::newRow("6021 USB") << 0 << true;
+    QTest::newRow("Intellibox serial") << 1 << false;
+    QTest::newRow("Intellibox USB") << 1 << true;
+    QTest::newRow("CC-Schnitte-2 serial") << 2 << false;
+    QTest::newRow("CC-Schnitte-2 USB") << 2 << true;
 }
 
 void TestProgrammer::writeGoesToTheLinkOfItsPort()
 {
     QFETCH(int, unit);
     QFETCH(bool, usb);
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, writes);
     FakeLink &used = usb ? *m_usb : *m_serial;
     FakeLink &other = usb ? *m_serial : *m_usb;
     engine::WriteRequest r = request(CentralUnit(unit), usb ? usbPort() : serialPort());
@@ -161,8 +188,10 @@ void TestProgrammer::writeGoesToTheLinkOfItsPort()
     QVERIFY(m_programmer->writeRegister(r));
     QCOMPARE(used.opened, QList<PortRef>{r.port});
     QCOMPARE(used.openedWith.first().baud, 9600);
-    QCOMPARE(used.all(), bytes);
-    QCOMPARE(used.writes.size(), writes);
+    const seqtables::Items table = tableOf(CentralUnit(unit));
+    const QString diff = seqtables::mismatch(seenOn(used), seqtables::writesOf(table), seqtables::kFakeLink);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    QCOMPARE(m_host->questions, seqtables::questionsOf(table));
     QVERIFY(other.opened.isEmpty());
     QVERIFY(other.writes.isEmpty());
     QCOMPARE(m_host->beeps, 0);
@@ -223,30 +252,32 @@ void TestProgrammer::refusedWritesSendNothing()
 void TestProgrammer::ccSchnitte2AsksBeforeTheTrackGoesLive_data()
 {
     QTest::addColumn<bool>("answer");
-    QTest::addColumn<QStringList>("log");
-    const QString go = QStringLiteral("write 00 00 03 00 05 00 00 00 00 01 00 00 00");
-    const QString cv = QStringLiteral("write 00 10 03 00 08 00 00 c0 03 00 1d 06 00");
-    const QString asked = QStringLiteral("ask Please place only the loco which you want to program onto the tracks "
-                                         "connected to the CC-Schnitte-2... -> ");
-    QTest::newRow("continue") << true
-                              << QStringList{QStringLiteral("message 19"), asked + QStringLiteral("continue"),
-                                             QStringLiteral("message 3"), go, QStringLiteral("message 5"), cv};
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("continue") << true << QStringList{QStringLiteral("message 19"), QStringLiteral("ask"),
+                                                     QStringLiteral("message 3"), QStringLiteral("write"),
+                                                     QStringLiteral("message 5"), QStringLiteral("write")};
     // The track is switched on even when the user cancels, but only after
     // the question was answered.
-    QTest::newRow("cancel") << false
-                            << QStringList{QStringLiteral("message 19"), asked + QStringLiteral("cancel"),
-                                           QStringLiteral("message 3"), go};
+    QTest::newRow("cancel") << false << QStringList{QStringLiteral("message 19"), QStringLiteral("ask"),
+                                                    QStringLiteral("message 3"), QStringLiteral("write")};
 }
 
 void TestProgrammer::ccSchnitte2AsksBeforeTheTrackGoesLive()
 {
     QFETCH(bool, answer);
-    QFETCH(QStringList, log);
+    QFETCH(QStringList, messages);
     m_host->answers = {answer};
     engine::WriteRequest r = request(CentralUnit::CCSchnitte2, serialPort());
     r.settings.doBreak = false;
     QCOMPARE(m_programmer->writeRegister(r), answer);
-    QCOMPARE(m_log, log);
+    QStringList want = seqtables::logOf(seqtables::kCCSchnitte2Write);
+    if (!answer)
+        want = want.mid(0, 2);
+    QCOMPARE(asksAndWrites(m_log), want);
+    QStringList steps;
+    for (const QString &entry : m_log)
+        steps << (entry.startsWith(QLatin1String("message")) ? entry : entry.section(u' ', 0, 0));
+    QCOMPARE(steps, messages);
 }
 
 void TestProgrammer::directCommands_data()
@@ -333,7 +364,7 @@ void TestProgrammer::guardKeepsASecondUserOff()
     QCOMPARE(beepsDuringWrite, 4);
     QVERIFY(!secondWrite);
     QCOMPARE(checkDuringWrite, std::nullopt);
-    QCOMPARE(m_serial->all(), k6021Bytes);
+    QCOMPARE(m_serial->all(), seqtables::bytesOf(seqtables::writesOf(seqtables::k6021Write)));
     QCOMPARE(m_serial->opened.size(), 2);
     QVERIFY(!engine::LineBusy::held());
 
@@ -410,7 +441,7 @@ void TestProgrammer::lossOfTheLine_data()
     QTest::newRow("6021 in the wait before the last byte") << 0 << -1 << 20 << false << failed;
     QTest::newRow("6021 in the wait after the last byte") << 0 << -1 << 21 << true << after;
     QTest::newRow("Intellibox in the wait after the last line")
-        << 1 << -1 << int(kIntelliboxBytes.size()) << true << after;
+        << 1 << -1 << int(seqtables::writesOf(seqtables::kIntelliboxWriteOverride).size()) << true << after;
     QTest::newRow("CC-Schnitte-2 at the value frame") << 2 << 1 << -1 << false << failed;
 }
 

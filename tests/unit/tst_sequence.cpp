@@ -16,6 +16,7 @@
 #include "FakeClock.h"
 #include "FakeHost.h"
 #include "FakeLink.h"
+#include "SequenceTables.h"
 
 #include <QTest>
 #include <functional>
@@ -27,38 +28,12 @@ using fakes::FakeHost;
 using fakes::FakeLink;
 using fakes::Written;
 
-// One expected write: its bytes, the ticks since the write before, and
-// whether CTS flow control was on when it went out.
-struct Expect {
-    const char *bytes;
-    int gap;
-    bool cts;
-};
-
-// An empty expected text stands for the zero byte.
-QByteArray expectedBytes(const Expect &e)
+QList<seqtables::Seen> seenOn(const FakeLink &link)
 {
-    return *e.bytes ? QByteArray(e.bytes) : QByteArray(1, '\0');
-}
-
-QString describe(const QList<Written> &got, const QList<Expect> &want)
-{
-    QString out;
-    for (int i = 0; i < qMax(got.size(), want.size()); ++i) {
-        const QString g = i < got.size() ? QStringLiteral("%1 +%2 cts %3")
-                                                .arg(QString::fromLatin1(got[i].bytes.toHex(' ')))
-                                                .arg(i ? got[i].tick - got[i - 1].tick : 0)
-                                                .arg(got[i].cts)
-                                          : QStringLiteral("-");
-        const QString w = i < want.size() ? QStringLiteral("%1 +%2 cts %3")
-                                                 .arg(QString::fromLatin1(expectedBytes(want[i]).toHex(' ')))
-                                                 .arg(want[i].gap)
-                                                 .arg(want[i].cts)
-                                           : QStringLiteral("-");
-        if (g != w)
-            return QStringLiteral("write %1: got %2, expected %3").arg(i).arg(g, w);
-    }
-    return out;
+    QList<seqtables::Seen> seen;
+    for (const Written &w : link.writes)
+        seen.append({w.bytes, double(w.tick), w.cts, false});
+    return seen;
 }
 
 } // namespace
@@ -105,15 +80,8 @@ void TestSequence::run6021()
     FakeHost host;
     QVERIFY(engine::RunProgramming(link, engine::Sequence6021(5, 80, QStringLiteral("reset?")), host));
     // The turn and go bytes go out with CTS off, and the final go.
-    const QList<Expect> want = {
-        {"\x61", 0, true},   {"\x61", 10, true},   {"", 60, false}, {"\x50", 10, false}, {"\x0f", 10, false},
-        {"\x50", 10, false}, {"\x60", 10, false},  {"", 60, true},  {"\x50", 10, true},  {"", 10, true},
-        {"\x05", 10, true},  {"\x0f", 10, true},   {"\x05", 10, true},  {"", 120, true}, {"\x05", 10, true},
-        {"\x0f", 10, true},  {"\x50", 10, true},   {"", 10, true},  {"\x50", 10, true},  {"\x61", 120, true},
-        {"\x60", 60, false},
-    };
-    QCOMPARE(link.all(), QByteArray::fromHex("61 61 00 50 0f 50 60 00 50 00 05 0f 05 00 05 0f 50 00 50 61 60"));
-    const QString diff = describe(link.writes, want);
+    const QString diff =
+        seqtables::mismatch(seenOn(link), seqtables::writesOf(seqtables::k6021Write), seqtables::kFakeLink);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     QCOMPARE(m_clock->now, 580);
     QCOMPARE(host.steps, QList<int>({0, 1, 2, 3, 4, 5, 6}));
@@ -132,21 +100,8 @@ void TestSequence::runIntelliboxWithOverride()
         link, engine::SequenceIntellibox(5, 80, false, {QStringLiteral("q13"), QStringLiteral("q14"), QStringLiteral("q15")}),
         host));
     // Text characters one tick apart; the waits before each command.
-    const QList<Expect> want = {
-        {"X", 0, true},  {"@", 1, true},   {"@", 1, true},   {"\r", 1, true},                    // cold start
-        {"X", 600, true}, {"I", 1, true},  {"D", 1, true},   {"1", 1, true},  {"\r", 1, true},  // 907 := 1
-        {"X", 60, true}, {"N", 1, true},   {"R", 1, true},   {"0", 1, true},  {"\r", 1, true},  // 25 := 0
-        {"X", 60, true}, {"P", 1, true},   {"T", 1, true},   {"1", 1, true},  {"\r", 1, true},  // track on
-        {"", 60, true},  {"P", 10, true},  {"\x0f", 10, true}, {"P", 10, true},                 // turn for 80
-        {"X", 60, true}, {"P", 1, true},   {"T", 1, true},   {"0", 1, true},  {"\r", 1, true},  // track off
-        {"", 60, true},  {"P", 10, true},  {"", 10, true},   {"\x05", 10, true}, {"\x0f", 10, true},
-        {"\x05", 10, true},                                                                      // register 5
-        {"", 120, true}, {"\x05", 10, true}, {"\x0f", 10, true}, {"P", 10, true}, {"", 10, true},
-        {"P", 10, true},                                                                         // value 80
-        {"a", 120, true}, {"`", 60, false},                                                      // stop, go
-        {"X", 10, true}, {"P", 1, true},   {"T", 1, true},   {"1", 1, true},  {"\r", 1, true},  // track on
-    };
-    const QString diff = describe(link.writes, want);
+    const QString diff = seqtables::mismatch(seenOn(link), seqtables::writesOf(seqtables::kIntelliboxWriteOverride),
+                                             seqtables::kFakeLink);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     QCOMPARE(host.steps, QList<int>({10, 11, 12, 14, 15, 16, 2, 18, 4, 5, 6, 16}));
     QCOMPARE(host.questions, QStringList({QStringLiteral("q14"), QStringLiteral("q15")}));
@@ -213,11 +168,10 @@ void TestSequence::runCCSchnitte2_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QList<int>>("steps");
-    const QByteArray go = QByteArray::fromHex("00000300050000000001000000");
-    const QByteArray cv = QByteArray::fromHex("001003000800 00C003001D0600");
-    QTest::newRow("continue") << true << go + cv << QList<int>{19, 3, 5};
+    using namespace seqtables;
+    QTest::newRow("continue") << true << bytesOf(writesOf(kCCSchnitte2Write)) << QList<int>{19, 3, 5};
     // The track is switched on even when the user cancels.
-    QTest::newRow("cancel") << false << go << QList<int>{19, 3};
+    QTest::newRow("cancel") << false << bytesOf(writesIfCancelled(kCCSchnitte2Write, 0)) << QList<int>{19, 3};
 }
 
 void TestSequence::runCCSchnitte2()
@@ -231,7 +185,10 @@ void TestSequence::runCCSchnitte2()
     CANMaster13 frames;
     frames.Init();
     const bool done = engine::RunProgramming(
-        link, engine::SequenceCCSchnitte2(frames.Freigabe(), frames.SetCVsingle(engine::LocIdOf(3, true), 29, 6),
+        link, engine::SequenceCCSchnitte2(frames.Freigabe(),
+                                          frames.SetCVsingle(engine::LocIdOf(seqtables::kCCSchnitte2Address, true),
+                                                             seqtables::kCCSchnitte2Register,
+                                                             seqtables::kCCSchnitte2Value),
                                           QStringLiteral("only this loco?")),
         host);
     QCOMPARE(done, answer);
