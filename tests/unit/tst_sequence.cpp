@@ -78,7 +78,7 @@ void TestSequence::run6021()
 {
     FakeLink link(*m_clock);
     FakeHost host;
-    QVERIFY(engine::RunProgramming(link, engine::Sequence6021(5, 80, QStringLiteral("reset?")), host));
+    QVERIFY(engine::RunProgramming(link, engine::Sequence6021(seqtables::k6021Register, seqtables::k6021Value, QStringLiteral("reset?")), host));
     // The turn and go bytes go out with CTS off, and the final go.
     const QString diff =
         seqtables::mismatch(seenOn(link), seqtables::writesOf(seqtables::k6021Write), seqtables::kFakeLink);
@@ -97,7 +97,7 @@ void TestSequence::runIntelliboxWithOverride()
     FakeHost host;
     host.overrideTicked = true;
     QVERIFY(engine::RunProgramming(
-        link, engine::SequenceIntellibox(5, 80, false, {QStringLiteral("q13"), QStringLiteral("q14"), QStringLiteral("q15")}),
+        link, engine::SequenceIntellibox(seqtables::kIntelliboxRegister, seqtables::kIntelliboxValue, false, {QStringLiteral("q13"), QStringLiteral("q14"), QStringLiteral("q15")}),
         host));
     // Text characters one tick apart; the waits before each command.
     const QString diff = seqtables::mismatch(seenOn(link), seqtables::writesOf(seqtables::kIntelliboxWriteOverride),
