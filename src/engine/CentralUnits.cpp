@@ -7,6 +7,8 @@
 #include "engine/SequenceIntellibox.h"
 #include "texts/ShellTexts.h"
 
+#include <iterator>
+
 namespace engine {
 
 namespace {
@@ -38,15 +40,15 @@ std::optional<Sequence> writeCCSchnitte2(const WriteRequest &r, CANMaster13 *fra
 // Register and value travel as address bytes through the 6021 and the
 // Intellibox; the CC-Schnitte-2 carries registers up to 1024 in a frame.
 const CentralUnitProfile kProfiles[] = {
-    {CentralUnit::Mrkl6021, 1, 255, 0, 255,
+    {CentralUnit::Mrkl6021, "Mrkl6021/6051", 1, 255, 0, 255,
      /*addressed*/ false, /*framedReplies*/ false, /*frameCommands*/ false,
      /*line*/ {4, 3, 0, 2, true}, /*untickTranslateZero*/ false,
      /*showsIntelliboxOptions*/ false, /*showsAddress*/ false, /*showsF0AndProtocols*/ false, write6021},
-    {CentralUnit::Intellibox, 1, 255, 0, 255,
+    {CentralUnit::Intellibox, "Intellibox 1 / IR", 1, 255, 0, 255,
      false, false, false,
      {-1, 3, 0, 2, true}, false,
      true, false, false, writeIntellibox},
-    {CentralUnit::CCSchnitte2, 1, 1024, 0, 255,
+    {CentralUnit::CCSchnitte2, "CC-Schnitte-2", 1, 1024, 0, 255,
      true, true, true,
      {17, 3, 0, 0, false}, true,
      false, true, true, writeCCSchnitte2},
@@ -63,13 +65,18 @@ const CentralUnitProfile &ProfileOf(CentralUnit unit)
     return kProfiles[0];
 }
 
+QStringList CentralUnitMenuRows()
+{
+    QStringList rows;
+    for (const CentralUnitProfile &p : kProfiles)
+        rows << QString::fromLatin1(p.menuText);
+    return rows;
+}
+
 const CentralUnitProfile *ProfileOfRow(int row)
 {
-    for (const CentralUnitProfile &p : kProfiles) {
-        if (int(p.unit) == row)
-            return &p;
-    }
-    return nullptr;
+    // The menu lists the profiles in the table's order.
+    return row >= 0 && row < int(std::size(kProfiles)) ? &kProfiles[row] : nullptr;
 }
 
 bool AddressFits(qint32 address, bool dcc)

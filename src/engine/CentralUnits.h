@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class CANMaster13;
@@ -27,6 +28,8 @@ struct DefaultLineRows {
 // Everything that differs between central units, in one row each.
 struct CentralUnitProfile {
     CentralUnit unit;
+    // Its row in the central-unit menu.
+    const char *menuText;
     // What a write can carry.
     qint32 regVMin, regVMax;
     qint32 valueMin, valueMax;
@@ -54,6 +57,8 @@ struct CentralUnitProfile {
 };
 
 const CentralUnitProfile &ProfileOf(CentralUnit unit);
+// The rows of the central-unit menu, one per profile, in the units' order.
+QStringList CentralUnitMenuRows();
 // The profile of a row of the central-unit menu; nullptr for any other row.
 const CentralUnitProfile *ProfileOfRow(int row);
 

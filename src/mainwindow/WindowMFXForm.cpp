@@ -1,3 +1,4 @@
+#include "engine/CentralUnits.h"
 #include "framework/FormPlacement.h"
 #include "mainwindow/WindowMFXForm.h"
 
@@ -153,10 +154,7 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
     ProgressWheelProgramming->hide();
     StaticTextDevice = label(w, "StaticTextDevice", window, 20, 4, 108, 40, 0,
                                QStringLiteral("Digital controlling unit:"), true);
-    PopupMenuDevice = popup(w, "PopupMenuDevice", 130, 10, 150, 20, 0,
-                              {QStringLiteral("Mrkl6021/6051"), QStringLiteral("Intellibox 1 / IR"),
-                               QStringLiteral("CC-Schnitte-2")},
-                              0);
+    PopupMenuDevice = popup(w, "PopupMenuDevice", 130, 10, 150, 20, 0, engine::CentralUnitMenuRows(), 0);
     GroupBoxReply = place(new QGroupBox(w), "GroupBoxReply", window, 5, 340, 280, 50, 0);
     StaticTextReply = label(GroupBoxReply, "StaticTextReply", QPoint(5, 340), 11, 346, 269, 37, 10, {}, true, false);
     CheckBoxIBprecheckSO = checkBox(w, "CheckBoxIBprecheckSO", window, 20, 210, 155, 30, 9,

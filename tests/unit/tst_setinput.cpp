@@ -116,6 +116,8 @@ void TestSetInput::profiles()
     QCOMPARE(engine::ProfileOfRow(2)->unit, CentralUnit::CCSchnitte2);
     QVERIFY(!engine::ProfileOfRow(-1));
     QVERIFY(!engine::ProfileOfRow(3));
+    QCOMPARE(engine::CentralUnitMenuRows(),
+             QStringList({"Mrkl6021/6051", "Intellibox 1 / IR", "CC-Schnitte-2"}));
     const auto &m = engine::ProfileOf(CentralUnit::Mrkl6021);
     const auto &ib = engine::ProfileOf(CentralUnit::Intellibox);
     const auto &cc = engine::ProfileOf(CentralUnit::CCSchnitte2);
