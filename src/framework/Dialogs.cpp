@@ -18,6 +18,12 @@ QWidget *ownerOf(QWidget *window)
     return window;
 }
 
+QPointer<QWidget> &scopedOwner()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 QPointer<QWidget> &lastActive()
 {
     static QPointer<QWidget> window;
@@ -44,8 +50,21 @@ UiHooks &uiHooks()
     return hooks;
 }
 
+DialogOwnerScope::DialogOwnerScope(QWidget *owner)
+    : m_previous(scopedOwner())
+{
+    scopedOwner() = owner;
+}
+
+DialogOwnerScope::~DialogOwnerScope()
+{
+    scopedOwner() = m_previous;
+}
+
 QWidget *DialogOwner()
 {
+    if (QWidget *owner = scopedOwner(); owner && owner->isVisible())
+        return owner;
     if (QWidget *owner = ownerOf(QApplication::activeWindow()))
         return owner;
     QWidget *last = lastActive();

@@ -21,6 +21,21 @@ UiHooks &uiHooks();
 // active last and is still shown; nullptr when there is none.
 QWidget *DialogOwner();
 
+// For its lifetime, the boxes and questions shown belong to `owner` (while
+// it is shown), whichever window is active: a write's questions belong to the
+// main window even when the user has brought another window to the front.
+class DialogOwnerScope
+{
+public:
+    explicit DialogOwnerScope(QWidget *owner);
+    ~DialogOwnerScope();
+    DialogOwnerScope(const DialogOwnerScope &) = delete;
+    DialogOwnerScope &operator=(const DialogOwnerScope &) = delete;
+
+private:
+    QWidget *m_previous;
+};
+
 // A modal message box with the program's name as title and an OK button,
 // centred over the window it belongs to.
 void MessageBox(const QString &text);

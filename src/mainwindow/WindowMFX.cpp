@@ -688,6 +688,7 @@ void WindowMFX::DisplayInfoText(qint32 step)
 
 bool WindowMFX::AskToContinue(const QString &question)
 {
+    const framework::DialogOwnerScope owner(this);
     return App::instance()->MessageWithCancel(question);
 }
 
@@ -730,6 +731,7 @@ void WindowMFX::Beep()
 
 void WindowMFX::ShowMessageBox(const QString &text)
 {
+    const framework::DialogOwnerScope owner(this);
     framework::MessageBox(text);
 }
 

@@ -1,4 +1,5 @@
 #include "KestrowTest.h"
+#include "auxwindows/WindowCV29.h"
 
 #include "framework/Dialogs.h"
 #include "mainwindow/WindowMFX.h"
@@ -24,6 +25,7 @@ private slots:
     void captions();
     void form();
     void centredOverTheMainWindow();
+    void writeQuestionOverTheMainWindowWhateverIsInFront();
 };
 
 namespace {
@@ -185,6 +187,28 @@ void TestQuestionDialog::centredOverTheMainWindow()
     framework::MessageBox(QStringLiteral("Done."));
     framework::uiHooks().messageBox = recorded;
     QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QLatin1Char('\n'))));
+}
+
+// A write's question belongs to the main window even when the user has
+// brought a calculator to the front meanwhile.
+void TestQuestionDialog::writeQuestionOverTheMainWindowWhateverIsInFront()
+{
+    WindowMFX *w = kestrowtest::reopenMainWindow(0);
+    w->move(420, 330);
+    QVERIFY(kestrowtest::waitUntil([w] { return w->pos() == QPoint(420, 330); }));
+    WindowCV29 *calculator = WindowCV29::instance();
+    calculator->Show();
+    calculator->move(0, 0);
+    QApplication::setActiveWindow(calculator);
+    QVERIFY(kestrowtest::waitUntil([calculator] { return QApplication::activeWindow() == calculator; }));
+    QWidget *owner = nullptr;
+    onNextDialog([&](WindowCancelOkay *d) {
+        owner = d->parentWidget();
+        d->PushButtonOkay()->click();
+    });
+    QVERIFY(w->AskToContinue(QStringLiteral("Only this loco?")));
+    QCOMPARE(owner, static_cast<QWidget *>(w));
+    calculator->close();
 }
 
 QTEST_MAIN(TestQuestionDialog)
