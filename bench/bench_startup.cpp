@@ -1,13 +1,20 @@
 // Start-up benchmark: starts Kestrow several times, each in a fresh process,
-// and prints the time until the main window is shown and the event loop is
-// idle, and the peak resident memory, as median with min/max spread. Then, in
-// one more started program, the time to fill each pick list of 255 rows and
-// to switch the whole window's language, as medians over repetitions.
+// and beside each a bare Qt Widgets window (bench_bare_window, built beside
+// it: a QApplication and one empty QWidget), and prints for both the time until the window is shown, painted
+// and the event loop is idle, and the peak resident memory, as median with
+// min/max spread, and Kestrow's ratios to the bare window against their goals.
+// Then, in one more started program, the time to fill each pick list of 255
+// rows and to switch the whole window's language, as medians over
+// repetitions.
 //
-//   bench_startup [RUNS]   parent: RUNS counted runs (default 10) after one warm-up
+// With DISPLAY set (for example under xvfb-run) the children use that X
+// server; without it, the offscreen platform.
+//
+//   bench_startup [RUNS]   parent: RUNS counted pairs (default 10) after one warm-up pair
 //   bench_startup --child  one start-up, as main() does it, reporting on stdout
 //   bench_startup --ui     one start-up, then the pick lists and the language
 
+#include "engine/SerialPorts.h"
 #include "framework/Pictures.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
@@ -44,6 +51,9 @@ constexpr int ChildTimeoutMs = 30000;
 constexpr int UiRepetitions = 25;
 constexpr double PickListGoalMs = 5;
 constexpr double LanguageGoalMs = 20;
+// Kestrow against the bare window, in the same run of paired starts.
+constexpr double TimeRatioGoal = 1.2;
+constexpr double MemoryRatioGoal = 1.15;
 
 long peakRssKiB()
 {
@@ -67,25 +77,30 @@ public:
 };
 
 // Fires at each idle pass of the event loop (a zero timer runs once the
-// pending events have been handled) until the main window has been painted,
-// then reports and ends the loop.
-void reportWhenIdle(FirstPaint *spy)
+// pending events have been handled) until the window has been painted, then
+// reports and ends the loop.
+void reportWhenIdle(FirstPaint *spy, QWidget *(*window)())
 {
-    QTimer::singleShot(0, spy, [spy] {
-        WindowMFX *window = WindowMFX::existing();
-        if (!window || !window->isVisible()) {
-            std::fprintf(stderr, "bench_startup: main window not shown\n");
+    QTimer::singleShot(0, spy, [spy, window] {
+        QWidget *shown = window();
+        if (!shown || !shown->isVisible()) {
+            std::fprintf(stderr, "bench_startup: window not shown\n");
             QCoreApplication::exit(1);
             return;
         }
         if (!spy->painted) {
-            reportWhenIdle(spy);
+            reportWhenIdle(spy, window);
             return;
         }
         std::printf("%s%ld\n", ReportPrefix, peakRssKiB());
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });
+}
+
+QWidget *mainWindow()
+{
+    return WindowMFX::existing();
 }
 
 // Times one call, in milliseconds.
@@ -163,12 +178,13 @@ int runChild(int argc, char *argv[], bool ui)
     QApplication::setApplicationVersion(QStringLiteral(KESTROW_VERSION));
     // The pictures of the build, as the program finds them beside itself.
     framework::SetResourceFolder(QStringLiteral(KESTROW_BENCH_RESOURCES));
+    engine::StartSerialPortEnumeration();
     App::_Startup();
 
     FirstPaint spy;
     if (WindowMFX *window = WindowMFX::existing())
         window->installEventFilter(&spy);
-    reportWhenIdle(&spy);
+    reportWhenIdle(&spy, mainWindow);
     const int result = QApplication::exec();
     if (result != 0 || !ui)
         return result;
@@ -187,7 +203,8 @@ bool runOnce(const QString &program, Run &run, const char *flag = ChildFlag, QLi
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!environment.contains(QStringLiteral("DISPLAY")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
 
     QElapsedTimer clock;
@@ -253,28 +270,55 @@ int runParent(int argc, char *argv[])
 
     QCoreApplication application(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
+    const QString bareProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_window");
 
-    // The first start fills the disk caches; it is not counted.
+    // The first pair fills the disk caches; it is not counted. Then each
+    // pair starts Kestrow and the bare window one after the other, the one
+    // first that went second before, and gives one ratio of each measure.
     Run warmUp;
-    if (!runOnce(program, warmUp))
+    if (!runOnce(program, warmUp) || !runOnce(bareProgram, warmUp))
         return 1;
-    std::vector<double> times;
-    std::vector<double> memory;
+    std::vector<double> times, memory, bareTimes, bareMemory, timeRatios, memoryRatios;
     for (int i = 0; i < runs; ++i) {
-        Run run;
-        if (!runOnce(program, run))
+        Run run, bare;
+        const bool kestrowFirst = i % 2 == 0;
+        if (kestrowFirst && !runOnce(program, run))
+            return 1;
+        if (!runOnce(bareProgram, bare))
+            return 1;
+        if (!kestrowFirst && !runOnce(program, run))
             return 1;
         times.push_back(run.ms);
         memory.push_back(run.rssMiB);
+        bareTimes.push_back(bare.ms);
+        bareMemory.push_back(bare.rssMiB);
+        timeRatios.push_back(run.ms / bare.ms);
+        memoryRatios.push_back(run.rssMiB / bare.rssMiB);
     }
 
-    const bench::Spread t = bench::spreadOf(times);
-    const bench::Spread m = bench::spreadOf(memory);
-    std::printf("Kestrow start-up, offscreen, %d run%s (after 1 warm-up)\n", runs,
-                runs == 1 ? "" : "s");
-    std::printf("%-20s %9s %9s %9s\n", "", "median", "min", "max");
-    std::printf("%-20s %9.1f %9.1f %9.1f\n", "time to idle (ms)", t.median, t.min, t.max);
-    std::printf("%-20s %9.1f %9.1f %9.1f\n", "peak RSS (MiB)", m.median, m.min, m.max);
+    const bool display = qEnvironmentVariableIsSet("DISPLAY");
+    std::printf("Kestrow start-up against a bare Qt Widgets window, %s, %d pair%s (after 1 warm-up pair)\n",
+                display ? qPrintable(QStringLiteral("X server ") + qEnvironmentVariable("DISPLAY"))
+                        : "offscreen",
+                runs, runs == 1 ? "" : "s");
+    std::printf("%-34s %9s %9s %9s\n", "", "median", "min", "max");
+    const auto row = [](const char *label, const std::vector<double> &values) {
+        const bench::Spread v = bench::spreadOf(values);
+        std::printf("%-34s %9.1f %9.1f %9.1f\n", label, v.median, v.min, v.max);
+    };
+    row("Kestrow: shown and idle (ms)", times);
+    row("bare window: shown and idle (ms)", bareTimes);
+    row("Kestrow: peak RSS (MiB)", memory);
+    row("bare window: peak RSS (MiB)", bareMemory);
+    std::printf("\n%-34s %9s %9s %9s %6s  %s\n", "Kestrow / bare window, per pair", "median", "min", "max", "goal",
+                "verdict");
+    const auto ratio = [](const char *label, const std::vector<double> &values, double goal) {
+        const bench::Spread v = bench::spreadOf(values);
+        std::printf("%-34s %9.2f %9.2f %9.2f %6.2f  %s\n", label, v.median, v.min, v.max, goal,
+                    bench::verdict(v, goal));
+    };
+    ratio("time to shown and idle", timeRatios, TimeRatioGoal);
+    ratio("peak memory", memoryRatios, MemoryRatioGoal);
 
     // The pick lists and the language, in one more started program.
     Run uiRun;
@@ -306,5 +350,6 @@ int main(int argc, char *argv[])
         return runChild(argc, argv, false);
     if (argc == 2 && std::strcmp(argv[1], UiFlag) == 0)
         return runChild(argc, argv, true);
+
     return runParent(argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "engine/SerialPorts.h"
 #include "framework/Application.h"
 #include "shell/App.h"
 
@@ -6,6 +7,8 @@ int main(int argc, char *argv[])
     framework::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrow"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROW_VERSION));
+    // The port list is filled from this when the main window is built.
+    engine::StartSerialPortEnumeration();
     App::_Startup();
     return QApplication::exec();
 }

@@ -41,7 +41,25 @@ QString CS2FrameHexText(const QByteArray &reply)
 QString IntelliboxReplyText(const QByteArray &reply)
 {
     const qsizetype end = reply.indexOf(kEndMark);
-    return QString::fromLatin1(end < 0 ? reply : reply.left(end));
+    const qsizetype length = end < 0 ? reply.size() : end;
+    return QString::fromLatin1(reply.constData(), qMin(length, kMaxTextReply));
+}
+
+bool CanBeginCS2Frame(const QByteArray &bytes, qsizetype at)
+{
+    const qsizetype available = bytes.size() - at;
+    const auto byte = [&](qsizetype i) { return static_cast<quint8>(bytes.at(at + i)); };
+    if (available < 1)
+        return true;
+    // Identifier: priority, command and response bit in 29 bits.
+    if (byte(0) & 0xE0)
+        return false;
+    if (available >= 4) {
+        const int hash = byte(2) << 8 | byte(3);
+        if ((hash & 0x0380) != 0x0300)
+            return false;
+    }
+    return available < 5 || byte(4) <= 8;
 }
 
 QList<QByteArray> ReplyGatherer::feed(const QByteArray &bytes, Kind kind)
@@ -54,21 +72,42 @@ QList<QByteArray> ReplyGatherer::feed(const QByteArray &bytes, Kind kind)
     m_pending += bytes;
 
     QList<QByteArray> replies;
+    qsizetype done = 0;
     if (kind == Kind::Frame13) {
-        qsizetype done = 0;
-        while (m_pending.size() - done >= kFrameSize) {
+        while (done < m_pending.size()) {
+            if (!CanBeginCS2Frame(m_pending, done)) {
+                ++done;
+                continue;
+            }
+            if (m_pending.size() - done < kFrameSize)
+                break;
             replies.append(m_pending.mid(done, kFrameSize));
             done += kFrameSize;
         }
-        m_pending.remove(0, done);
     } else {
-        qsizetype done = 0;
-        for (qsizetype end = m_pending.indexOf(kEndMark); end >= 0; end = m_pending.indexOf(kEndMark, done)) {
-            replies.append(m_pending.mid(done, end + kEndMark.size() - done));
-            done = end + kEndMark.size();
+        for (;;) {
+            // Only a reply's worth of bytes is searched for the end mark, so
+            // a flood is gathered in one pass.
+            const qsizetype longest = kMaxTextReply + kEndMark.size();
+            const QByteArrayView window =
+                QByteArrayView(m_pending).sliced(done).first(qMin(m_pending.size() - done, longest));
+            const qsizetype end = window.indexOf(QByteArrayView(kEndMark));
+            if (end >= 0) {
+                const qsizetype length = end + kEndMark.size();
+                replies.append(m_pending.mid(done, length));
+                done += length;
+                continue;
+            }
+            // Text that no end mark can close within the longest reply is
+            // handed out as a piece of kMaxTextReply bytes; the rest starts
+            // the next one.
+            if (m_pending.size() - done < longest)
+                break;
+            replies.append(m_pending.mid(done, kMaxTextReply));
+            done += kMaxTextReply;
         }
-        m_pending.remove(0, done);
     }
+    m_pending.remove(0, done);
     return replies;
 }
 

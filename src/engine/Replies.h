@@ -11,9 +11,22 @@ namespace engine {
 // Only the first frame of the reply is shown.
 QString CS2FrameHexText(const QByteArray &reply);
 
+// The longest text reply gathered or shown, in bytes: a central unit that
+// sends text without its end mark is shown in pieces of this size, so the
+// reply field never holds megabytes.
+constexpr qsizetype kMaxTextReply = 4096;
+
 // An Intellibox (or 6050/6051) reply as text, one character per byte, without
-// its end mark (carriage return and "]") and anything after it.
+// its end mark (carriage return and "]") and anything after it, and at most
+// kMaxTextReply characters.
 QString IntelliboxReplyText(const QByteArray &reply);
+
+// Whether bytes can begin a CC-Schnitte-2 frame, judged by those of the first
+// five that are there: the identifier fits in 29 bits (the top 3 bits of byte
+// 0 clear), the hash in bytes 2 and 3 has the fixed bits every CS2 hash has
+// (bits 7 to 9 are 1, 1, 0: hash & 0x0380 == 0x0300), and the length in byte
+// 4 is at most 8.
+bool CanBeginCS2Frame(const QByteArray &bytes, qsizetype at = 0);
 
 // How long the line must stay quiet before a reply that is still incomplete is
 // shown as it stands (an Intellibox text without its end mark, a 6050 byte).
@@ -32,6 +45,13 @@ public:
     // Adds the bytes just received and returns the replies now complete, in
     // the order they arrived; a rest waits for the next bytes. When the kind
     // differs from the one of the bytes still waiting, those are dropped.
+    //
+    // Frames fall back into step after a stray byte or a port opened in the
+    // middle of a frame: bytes that cannot begin a frame (CanBeginCS2Frame)
+    // are dropped one at a time until one can. Text is gathered up to
+    // kMaxTextReply bytes and its end mark: when more has come without one,
+    // the first kMaxTextReply bytes are handed out as a reply and gathering
+    // starts again after them, so it never grows without limit.
     QList<QByteArray> feed(const QByteArray &bytes, Kind kind);
 
     // Returns what is still waiting and forgets it; called once the line has

@@ -18,4 +18,11 @@ QList<SerialPortInfo> SerialPorts();
 // system's list.
 void SetSerialPortEnumerator(std::function<QList<SerialPortInfo>()> enumerator);
 
+// Listing the system's ports walks every tty through udev (about 9 ms), so
+// the program starts it on a worker thread before it builds the main window:
+// the first SerialPorts() call then takes that result (the same rows in the
+// same order) instead of listing again; later calls list afresh. A test's
+// enumerator still wins, and the early result is then dropped.
+void StartSerialPortEnumeration();
+
 } // namespace engine

@@ -26,12 +26,18 @@ void resetRecords();
 
 // Answers the next modal dialog, as soon as it shows, by clicking the button
 // with that object name; records the dialog's question text. A question that
-// has not come within timeoutMs is given up (see unansweredQuestions()), so it
-// cannot answer a question of a later test.
-void answerNextQuestion(const QString &buttonName, QString *questionOut = nullptr, int timeoutMs = 30000);
+// has not come 2 s after the write that could ask it ended (the line-busy
+// guard released, no dialog open), or within timeoutMs, or by the end of the
+// test function that expects it, fails that test and is given up (see
+// unansweredQuestions()), so it cannot answer a question of a later test.
+//
+// Once the program is started, a dialog that stays open for 2 s with nobody
+// answering it is a question the test did not expect: it is rejected (as with
+// Cancel) and the test fails with its text.
+void answerNextQuestion(const QString &buttonName, QString *questionOut = nullptr, int timeoutMs = 120000);
 // Answers the next questions in turn, one button name each, recording their
 // texts in order; the same deadline applies to each question.
-void answerQuestions(const QStringList &buttonNames, QStringList *questionsOut = nullptr, int timeoutMs = 30000);
+void answerQuestions(const QStringList &buttonNames, QStringList *questionsOut = nullptr, int timeoutMs = 120000);
 
 // Questions still waiting to be answered, and those given up since the last
 // resetRecords().

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "devices/CANMaster13.h"
 #include "engine/Replies.h"
 
 using engine::CS2FrameHexText;
@@ -27,6 +28,17 @@ QByteArray Bytes(std::initializer_list<int> values)
 // Two replies of the CC-Schnitte-2.
 const QByteArray kFrameA = Bytes({0x00, 0x11, 0x03, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00});
 const QByteArray kFrameB = Bytes({0x00, 0x11, 0x03, 0x00, 0x08, 0x00, 0x00, 0xC0, 0x03, 0x00, 0x1D, 0x06, 0x01});
+// A frame as a busy CAN line carries it: "00310300 8 11223344 55667788".
+const QByteArray kFrameBusy = Bytes({0x00, 0x31, 0x03, 0x00, 0x08, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88});
+
+// The bytes cut into deliveries of n bytes (the last one shorter).
+QByteArrayList Pieces(const QByteArray &bytes, qsizetype n)
+{
+    QByteArrayList pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += n)
+        pieces << bytes.mid(at, n);
+    return pieces;
+}
 
 } // namespace
 
@@ -42,6 +54,11 @@ private slots:
     void gatherer_data();
     void gatherer();
     void gathererClear();
+    void framesFallBackIntoStep_data();
+    void framesFallBackIntoStep();
+    void ourOwnFramesAreFrames();
+    void textWithoutEndMarkIsBounded_data();
+    void textWithoutEndMarkIsBounded();
 };
 
 void TestReplies::replyText_data()
@@ -76,6 +93,10 @@ void TestReplies::replyText_data()
                                                   << QString("caf") + QChar(0xE9);
     QTest::newRow("zero byte kept") << ReplyFormat::Text << QByteArray("a\0b\r]", 5) << QString("a") + QChar(0) + "b";
     QTest::newRow("6050 byte, no end mark") << ReplyFormat::Text << Bytes({0x80}) << QString(QChar(0x80));
+    QTest::newRow("1 MiB: the first 4096 shown") << ReplyFormat::Text << QByteArray(1048576, 'x')
+                                                 << QString(4096, u'x');
+    QTest::newRow("4096 and the end mark: all shown") << ReplyFormat::Text << QByteArray(4096, 'y') + "\r]"
+                                                      << QString(4096, u'y');
 }
 
 void TestReplies::replyText()
@@ -105,8 +126,8 @@ void TestReplies::gatherer_data()
         << QList<Feed>{{Kind::Frame13, kFrameA + kFrameB.left(7)}, {Kind::Frame13, kFrameB.mid(7)}}
         << QList<QByteArrayList>{{kFrameA}, {kFrameB}} << QByteArray();
     QTest::newRow("frame holding CR and ] is not cut")
-        << QList<Feed>{{Kind::Frame13, Bytes({0, 0, 0, 0, 8, 0x0D, 0x5D, 0, 0, 0, 0, 0, 0})}}
-        << QList<QByteArrayList>{{Bytes({0, 0, 0, 0, 8, 0x0D, 0x5D, 0, 0, 0, 0, 0, 0})}} << QByteArray();
+        << QList<Feed>{{Kind::Frame13, Bytes({0, 0, 3, 0, 8, 0x0D, 0x5D, 0, 0, 0, 0, 0, 0})}}
+        << QList<QByteArrayList>{{Bytes({0, 0, 3, 0, 8, 0x0D, 0x5D, 0, 0, 0, 0, 0, 0})}} << QByteArray();
 
     QTest::newRow("text in two parts")
         << QList<Feed>{{Kind::TextUntilEndMark, "SO 9"}, {Kind::TextUntilEndMark, "07 = 1\r]"}}
@@ -170,6 +191,142 @@ void TestReplies::gathererClear()
     // The next frame starts afresh: the cleared 5 bytes are not in front of it.
     QCOMPARE(gatherer.feed(kFrameB, Kind::Frame13), QByteArrayList{kFrameB});
     QVERIFY(!gatherer.hasPending());
+}
+
+void TestReplies::framesFallBackIntoStep_data()
+{
+    // deliveries: what the port reads, in turn; shown: the frames handed
+    // out, as the reply field shows them.
+    QTest::addColumn<QByteArrayList>("deliveries");
+    QTest::addColumn<QStringList>("shown");
+
+    const QString busy = QStringLiteral("00310300 8 11223344 55667788");
+    const QString a = QStringLiteral("00110300 5 00000000 01000000");
+
+    QTest::newRow("stray byte before frames") << QByteArrayList{Bytes({0xFF}) + kFrameBusy + kFrameA}
+                                              << QStringList{busy, a};
+    QTest::newRow("stray zero byte before a frame") << QByteArrayList{Bytes({0x00}) + kFrameBusy}
+                                                    << QStringList{busy};
+    QTest::newRow("stray byte between frames, each read alone")
+        << QByteArrayList{kFrameA, Bytes({0x7F}), kFrameBusy} << QStringList{a, busy};
+    // Today's failure: "22334455 66 77880031 03000811", for as long as the
+    // line stays busy.
+    QTest::newRow("port opened in the middle of a frame on a busy line")
+        << QByteArrayList{Bytes({0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}) + kFrameBusy + kFrameBusy + kFrameBusy}
+        << QStringList{busy, busy, busy};
+    QTest::newRow("the same, read 5 bytes at a time")
+        << Pieces(Bytes({0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}) + kFrameBusy + kFrameBusy + kFrameBusy, 5)
+        << QStringList{busy, busy, busy};
+    QTest::newRow("port opened after the first byte of a frame")
+        << QByteArrayList{Bytes({0x31, 0x03, 0x00, 0x08, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}) + kFrameBusy}
+        << QStringList{busy};
+    QTest::newRow("identifier wider than 29 bits")
+        << QByteArrayList{Bytes({0x20, 0x31, 0x03, 0x00, 0x08, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88})
+                          + kFrameBusy}
+        << QStringList{busy};
+    QTest::newRow("length above 8")
+        << QByteArrayList{Bytes({0x00, 0x31, 0x03, 0x00, 0x09, 0, 0, 0, 0, 0, 0, 0, 0}) + kFrameBusy}
+        << QStringList{busy};
+    QTest::newRow("hash without its fixed bits")
+        << QByteArrayList{Bytes({0x00, 0x31, 0x12, 0x34, 0x08, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88})
+                          + kFrameBusy}
+        << QStringList{busy};
+    QTest::newRow("hash bits 7-9 read 1, 1, 1")
+        << QByteArrayList{Bytes({0x00, 0x31, 0x03, 0x80, 0x08, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88})
+                          + kFrameBusy}
+        << QStringList{busy};
+    QTest::newRow("a frame's own bytes are not searched") << QByteArrayList{kFrameB + kFrameBusy}
+                                                          << QStringList{QStringLiteral("00110300 8 0000C003 001D0601"),
+                                                                         busy};
+}
+
+void TestReplies::framesFallBackIntoStep()
+{
+    QFETCH(QByteArrayList, deliveries);
+    QFETCH(QStringList, shown);
+    ReplyGatherer gatherer;
+    QStringList got;
+    for (const QByteArray &bytes : deliveries) {
+        const QByteArrayList replies = gatherer.feed(bytes, Kind::Frame13);
+        for (const QByteArray &reply : replies)
+            got << CS2FrameHexText(reply);
+    }
+    QCOMPARE(got, shown);
+    QCOMPARE(gatherer.flush(), QByteArray());
+}
+
+// Every frame our own builder makes, and the simulator's answer to it (the
+// same frame with the response bit), is a frame to the gatherer, even after
+// a stray byte: falling back into step never drops a real frame.
+void TestReplies::ourOwnFramesAreFrames()
+{
+    CANMaster13 builder;
+    builder.Init();
+    const QByteArrayList frames = {
+        builder.SetCVsingle(0xC003, 29, 6),     builder.SetCVsingle(0x0050, 1024, 255),
+        builder.GetCVsingle(0x0001, 1),         builder.GetCVmultiple(0x0050, 1, 4),
+        builder.SetCVmfxSingle(0x4001, 5, 0, 80), builder.Nothalt(),
+        builder.Freigabe(),                     builder.FunktionsBefehl(0x0050, 0, true),
+        builder.FunktionsBefehl(0xC003, 0, false), builder.GleisProtokollFreischalten(true, true, true),
+        builder.GleisProtokollFreischalten(false, false, false),
+    };
+    for (const QByteArray &frame : frames) {
+        QCOMPARE(frame.size(), 13);
+        QByteArray answer = frame;
+        answer[1] = char(quint8(answer[1]) | 0x01);
+        for (const QByteArray &sent : {frame, answer}) {
+            ReplyGatherer gatherer;
+            QCOMPARE(gatherer.feed(Bytes({0xFF}) + sent + sent, Kind::Frame13), (QByteArrayList{sent, sent}));
+            QVERIFY(!gatherer.hasPending());
+        }
+    }
+}
+
+void TestReplies::textWithoutEndMarkIsBounded_data()
+{
+    // deliveries: what the port reads, in turn; pieces: how many replies of
+    // 4096 bytes are handed out; last: the replies after them; pending: what
+    // a flush returns afterwards.
+    QTest::addColumn<QByteArrayList>("deliveries");
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<QByteArrayList>("last");
+    QTest::addColumn<QByteArray>("pending");
+
+    const QByteArray mib(1048576, 'x');
+    QTest::newRow("1 MiB in one read") << QByteArrayList{mib} << 255 << QByteArrayList{} << QByteArray(4096, 'x');
+    QTest::newRow("1 MiB in reads of 1000 bytes") << Pieces(mib, 1000) << 255 << QByteArrayList{}
+                                                  << QByteArray(4096, 'x');
+    QTest::newRow("1 MiB, then an answer") << QByteArrayList{mib, "OK\r]"} << 256 << QByteArrayList{"OK\r]"}
+                                           << QByteArray();
+    QTest::newRow("4096 and the end mark: one reply") << QByteArrayList{QByteArray(4096, 'x') + "\r]"} << 0
+                                                      << QByteArrayList{QByteArray(4096, 'x') + "\r]"}
+                                                      << QByteArray();
+    QTest::newRow("4096, the end mark read later: one reply")
+        << QByteArrayList{QByteArray(4096, 'x'), "\r", "]"} << 0 << QByteArrayList{QByteArray(4096, 'x') + "\r]"}
+        << QByteArray();
+    QTest::newRow("4097 and the end mark: a piece and the rest")
+        << QByteArrayList{QByteArray(4097, 'x') + "\r]"} << 1 << QByteArrayList{"x\r]"} << QByteArray();
+    QTest::newRow("a CR without ] ends a piece") << QByteArrayList{QByteArray(4095, 'x') + "\rab"} << 0
+                                                 << QByteArrayList{QByteArray(4095, 'x') + "\r"} << QByteArray("ab");
+}
+
+void TestReplies::textWithoutEndMarkIsBounded()
+{
+    QFETCH(QByteArrayList, deliveries);
+    QFETCH(int, pieces);
+    QFETCH(QByteArrayList, last);
+    QFETCH(QByteArray, pending);
+    ReplyGatherer gatherer;
+    QByteArrayList got;
+    for (const QByteArray &bytes : deliveries)
+        got << gatherer.feed(bytes, Kind::TextUntilEndMark);
+    QCOMPARE(got.size(), pieces + last.size());
+    for (int i = 0; i < pieces; ++i) {
+        if (got.at(i).size() != 4096 || got.at(i).count('x') != 4096)
+            QFAIL(qPrintable(QString("reply %1 holds %2 bytes, not 4096 x").arg(i + 1).arg(got.at(i).size())));
+    }
+    QCOMPARE(got.mid(pieces), last);
+    QCOMPARE(gatherer.flush(), pending);
 }
 
 QTEST_APPLESS_MAIN(TestReplies)
