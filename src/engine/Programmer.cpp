@@ -252,9 +252,9 @@ void Programmer::deliver(const QByteArray &bytes)
     const bool frames = profile().framedReplies;
     const QList<QByteArray> replies =
         m_gatherer.feed(bytes, frames ? ReplyGatherer::Kind::Frame13 : ReplyGatherer::Kind::TextUntilEndMark);
-    // Each whole reply is shown in turn: the field ends on the newest.
-    for (const QByteArray &reply : replies)
-        showReply(reply, frames);
+    // The field shows the newest whole reply of what came.
+    if (!replies.isEmpty())
+        showReply(replies.last(), frames);
     if (m_gatherer.hasPending())
         m_quiet.start();
     else

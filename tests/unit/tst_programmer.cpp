@@ -387,14 +387,16 @@ void TestProgrammer::replies_data()
     QTest::addColumn<QStringList>("shownWhenQuiet");
     const QByteArray frameA = QByteArray::fromHex("00310300081122334455667788");
     const QByteArray frameB = QByteArray::fromHex("00110300050000000001000000");
-    // Two different replies in one delivery: the field ends on the newest.
+    // Two different replies in one delivery: the field shows the newest.
     QTest::newRow("two frames at once") << 2 << QList<QByteArray>{frameA + frameB}
-                                        << QStringList{QStringLiteral("00310300 8 11223344 55667788"),
-                                                       QStringLiteral("00110300 5 00000000 01000000")}
+                                        << QStringList{QStringLiteral("00110300 5 00000000 01000000")}
                                         << QStringList();
     QTest::newRow("two texts at once") << 1 << QList<QByteArray>{QByteArray("25=0\r]907=1\r]")}
-                                       << QStringList{QStringLiteral("25=0"), QStringLiteral("907=1")}
-                                       << QStringList();
+                                       << QStringList{QStringLiteral("907=1")} << QStringList();
+    QTest::newRow("two frames, one by one") << 2 << QList<QByteArray>{frameA, frameB}
+                                            << QStringList{QStringLiteral("00310300 8 11223344 55667788"),
+                                                           QStringLiteral("00110300 5 00000000 01000000")}
+                                            << QStringList();
     QTest::newRow("frame in three parts")
         << 2 << QList<QByteArray>{frameA.left(4), frameA.mid(4, 5), frameA.mid(9)}
         << QStringList{QStringLiteral("00310300 8 11223344 55667788")} << QStringList();
