@@ -774,7 +774,12 @@ void TestUsb::bytesWithFlowControlOffIgnoreCts()
     }
     w->ui.EditFieldRegV->setText(QStringLiteral("5"));
     w->ui.EditFieldValue->setText(QStringLiteral("80"));
-    kestrowtest::answerQuestions({QStringLiteral("PushButtonOkay"), QStringLiteral("PushButtonOkay")});
+    // The 6021 asks whether it was reset; the Intellibox, with its special
+    // options overridden, about the loco protocol and the programming track.
+    QStringList answers{QStringLiteral("PushButtonOkay")};
+    if (unitRow == 1)
+        answers << QStringLiteral("PushButtonOkay");
+    kestrowtest::answerQuestions(answers);
 
     w->ui.PushButtonApply->click();
 
