@@ -1,11 +1,19 @@
-// The bare Qt Widgets window that bench_startup starts beside Kestrow: the
-// least a Qt Widgets program does to put a window on the screen, with the
-// same end condition (shown, painted, the event loop idle) and the same
-// report line.
+// The bare Qt Widgets windows that bench_startup starts beside Kestrow, with
+// the same end condition (shown, painted, the event loop idle) and the same
+// report line:
 //
-//   bench_bare_window --child   one start-up, reporting on stdout
+//   bench_bare_window --child     the least a Qt Widgets program does to put
+//                                 a window on the screen: one empty QWidget,
+//                                 which draws no text and so never loads a font
+//   bench_bare_window --menubar   the same for a main window like Kestrow's: a
+//                                 QMainWindow with a menu bar of three titled
+//                                 menus (so it loads the fonts and draws text,
+//                                 as any window with a menu bar does) and an
+//                                 empty centre, at Qt's own size
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +21,8 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -55,11 +65,25 @@ void reportWhenIdle(FirstPaint *spy, QWidget *window)
 
 int main(int argc, char *argv[])
 {
+    const bool withMenuBar = argc == 2 && std::strcmp(argv[1], "--menubar") == 0;
     QApplication application(argc, argv);
-    QWidget window;
+    std::unique_ptr<QWidget> window;
+    if (withMenuBar) {
+        auto *main = new QMainWindow;
+        window.reset(main);
+        auto *bar = new QMenuBar(main);
+        bar->setNativeMenuBar(false);
+        bar->addMenu(QStringLiteral("Decoders"))->addAction(QStringLiteral("Close"));
+        bar->addMenu(QStringLiteral("&Edit"))->addAction(QStringLiteral("&Copy"));
+        bar->addMenu(QStringLiteral("Help"))->addAction(QStringLiteral("About..."));
+        main->setMenuBar(bar);
+        main->setCentralWidget(new QWidget(main));
+    } else {
+        window = std::make_unique<QWidget>();
+    }
     FirstPaint spy;
-    window.installEventFilter(&spy);
-    window.show();
-    reportWhenIdle(&spy, &window);
+    window->installEventFilter(&spy);
+    window->show();
+    reportWhenIdle(&spy, window.get());
     return QApplication::exec();
 }

@@ -1,8 +1,11 @@
 // Start-up benchmark: starts Kestrow several times, each in a fresh process,
-// and beside each a bare Qt Widgets window (bench_bare_window, built beside
-// it: a QApplication and one empty QWidget), and prints for both the time until the window is shown, painted
-// and the event loop is idle, and the peak resident memory, as median with
-// min/max spread, and Kestrow's ratios to the bare window against their goals.
+// and beside each two twins from bench_bare_window, built beside it: a bare
+// Qt Widgets window (a QApplication and one empty QWidget, which draws no
+// text) and a main window like Kestrow's (a QMainWindow with a menu bar of
+// three titled menus, which loads the fonts and draws text). It prints for
+// all three the time until the window is shown, painted and the event loop is
+// idle, and the peak resident memory, as median with min/max spread, and
+// Kestrow's ratios to each twin against their goals.
 // Then, in one more started program, the time to fill each pick list of 255
 // rows and to switch the whole window's language, as medians over
 // repetitions.
@@ -10,7 +13,7 @@
 // With DISPLAY set (for example under xvfb-run) the children use that X
 // server; without it, the offscreen platform.
 //
-//   bench_startup [RUNS]   parent: RUNS counted pairs (default 10) after one warm-up pair
+//   bench_startup [RUNS]   parent: RUNS counted rounds (default 10) after one warm-up round
 //   bench_startup --child  one start-up, as main() does it, reporting on stdout
 //   bench_startup --ui     one start-up, then the pick lists and the language
 
@@ -42,6 +45,8 @@ namespace {
 
 const char ChildFlag[] = "--child";
 const char UiFlag[] = "--ui";
+// The bare-window program's second twin: a QMainWindow with a menu bar.
+const char MenuBarFlag[] = "--menubar";
 const char ReportPrefix[] = "kestrow-startup maxrss_kib=";
 // One line per measure: the prefix, then "label|goal ms|ms,ms,...".
 const char UiReportPrefix[] = "kestrow-ui ";
@@ -51,7 +56,7 @@ constexpr int ChildTimeoutMs = 30000;
 constexpr int UiRepetitions = 25;
 constexpr double PickListGoalMs = 5;
 constexpr double LanguageGoalMs = 20;
-// Kestrow against the bare window, in the same run of paired starts.
+// Kestrow against each twin, in the same run of rounds of starts.
 constexpr double TimeRatioGoal = 1.2;
 constexpr double MemoryRatioGoal = 1.15;
 
@@ -272,53 +277,67 @@ int runParent(int argc, char *argv[])
     const QString program = QCoreApplication::applicationFilePath();
     const QString bareProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_window");
 
-    // The first pair fills the disk caches; it is not counted. Then each
-    // pair starts Kestrow and the bare window one after the other, the one
-    // first that went second before, and gives one ratio of each measure.
+    // The first round fills the disk caches; it is not counted. Then each
+    // round starts Kestrow, the bare window and the main window with a menu
+    // bar one after the other, each round in a turned order, and gives one
+    // ratio of each measure against each of the two.
     Run warmUp;
-    if (!runOnce(program, warmUp) || !runOnce(bareProgram, warmUp))
+    if (!runOnce(program, warmUp) || !runOnce(bareProgram, warmUp) || !runOnce(bareProgram, warmUp, MenuBarFlag))
         return 1;
     std::vector<double> times, memory, bareTimes, bareMemory, timeRatios, memoryRatios;
+    std::vector<double> barTimes, barMemory, barTimeRatios, barMemoryRatios;
     for (int i = 0; i < runs; ++i) {
-        Run run, bare;
-        const bool kestrowFirst = i % 2 == 0;
-        if (kestrowFirst && !runOnce(program, run))
-            return 1;
-        if (!runOnce(bareProgram, bare))
-            return 1;
-        if (!kestrowFirst && !runOnce(program, run))
-            return 1;
+        Run run, bare, bar;
+        for (int k = 0; k < 3; ++k) {
+            bool started = false;
+            switch ((i + k) % 3) {
+            case 0: started = runOnce(program, run); break;
+            case 1: started = runOnce(bareProgram, bare); break;
+            default: started = runOnce(bareProgram, bar, MenuBarFlag); break;
+            }
+            if (!started)
+                return 1;
+        }
         times.push_back(run.ms);
         memory.push_back(run.rssMiB);
         bareTimes.push_back(bare.ms);
         bareMemory.push_back(bare.rssMiB);
+        barTimes.push_back(bar.ms);
+        barMemory.push_back(bar.rssMiB);
         timeRatios.push_back(run.ms / bare.ms);
         memoryRatios.push_back(run.rssMiB / bare.rssMiB);
+        barTimeRatios.push_back(run.ms / bar.ms);
+        barMemoryRatios.push_back(run.rssMiB / bar.rssMiB);
     }
 
     const bool display = qEnvironmentVariableIsSet("DISPLAY");
-    std::printf("Kestrow start-up against a bare Qt Widgets window, %s, %d pair%s (after 1 warm-up pair)\n",
+    std::printf("Kestrow start-up against a bare Qt Widgets window and a main window with a menu bar,\n"
+                "%s, %d round%s of three starts (after 1 warm-up round)\n",
                 display ? qPrintable(QStringLiteral("X server ") + qEnvironmentVariable("DISPLAY"))
                         : "offscreen",
                 runs, runs == 1 ? "" : "s");
-    std::printf("%-34s %9s %9s %9s\n", "", "median", "min", "max");
+    std::printf("%-40s %9s %9s %9s\n", "", "median", "min", "max");
     const auto row = [](const char *label, const std::vector<double> &values) {
         const bench::Spread v = bench::spreadOf(values);
-        std::printf("%-34s %9.1f %9.1f %9.1f\n", label, v.median, v.min, v.max);
+        std::printf("%-40s %9.1f %9.1f %9.1f\n", label, v.median, v.min, v.max);
     };
     row("Kestrow: shown and idle (ms)", times);
     row("bare window: shown and idle (ms)", bareTimes);
+    row("menu-bar window: shown and idle (ms)", barTimes);
     row("Kestrow: peak RSS (MiB)", memory);
     row("bare window: peak RSS (MiB)", bareMemory);
-    std::printf("\n%-34s %9s %9s %9s %6s  %s\n", "Kestrow / bare window, per pair", "median", "min", "max", "goal",
+    row("menu-bar window: peak RSS (MiB)", barMemory);
+    std::printf("\n%-40s %9s %9s %9s %6s  %s\n", "Kestrow / twin, per round", "median", "min", "max", "goal",
                 "verdict");
     const auto ratio = [](const char *label, const std::vector<double> &values, double goal) {
         const bench::Spread v = bench::spreadOf(values);
-        std::printf("%-34s %9.2f %9.2f %9.2f %6.2f  %s\n", label, v.median, v.min, v.max, goal,
+        std::printf("%-40s %9.2f %9.2f %9.2f %6.2f  %s\n", label, v.median, v.min, v.max, goal,
                     bench::verdict(v, goal));
     };
-    ratio("time to shown and idle", timeRatios, TimeRatioGoal);
-    ratio("peak memory", memoryRatios, MemoryRatioGoal);
+    ratio("time, against the bare window", timeRatios, TimeRatioGoal);
+    ratio("peak memory, against the bare window", memoryRatios, MemoryRatioGoal);
+    ratio("time, against the menu-bar window", barTimeRatios, TimeRatioGoal);
+    ratio("peak memory, against the menu-bar window", barMemoryRatios, MemoryRatioGoal);
 
     // The pick lists and the language, in one more started program.
     Run uiRun;

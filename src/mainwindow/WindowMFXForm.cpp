@@ -8,6 +8,7 @@
 #include "shell/Pictures.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -100,12 +103,36 @@ protected:
 // read, below the list, some twenty at a time with a scroll bar (the value and
 // address lists hold 255 rows, which the style would otherwise open as a
 // column the height of the screen).
+// The application's style, except that a list opens below its box rather
+// than as a menu over it (which is what a style sheet's "combobox-popup: 0"
+// says, without the cost of a style sheet's style on each list).
+class OpensBelow : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 QComboBox *pickList(QWidget *parent, const char *name, int l, int t)
 {
     auto *box = popup(parent, name, l, t, 25, 20, 0, {}, -1);
+    // One for all pick lists, over a style of the application's kind; it
+    // lives as long as the application.
+    static QPointer<OpensBelow> opensBelow;
+    if (!opensBelow) {
+        opensBelow = new OpensBelow(QApplication::style()->name());
+        opensBelow->setParent(QCoreApplication::instance());
+    }
     // Before the list's view is made: the view takes its scroll bar from
     // the way the list opens.
-    box->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+    box->setStyle(opensBelow);
     box->setMaxVisibleItems(20);
     box->view()->setMinimumWidth(320);
     return box;
