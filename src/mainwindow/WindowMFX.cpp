@@ -894,14 +894,18 @@ engine::LineSettings WindowMFX::lineSettings() const
 bool WindowMFX::SetPortBreak(qint32 port)
 {
     const engine::PortRef ref = serialPort(port);
-    return ref.kind != engine::PortRef::Kind::None && m_programmer->open(ref, lineSettings());
+    if (ref.kind == engine::PortRef::Kind::None)
+        return false;
+    const std::optional<bool> opened = m_programmer->checkPort(ref, lineSettings());
+    return opened && *opened;
 }
 
 bool WindowMFX::SetD2xxPortBreak(qint32 port)
 {
     if (port < 0 || port >= App::instance()->GetD2xxPortCount() || !App::instance()->gFTDId2xxDriver)
         return false;
-    return m_programmer->open(usbPort(port), lineSettings());
+    const std::optional<bool> opened = m_programmer->checkPort(usbPort(port), lineSettings());
+    return opened && *opened;
 }
 
 void WindowMFX::PushButtonResetPort_Action()

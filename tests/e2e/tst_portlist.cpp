@@ -1,5 +1,6 @@
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
+#include "engine/LineBusy.h"
 
 #include "engine/Serial1.h"
 #include "engine/SerialPorts.h"
@@ -37,6 +38,7 @@ private slots:
     void setChecks_data();
     void setChecks();
     void portThatDisappeared();
+    void publicOpenForwardsAreGuarded();
 
 private:
     WindowMFX *fresh(const QList<engine::SerialPortInfo> &ports);
@@ -332,6 +334,24 @@ void TestPortList::portThatDisappeared()
     QTest::qWait(20);
     QCOMPARE(m_sim.count(), 0);
     engine::SetSerialPortEnumerator([ports = m_ports] { return ports; });
+}
+
+// The window's public forwards that open a port keep off a line in use, as
+// the port check does.
+void TestPortList::publicOpenForwardsAreGuarded()
+{
+    WindowMFX *w = fresh(m_ports);
+    w->ui.CheckBoxDoBreak->setChecked(false);
+    {
+        engine::LineBusy busy;
+        QVERIFY(!w->SetPortBreak(0));
+        QVERIFY(!w->Serial1()->isOpen());
+        QCOMPARE(kestrowtest::beeps(), 1);
+    }
+    QVERIFY(w->SetPortBreak(0));
+    QVERIFY(w->Serial1()->isOpen());
+    QVERIFY(!engine::LineBusy::held());
+    w->ui.CheckBoxDoBreak->setChecked(true);
 }
 
 QTEST_MAIN(TestPortList)
