@@ -2,6 +2,8 @@
 // What the benchmarks share: counts from the command line, the median with
 // its spread, the process's processor time, and the verdict on a goal.
 #include <QByteArray>
+#include <QEvent>
+#include <QObject>
 
 #include <sys/resource.h>
 
@@ -10,6 +12,21 @@
 #include <vector>
 
 namespace bench {
+
+// Notes the first paint of the widget it watches.
+class FirstPaint : public QObject
+{
+public:
+    bool painted = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 
 struct Spread {
     double median, min, max;

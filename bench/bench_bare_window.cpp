@@ -11,6 +11,8 @@
 //                                 as any window with a menu bar does) and an
 //                                 empty centre, at Qt's own size
 
+#include "BenchCommon.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -28,20 +30,7 @@ namespace {
 
 const char ReportPrefix[] = "kestrow-startup maxrss_kib=";
 
-class FirstPaint : public QObject
-{
-public:
-    bool painted = false;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-void reportWhenIdle(FirstPaint *spy, QWidget *window)
+void reportWhenIdle(bench::FirstPaint *spy, QWidget *window)
 {
     QTimer::singleShot(0, spy, [spy, window] {
         if (!window->isVisible()) {
@@ -81,7 +70,7 @@ int main(int argc, char *argv[])
     } else {
         window = std::make_unique<QWidget>();
     }
-    FirstPaint spy;
+    bench::FirstPaint spy;
     window->installEventFilter(&spy);
     window->show();
     reportWhenIdle(&spy, window.get());

@@ -67,24 +67,10 @@ long peakRssKiB()
     return usage.ru_maxrss;
 }
 
-// Notes the first paint of the widget it watches.
-class FirstPaint : public QObject
-{
-public:
-    bool painted = false;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // Fires at each idle pass of the event loop (a zero timer runs once the
 // pending events have been handled) until the window has been painted, then
 // reports and ends the loop.
-void reportWhenIdle(FirstPaint *spy, QWidget *(*window)())
+void reportWhenIdle(bench::FirstPaint *spy, QWidget *(*window)())
 {
     QTimer::singleShot(0, spy, [spy, window] {
         QWidget *shown = window();
@@ -186,7 +172,7 @@ int runChild(int argc, char *argv[], bool ui)
     engine::StartSerialPortEnumeration();
     App::_Startup();
 
-    FirstPaint spy;
+    bench::FirstPaint spy;
     if (WindowMFX *window = WindowMFX::existing())
         window->installEventFilter(&spy);
     reportWhenIdle(&spy, mainWindow);

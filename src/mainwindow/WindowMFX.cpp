@@ -24,7 +24,6 @@
 #include "texts/StepMessages.h"
 #include "texts/WindowLanguage.h"
 
-#include <algorithm>
 #include <optional>
 
 #include <QAbstractItemView>
@@ -847,10 +846,11 @@ engine::PortRef WindowMFX::usbPort(qint32 index)
     App *app = App::instance();
     if (index < 0 || !app->gFTDId2xxDriver)
         return {};
+    // The adapter at that place in one listing (the row's name is taken
+    // from it too).
     const QList<engine::UsbAdapterInfo> adapters = engine::UsbAdapters(app->gFTDId2xxDriver);
     engine::PortRef row;
     row.kind = engine::PortRef::Kind::Usb;
-    row.name = app->GetD2xxPortName(index);
     if (index < adapters.size())
         row.serialNumber = adapters[index].serialNumber;
     return chooseAdapter(engine::CurrentPort(row, {}, adapters));
