@@ -17,7 +17,7 @@
 //   bench_startup --child  one start-up, as main() does it, reporting on stdout
 //   bench_startup --ui     one start-up, then the pick lists and the language
 
-#include "engine/SerialPorts.h"
+#include "links/SerialPorts.h"
 #include "framework/Pictures.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"

@@ -20,8 +20,8 @@
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
 
-#include "engine/Serial1.h"
-#include "engine/SerialPorts.h"
+#include "links/Serial1.h"
+#include "links/SerialPorts.h"
 #include "framework/Ticks.h"
 #include "mainwindow/WindowMFX.h"
 

@@ -4,7 +4,7 @@
 #include "catalogues/DccCalculations.h"
 #include "shell/App.h"
 #include "shell/MenuBar1.h"
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 #include "texts/AuxWindowTexts.h"
 
 #include <QAction>

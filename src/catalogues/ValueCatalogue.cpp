@@ -1,6 +1,6 @@
 #include "catalogues/ValueCatalogue.h"
 
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 #include "texts/Language.h"
 
 namespace catalogues {

@@ -1,9 +1,10 @@
 #pragma once
-#include "engine/CentralUnits.h"
+#include "engine/WriteRequest.h"
+#include "units/CentralUnits.h"
 #include "engine/LineBusy.h"
-#include "engine/LineSettings.h"
-#include "engine/PortRef.h"
-#include "engine/Replies.h"
+#include "links/LineSettings.h"
+#include "links/PortRef.h"
+#include "units/Replies.h"
 
 #include <QObject>
 #include <QString>
@@ -20,19 +21,6 @@ class Host;
 class Link;
 class Serial1;
 class UsbLink;
-
-// One register write, as the Set command asks for it.
-struct WriteRequest {
-    CentralUnit unit = CentralUnit::Mrkl6021;
-    PortRef port;
-    LineSettings settings;
-    qint32 regV = 0;
-    qint32 value = 0;
-    int language = 0;
-    bool precheck = false;   // Intellibox: ask its special options first
-    qint32 address = 0;      // addressed units: the loco address
-    bool dcc = false;        // addressed units: the decoder is a DCC decoder
-};
 
 // Whether a write fits what its central unit can carry (the unit's register
 // and value ranges, and for an addressed unit an address inside its

@@ -2,7 +2,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Host.h"
-#include "engine/Link.h"
+#include "links/Link.h"
 #include "engine/Writers.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/CentralUnits.h"
+#include "units/CentralUnits.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "engine/Writers.h"
 
 #include "engine/Clock.h"
-#include "engine/Link.h"
+#include "links/Link.h"
 #include "engine/Waits.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "engine/Host.h"
-#include "engine/PortList.h"
+#include "links/PortList.h"
 #include "engine/Programmer.h"
 #include "framework/Menus.h"
 #include "mainwindow/WindowMFXForm.h"

@@ -1,9 +1,10 @@
-#include "engine/CentralUnits.h"
+#include "units/CentralUnits.h"
 #include "framework/FormPlacement.h"
 #include "mainwindow/WindowMFXForm.h"
 
 #include "mainwindow/ProgressWheel.h"
 #include "mainwindow/WrappingControls.h"
+#include "links/BaudTable.h"
 #include "shell/App.h"
 #include "shell/Pictures.h"
 

@@ -9,9 +9,10 @@
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
 #include "framework/System.h"
+#include "links/BaudTable.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/MenuBar1.h"
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 #include "shell/SystemCountryDetect.h"
 #include "shell/WindowCancelOkay.h"
 #include "texts/Language.h"
@@ -19,10 +20,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-
-const qint32 BaudrateTable[20] = {300,   600,   1200,   1800,   2400,   3600,   4800,
-                                  7200,  9600,  14400,  19200,  28800,  38400,  57600,
-                                  115200, 230400, 460800, 500000, 921600, 1843200};
 
 namespace {
 App *g_app = nullptr;
@@ -189,11 +186,7 @@ void App::AdjustMenusToLanguage()
 
 qint32 App::gmTranslateBaudrate(qint32 index) const
 {
-    if (index >= 0 && index <= 19)
-        return BaudrateTable[index];
-    if (index >= 150)
-        return index;
-    return -1;
+    return engine::TranslateBaudrate(index);
 }
 
 qint32 MacOSXSubVersionOf(bool queryOk, qint32 answer)

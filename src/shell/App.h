@@ -73,8 +73,6 @@ private:
     std::unique_ptr<FTDId2xx> m_d2xx;
 };
 
-// The serial speeds by row of the baud list.
-extern const qint32 BaudrateTable[20];
 
 // The minor number of a "sysv" answer (0x1048 gives 4): 0 when the query
 // failed, -1 for a system that is not 10.x.

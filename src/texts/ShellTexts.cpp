@@ -1,6 +1,6 @@
 #include "texts/ShellTexts.h"
 
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 #include "texts/Language.h"
 
 namespace texts {

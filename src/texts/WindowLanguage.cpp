@@ -2,7 +2,7 @@
 
 #include "texts/Language.h"
 
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 
 namespace texts {
 

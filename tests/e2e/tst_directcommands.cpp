@@ -1,8 +1,8 @@
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
 
-#include "engine/SerialPorts.h"
-#include "engine/Serial1.h"
+#include "links/SerialPorts.h"
+#include "links/Serial1.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 

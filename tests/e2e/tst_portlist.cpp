@@ -2,8 +2,8 @@
 #include "KestrowTest.h"
 #include "engine/LineBusy.h"
 
-#include "engine/Serial1.h"
-#include "engine/SerialPorts.h"
+#include "links/Serial1.h"
+#include "links/SerialPorts.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 

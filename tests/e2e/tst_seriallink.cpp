@@ -2,7 +2,7 @@
 // as the line sees them, bytes in order, re-opening, refused settings, a peer
 // that goes away, and the CTS seam.
 #include "CentralUnitSimulator.h"
-#include "engine/Serial1.h"
+#include "links/Serial1.h"
 #include "framework/Ticks.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 
 #include "devices/FTDId2xx.h"
 #include "engine/LineBusy.h"
-#include "engine/SerialPorts.h"
+#include "links/SerialPorts.h"
 #include "framework/Ticks.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"

@@ -3,9 +3,9 @@
 #include "SequenceTables.h"
 
 #include "engine/LineBusy.h"
-#include "engine/Sequence6021.h"
-#include "engine/Serial1.h"
-#include "engine/SerialPorts.h"
+#include "units/Sequence6021.h"
+#include "links/Serial1.h"
+#include "links/SerialPorts.h"
 #include "framework/Ticks.h"
 #include "mainwindow/ProgressWheel.h"
 #include "mainwindow/WindowMFX.h"

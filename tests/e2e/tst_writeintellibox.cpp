@@ -5,8 +5,8 @@
 #include "SequenceTables.h"
 
 #include "engine/LineBusy.h"
-#include "engine/Serial1.h"
-#include "engine/SerialPorts.h"
+#include "links/Serial1.h"
+#include "links/SerialPorts.h"
 #include "framework/Ticks.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"

@@ -3,7 +3,7 @@
 // the fake time and the CTS setting it went out with), answers as told, and
 // fails or goes away where told.
 #include "FakeClock.h"
-#include "engine/Link.h"
+#include "links/Link.h"
 
 #include <QList>
 #include <QStringList>

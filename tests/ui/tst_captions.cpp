@@ -11,7 +11,7 @@
 
 #include "auxwindows/WindowCV29.h"
 #include "auxwindows/WindowCVlongCalc.h"
-#include "engine/SerialPorts.h"
+#include "links/SerialPorts.h"
 #include "mainwindow/ProgressWheel.h"
 #include "mainwindow/WindowMFX.h"
 #include "mainwindow/WrappingControls.h"

@@ -3,7 +3,7 @@
 // lists open and that none of them turns on the mouse wheel.
 #include "KestrowTest.h"
 
-#include "engine/SerialPorts.h"
+#include "links/SerialPorts.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 

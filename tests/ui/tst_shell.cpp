@@ -1,7 +1,7 @@
 #include "framework/Ticks.h"
 #include "framework/Val.h"
 #include "shell/App.h"
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 #include "shell/SystemCountryDetect.h"
 
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 
 #include "auxwindows/WindowAbout.h"
-#include "engine/SerialPorts.h"
+#include "links/SerialPorts.h"
 #include "framework/Dialogs.h"
 #include "framework/Pictures.h"
 #include "mainwindow/WindowMFX.h"

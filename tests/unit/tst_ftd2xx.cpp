@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "devices/FTDId2xx.h"
-#include "engine/LineSettings.h"
-#include "engine/UsbLink.h"
+#include "links/LineSettings.h"
+#include "links/UsbLink.h"
 #include "engine/Writers.h"
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 #include "texts/HelpTexts.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "catalogues/RegisterCatalogue.h"
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 
 using catalogues::RegVMenu;
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "devices/CANMaster13.h"
-#include "engine/Replies.h"
+#include "units/Replies.h"
 
 using engine::CS2FrameHexText;
 using engine::IntelliboxReplyText;

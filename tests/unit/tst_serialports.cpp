@@ -1,7 +1,7 @@
 #include <QtTest>
 #include <QSerialPortInfo>
 
-#include "engine/SerialPorts.h"
+#include "links/SerialPorts.h"
 
 using engine::SerialPortInfo;
 

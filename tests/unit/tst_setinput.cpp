@@ -1,8 +1,8 @@
 // What the Set command reads from its fields, and the pure functions of the
 // port list and the line settings: tables of texts and rows against what is
 // written and opened.
-#include "engine/CentralUnits.h"
-#include "engine/PortList.h"
+#include "units/CentralUnits.h"
+#include "links/PortList.h"
 #include "engine/SetInput.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 #include "texts/ShellTexts.h"
 #include "texts/StepMessages.h"
 #include "texts/WindowLanguage.h"

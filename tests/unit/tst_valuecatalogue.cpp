@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "catalogues/ValueCatalogue.h"
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 
 using catalogues::ValueMenu;
 

@@ -1,10 +1,10 @@
-#include "engine/CentralUnits.h"
+#include "units/CentralUnits.h"
 
 #include "devices/CANMaster13.h"
-#include "engine/Programmer.h"
-#include "engine/Sequence6021.h"
-#include "engine/SequenceCCSchnitte2.h"
-#include "engine/SequenceIntellibox.h"
+#include "engine/WriteRequest.h"
+#include "units/Sequence6021.h"
+#include "units/SequenceCCSchnitte2.h"
+#include "units/SequenceIntellibox.h"
 #include "texts/ShellTexts.h"
 
 #include <iterator>

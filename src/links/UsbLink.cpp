@@ -1,4 +1,4 @@
-#include "engine/UsbLink.h"
+#include "links/UsbLink.h"
 
 #include "devices/FTDId2xx.h"
 

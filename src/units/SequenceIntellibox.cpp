@@ -1,6 +1,6 @@
-#include "engine/SequenceIntellibox.h"
+#include "units/SequenceIntellibox.h"
 
-#include "engine/Sequence6021.h"
+#include "units/Sequence6021.h"
 #include "engine/Waits.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/SerialPorts.h"
+#include "links/SerialPorts.h"
 
 #include <QSerialPortInfo>
 

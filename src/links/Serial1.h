@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/LineSettings.h"
-#include "engine/Link.h"
+#include "links/LineSettings.h"
+#include "links/Link.h"
 
 #include <QObject>
 #include <QSerialPort>

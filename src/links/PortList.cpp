@@ -1,4 +1,4 @@
-#include "engine/PortList.h"
+#include "links/PortList.h"
 
 #include "devices/FTDId2xx.h"
 

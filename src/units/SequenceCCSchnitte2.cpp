@@ -1,4 +1,4 @@
-#include "engine/SequenceCCSchnitte2.h"
+#include "units/SequenceCCSchnitte2.h"
 
 namespace engine {
 

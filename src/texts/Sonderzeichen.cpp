@@ -1,4 +1,4 @@
-#include "shell/Sonderzeichen.h"
+#include "texts/Sonderzeichen.h"
 
 namespace Sonderzeichen {
 

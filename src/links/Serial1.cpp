@@ -1,4 +1,4 @@
-#include "engine/Serial1.h"
+#include "links/Serial1.h"
 
 #include "framework/Ticks.h"
 

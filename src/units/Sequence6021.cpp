@@ -1,4 +1,4 @@
-#include "engine/Sequence6021.h"
+#include "units/Sequence6021.h"
 
 #include "engine/Waits.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/LineSettings.h"
-#include "engine/PortRef.h"
-#include "engine/SerialPorts.h"
+#include "links/LineSettings.h"
+#include "links/PortRef.h"
+#include "links/SerialPorts.h"
 
 #include <QList>
 #include <QString>

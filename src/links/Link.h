@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/LineSettings.h"
-#include "engine/PortRef.h"
+#include "links/LineSettings.h"
+#include "links/PortRef.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "engine/Replies.h"
+#include "units/Replies.h"
 
 namespace engine {
 
