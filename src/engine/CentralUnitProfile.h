@@ -52,6 +52,9 @@ struct CentralUnitProfile {
     // (a frame of thirteen zero bytes). `frames` is the program's CAN frame
     // builder (may be null: no framed unit can write then).
     std::optional<Sequence> (*sequence)(const WriteRequest &request, CANMaster13 *frames);
+    // For an addressed unit: whether an address names a loco of the decoder's
+    // protocol (null for the others).
+    bool (*addressFits)(qint32 address, bool dcc);
 };
 
 } // namespace engine

@@ -13,13 +13,6 @@
 
 namespace engine {
 
-bool InRange(const WriteRequest &r)
-{
-    const CentralUnitProfile &p = ProfileOf(r.unit);
-    return r.regV >= p.regVMin && r.regV <= p.regVMax && r.value >= p.valueMin && r.value <= p.valueMax
-        && (!p.addressed || AddressFits(r.address, r.dcc));
-}
-
 Programmer::Programmer(Host &host, Links links, QObject *parent)
     : QObject(parent)
     , m_host(host)
@@ -162,10 +155,6 @@ bool Programmer::writeRegister(const WriteRequest &r)
     std::optional<LineBusy> hold = tryHold();
     if (!hold)
         return false;
-    if (!InRange(r)) {
-        m_host.Beep();
-        return false;
-    }
     const std::optional<Sequence> steps = ProfileOf(r.unit).sequence(r, m_frames);
     if (!steps) {
         m_host.Beep();

@@ -22,11 +22,6 @@ class Link;
 class Serial1;
 class UsbLink;
 
-// Whether a write fits what its central unit can carry (the unit's register
-// and value ranges, and for an addressed unit an address inside its
-// protocol's loc-id range).
-bool InRange(const WriteRequest &request);
-
 // The engine: opens the port the window names on the link that serves it,
 // keeps two users off one line, runs the register writes and the direct
 // commands of the chosen central unit, and hands the central unit's replies
@@ -76,7 +71,8 @@ public:
 
     // A register write from opening the port to the end, under the guard;
     // true only when the whole sequence went out and every question was
-    // confirmed.
+    // confirmed. The request has been checked against its unit's ranges
+    // when it was built (BuildSet, BuildWrite).
     bool writeRegister(const WriteRequest &request);
 
     // The direct commands of the chosen central unit, on the link opened

@@ -5,36 +5,69 @@
 namespace engine {
 
 namespace {
-bool beginsWithDigit(const QString &text)
+std::optional<qint32> numberOfField(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c.isSpace())
-            continue;
-        return c >= u'0' && c <= u'9';
-    }
-    return false;
+    return framework::LeadingNumber(framework::TextBeforeSeparator(text));
 }
 } // namespace
 
-std::optional<SetValues> CheckSet(const QString &regVText, const QString &valueText, bool translateZero,
-                                  const CentralUnitProfile &profile, qint32 address, bool dcc)
+std::optional<SetValues> ReadSetValues(const QString &regVText, const QString &valueText, bool translateZero)
 {
-    const QString valueNumber = framework::TextBeforeSeparator(valueText);
+    const std::optional<qint32> regV = numberOfField(regVText);
+    // A field of blanks only is empty, and empty reads 0.
+    const std::optional<qint32> value = valueText.trimmed().isEmpty() ? 0 : numberOfField(valueText);
+    if (!regV || !value)
+        return std::nullopt;
     SetValues v;
-    v.regV = framework::Val(framework::TextBeforeSeparator(regVText));
-    v.value = framework::Val(valueNumber);
-    if (v.regV < 1 || !beginsWithDigit(valueNumber))
-        return std::nullopt;
-    if (v.regV < profile.regVMin || v.regV > profile.regVMax || v.value < profile.valueMin
-        || v.value > profile.valueMax)
-        return std::nullopt;
-    if (profile.addressed && !AddressFits(address, dcc))
-        return std::nullopt;
+    v.regV = *regV;
+    v.value = *value;
     if (translateZero && v.value == 0) {
         v.value = 80;
         v.zeroTranslated = true;
     }
     return v;
+}
+
+std::optional<SetOutcome> BuildSet(const SetEntry &entry, const CentralUnitProfile &profile)
+{
+    const std::optional<SetValues> v = ReadSetValues(entry.regVText, entry.valueText, entry.translateZero);
+    if (!v)
+        return std::nullopt;
+    std::optional<SetOutcome> outcome = BuildWrite(v->regV, v->value, entry, profile);
+    if (outcome && v->zeroTranslated)
+        outcome->valueField = QString::number(v->value);
+    return outcome;
+}
+
+std::optional<SetOutcome> BuildWrite(qint32 regV, qint32 value, const SetEntry &entry,
+                                     const CentralUnitProfile &profile)
+{
+    if (entry.port.kind == PortRef::Kind::None)
+        return std::nullopt;
+    if (regV < profile.regVMin || regV > profile.regVMax || value < profile.valueMin || value > profile.valueMax)
+        return std::nullopt;
+    SetOutcome outcome;
+    WriteRequest &r = outcome.request;
+    if (profile.addressed) {
+        QString address = entry.addressText;
+        if (address.isEmpty()) {
+            address = entry.dcc ? QStringLiteral("3") : QStringLiteral("80");
+            outcome.addressField = address;
+        }
+        r.address = framework::Val(address);
+        r.dcc = entry.dcc;
+        if (!profile.addressFits || !profile.addressFits(r.address, r.dcc))
+            return std::nullopt;
+    }
+    r.unit = profile.unit;
+    r.port = entry.port;
+    r.settings = entry.settings;
+    r.regV = regV;
+    r.value = value;
+    r.language = entry.language;
+    r.precheck = entry.precheck;
+    outcome.loggedValue = QString::number(value);
+    return outcome;
 }
 
 } // namespace engine

@@ -4,7 +4,7 @@
 
 namespace framework {
 
-qint32 Val(QStringView text)
+std::optional<qint32> LeadingNumber(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -15,6 +15,7 @@ qint32 Val(QStringView text)
         negative = text[i] == u'-';
         ++i;
     }
+    const qsizetype digits = i;
     qint64 value = 0;
     const qint64 limit = negative ? -qint64(std::numeric_limits<qint32>::min())
                                   : qint64(std::numeric_limits<qint32>::max());
@@ -24,7 +25,14 @@ qint32 Val(QStringView text)
             value = limit;
         ++i;
     }
+    if (i == digits)
+        return std::nullopt;
     return static_cast<qint32>(negative ? -value : value);
+}
+
+qint32 Val(QStringView text)
+{
+    return LeadingNumber(text).value_or(0);
 }
 
 QString TextBeforeSeparator(const QString &text)

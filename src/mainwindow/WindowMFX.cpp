@@ -970,22 +970,25 @@ void WindowMFX::WaitSeconds(qint32 n)
 
 // --- register writes ---
 
-engine::WriteRequest WindowMFX::writeRequest(engine::CentralUnit unit, const engine::PortRef &port, qint32 regV,
-                                             qint32 value)
+engine::SetEntry WindowMFX::setEntry(const engine::PortRef &port) const
 {
-    engine::WriteRequest r;
-    r.unit = unit;
-    r.port = port;
-    r.settings = lineSettings();
-    r.regV = regV;
-    r.value = value;
-    r.language = App::instance()->gLanguage;
-    r.precheck = ui.CheckBoxIBprecheckSO->isChecked();
-    if (engine::ProfileOf(unit).addressed) {
-        r.address = GetUserDefinedMM2Address();
-        r.dcc = ui.RadioButtonFXorMFX[3]->isChecked();
-    }
-    return r;
+    engine::SetEntry e;
+    e.regVText = ui.EditFieldRegV->text();
+    e.valueText = ui.EditFieldValue->text();
+    e.translateZero = ui.CheckBoxTranslateZero->isChecked();
+    e.addressText = ui.EditFieldMM2Addr->text();
+    e.dcc = ui.RadioButtonFXorMFX[3]->isChecked();
+    e.port = port;
+    e.settings = lineSettings();
+    e.language = App::instance()->gLanguage;
+    e.precheck = ui.CheckBoxIBprecheckSO->isChecked();
+    return e;
+}
+
+void WindowMFX::showAddress(const engine::SetOutcome &outcome)
+{
+    if (outcome.addressField)
+        ui.EditFieldMM2Addr->setText(*outcome.addressField);
 }
 
 bool WindowMFX::write(engine::CentralUnit unit, const engine::PortRef &port, qint32 regV, qint32 value,
@@ -993,9 +996,15 @@ bool WindowMFX::write(engine::CentralUnit unit, const engine::PortRef &port, qin
 {
     if (port.kind == engine::PortRef::Kind::None)
         return false;
-    engine::WriteRequest r = writeRequest(unit, port, regV, value);
-    r.precheck = precheck;
-    return m_programmer->writeRegister(r);
+    engine::SetEntry entry = setEntry(port);
+    entry.precheck = precheck;
+    const std::optional<engine::SetOutcome> set = engine::BuildWrite(regV, value, entry, engine::ProfileOf(unit));
+    if (!set) {
+        Beep();
+        return false;
+    }
+    showAddress(*set);
+    return m_programmer->writeRegister(set->request);
 }
 
 engine::PortRef WindowMFX::serialPort(qint32 port) const
@@ -1042,33 +1051,25 @@ void WindowMFX::PushButtonApply_Action()
         return;
     }
     const engine::CentralUnitProfile *unit = engine::ProfileOfRow(ui.PopupMenuDevice->currentIndex());
-    const engine::PortRef port = selectedPort();
-    // A row that is no port is refused.
-    if (!unit || port.kind == engine::PortRef::Kind::None) {
-        Beep();
-        return;
-    }
-    const QString regText = ui.EditFieldRegV->text();
-    engine::WriteRequest request = writeRequest(unit->unit, port, 0, 0);
-    // What the central unit cannot carry is refused before anything changes.
-    const std::optional<engine::SetValues> set = engine::CheckSet(
-        regText, ui.EditFieldValue->text(), ui.CheckBoxTranslateZero->isChecked(), *unit, request.address, request.dcc);
+    // What cannot be written is refused before anything changes.
+    const std::optional<engine::SetOutcome> set =
+        unit ? engine::BuildSet(setEntry(selectedPort()), *unit) : std::nullopt;
     if (!set) {
         Beep();
         return;
     }
-    request.regV = set->regV;
-    request.value = set->value;
+    const QString regText = ui.EditFieldRegV->text();
     ui.StaticTextMessage->setText(QString());
     ui.StaticTextReply->setText(QString());
     ui.StaticTextMessage->repaint();
     ui.StaticTextReply->repaint();
-    if (set->zeroTranslated)
-        ui.EditFieldValue->setText(QString::number(set->value));
-    if (m_programmer->writeRegister(request)) {
+    if (set->valueField)
+        ui.EditFieldValue->setText(*set->valueField);
+    showAddress(*set);
+    if (m_programmer->writeRegister(set->request)) {
         auto *row = new QTreeWidgetItem(ui.ListBoxResults);
         row->setText(0, regText);
-        row->setText(1, QString::number(set->value));
+        row->setText(1, set->loggedValue);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Host.h"
 #include "links/PortList.h"
 #include "engine/Programmer.h"
+#include "engine/SetInput.h"
 #include "framework/Menus.h"
 #include "mainwindow/WindowMFXForm.h"
 
@@ -256,9 +257,10 @@ private:
     // The port the port list shows now.
     engine::PortRef selectedPort();
     engine::LineSettings lineSettings() const;
-    // A write request for the window's central unit, decoder type and address.
-    engine::WriteRequest writeRequest(engine::CentralUnit unit, const engine::PortRef &port, qint32 regV,
-                                      qint32 value);
+    // What the user entered for a Set on that port, as the controls hold it.
+    engine::SetEntry setEntry(const engine::PortRef &port) const;
+    // Fills an empty address field with the address a write goes to.
+    void showAddress(const engine::SetOutcome &outcome);
     bool write(engine::CentralUnit unit, const engine::PortRef &port, qint32 regV, qint32 value,
                bool precheck = false);
     QAction *menuItem(const char *name) const;

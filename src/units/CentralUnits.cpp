@@ -43,15 +43,16 @@ const CentralUnitProfile kProfiles[] = {
     {CentralUnit::Mrkl6021, "Mrkl6021/6051", 1, 255, 0, 255,
      /*addressed*/ false, /*framedReplies*/ false, /*frameCommands*/ false,
      /*line*/ {4, 3, 0, 2, true}, /*untickTranslateZero*/ false,
-     /*showsIntelliboxOptions*/ false, /*showsAddress*/ false, /*showsF0AndProtocols*/ false, write6021},
+     /*showsIntelliboxOptions*/ false, /*showsAddress*/ false, /*showsF0AndProtocols*/ false, write6021,
+     /*addressFits*/ nullptr},
     {CentralUnit::Intellibox, "Intellibox 1 / IR", 1, 255, 0, 255,
      false, false, false,
      {-1, 3, 0, 2, true}, false,
-     true, false, false, writeIntellibox},
+     true, false, false, writeIntellibox, nullptr},
     {CentralUnit::CCSchnitte2, "CC-Schnitte-2", 1, 1024, 0, 255,
      true, true, true,
      {17, 3, 0, 0, false}, true,
-     false, true, true, writeCCSchnitte2},
+     false, true, true, writeCCSchnitte2, AddressFits},
 };
 
 } // namespace

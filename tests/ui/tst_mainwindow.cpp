@@ -1,5 +1,6 @@
 #include "KestrowTest.h"
 
+#include "links/SerialPorts.h"
 #include "mainwindow/ProgressWheel.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
@@ -35,6 +36,8 @@ private slots:
     void resultRowColours();
     void resultColumnsAndGridLine();
     void tabOrderFollowsTheForm();
+    void refusedSetLeavesTheAddressFieldEmpty_data();
+    void refusedSetLeavesTheAddressFieldEmpty();
 };
 
 namespace {
@@ -306,6 +309,61 @@ void TestMainWindow::tabOrderFollowsTheForm()
         "EditFieldMM2Addr", "ComboBoxMM2Addr", "CheckBoxDoBreak", "RadioButtonFXorMFX(3)",
         "CheckBoxGFPProtocols(0)", "CheckBoxGFPProtocols(1)", "CheckBoxGFPProtocols(2)"};
     QCOMPARE(chain, expected);
+}
+
+void TestMainWindow::refusedSetLeavesTheAddressFieldEmpty_data()
+{
+    QTest::addColumn<QString>("reg");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("dcc");
+    QTest::addColumn<bool>("numbers"); // through the numeric forward instead of Set
+    QTest::newRow("value abc") << "1" << "abc" << false << false;
+    QTest::newRow("value abc, DCC") << "1" << "abc" << true << false;
+    QTest::newRow("value after a no-break space") << "1" << QString::fromUtf8("\xC2\xA0" "5") << false << false;
+    QTest::newRow("register 0") << "0" << "4" << false << false;
+    QTest::newRow("register 2000") << "2000" << "4" << false << false;
+    QTest::newRow("value 256") << "1" << "256" << false << false;
+    QTest::newRow("register 2000, DCC") << "2000" << "4" << true << false;
+    QTest::newRow("forward, register 1025") << "1025" << "4" << false << true;
+    QTest::newRow("forward, value 256") << "1" << "256" << false << true;
+    QTest::newRow("forward, register 0") << "0" << "4" << true << true;
+}
+
+void TestMainWindow::refusedSetLeavesTheAddressFieldEmpty()
+{
+    QFETCH(QString, reg);
+    QFETCH(QString, value);
+    QFETCH(bool, dcc);
+    QFETCH(bool, numbers);
+    // A port row that names no device: every refusal comes before it is opened.
+    engine::SetSerialPortEnumerator([] {
+        return QList<engine::SerialPortInfo>{{QStringLiteral("ttyTEST"), QStringLiteral("/nonexistent/ttyTEST")}};
+    });
+    WindowMFX *w = reopen(0);
+    kestrowtest::pickRow(w->ui.PopupMenuDevice, 2);
+    QCOMPARE(w->ui.PopupMenuPort->itemText(2), QStringLiteral("ttyTEST"));
+    kestrowtest::pickRow(w->ui.PopupMenuPort, 2);
+    w->ui.RadioButtonFXorMFX[dcc ? 3 : 1]->click();
+    w->ui.CheckBoxTranslateZero->setChecked(true);
+    w->ui.EditFieldMM2Addr->clear();
+    w->ui.EditFieldRegV->setText(reg);
+    w->ui.EditFieldValue->setText(value);
+    w->ui.StaticTextMessage->setText(QStringLiteral("before"));
+    w->ui.StaticTextReply->setText(QStringLiteral("reply"));
+    kestrowtest::resetRecords();
+    if (numbers)
+        QVERIFY(!w->SetMfxRegValueCCSchnitte2(0, reg.toInt(), value.toInt()));
+    else
+        w->ui.PushButtonApply->click();
+    QCOMPARE(kestrowtest::beeps(), 1);
+    QCOMPARE(kestrowtest::messageBoxes(), QStringList());
+    QCOMPARE(w->ui.EditFieldMM2Addr->text(), QString());
+    QCOMPARE(w->ui.EditFieldRegV->text(), reg);
+    QCOMPARE(w->ui.EditFieldValue->text(), value);
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("before"));
+    QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("reply"));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
+    engine::SetSerialPortEnumerator({});
 }
 
 QTEST_MAIN(TestMainWindow)

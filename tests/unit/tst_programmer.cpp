@@ -211,9 +211,6 @@ void TestProgrammer::refusedWritesSendNothing_data()
     QTest::addColumn<bool>("portGone");
     QTest::addColumn<int>("beeps");
     QTest::addColumn<QStringList>("boxes");
-    QTest::newRow("6021 register 256") << 0 << 256 << 1 << 0 << false << false << 1 << QStringList();
-    QTest::newRow("Intellibox value 256") << 1 << 5 << 256 << 0 << false << false << 1 << QStringList();
-    QTest::newRow("CC-Schnitte-2 register 1025") << 2 << 1025 << 1 << 80 << false << false << 1 << QStringList();
     QTest::newRow("CC-Schnitte-2 address 0") << 2 << 29 << 1 << 0 << false << false << 1 << QStringList();
     // A builder that makes no frame: no zero frame is ever sent.
     QTest::newRow("CC-Schnitte-2 zero frame") << 2 << 29 << 1 << 80 << true << false << 1 << QStringList();

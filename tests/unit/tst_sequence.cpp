@@ -55,8 +55,6 @@ private slots:
     void lostLineEndsAWaitAtOnce();
     void ctsPacing();
     void textLine();
-    void ranges_data();
-    void ranges();
 
 private:
     FakeClock *m_clock = nullptr;
@@ -299,56 +297,6 @@ void TestSequence::textLine()
     link.failWriteAt = 2;
     QVERIFY(!engine::WriteASCIIline(link, "XPT1", &error));
     QCOMPARE(link.all(), QByteArray("XP"));
-}
-
-void TestSequence::ranges_data()
-{
-    QTest::addColumn<int>("unit");
-    QTest::addColumn<int>("regV");
-    QTest::addColumn<int>("value");
-    QTest::addColumn<int>("address");
-    QTest::addColumn<bool>("dcc");
-    QTest::addColumn<bool>("ok");
-    for (int unit : {0, 1}) {
-        const QByteArray u = unit ? "Intellibox " : "6021 ";
-        QTest::newRow(u + "lowest") << unit << 1 << 0 << 0 << false << true;
-        QTest::newRow(u + "highest") << unit << 255 << 255 << 0 << false << true;
-        QTest::newRow(u + "register 0") << unit << 0 << 5 << 0 << false << false;
-        QTest::newRow(u + "register 256") << unit << 256 << 5 << 0 << false << false;
-        QTest::newRow(u + "value 256") << unit << 5 << 256 << 0 << false << false;
-        QTest::newRow(u + "value -1") << unit << 5 << -1 << 0 << false << false;
-    }
-    QTest::newRow("CC-Schnitte-2 register 1024") << 2 << 1024 << 255 << 80 << false << true;
-    QTest::newRow("CC-Schnitte-2 register 1025") << 2 << 1025 << 5 << 80 << false << false;
-    QTest::newRow("CC-Schnitte-2 value 256") << 2 << 29 << 256 << 80 << false << false;
-    QTest::newRow("MM2 address 1") << 2 << 1 << 1 << 1 << false << true;
-    QTest::newRow("MM2 address 1023") << 2 << 1 << 1 << 1023 << false << true;
-    QTest::newRow("MM2 address 1024") << 2 << 1 << 1 << 1024 << false << false;
-    QTest::newRow("MM2 address 0") << 2 << 1 << 1 << 0 << false << false;
-    QTest::newRow("DCC address 3") << 2 << 29 << 6 << 3 << true << true;
-    QTest::newRow("DCC address 16383") << 2 << 29 << 6 << 16383 << true << true;
-    QTest::newRow("DCC address 16384") << 2 << 29 << 6 << 16384 << true << false;
-    QTest::newRow("DCC address 0") << 2 << 29 << 6 << 0 << true << false;
-    QTest::newRow("DCC address -5") << 2 << 29 << 6 << -5 << true << false;
-    QTest::newRow("DCC loc id 0xC005 as typed") << 2 << 29 << 6 << 0xC005 << true << true;
-    QTest::newRow("DCC loc id 0x10000") << 2 << 29 << 6 << 0x10000 << true << false;
-}
-
-void TestSequence::ranges()
-{
-    QFETCH(int, unit);
-    QFETCH(int, regV);
-    QFETCH(int, value);
-    QFETCH(int, address);
-    QFETCH(bool, dcc);
-    QFETCH(bool, ok);
-    engine::WriteRequest r;
-    r.unit = engine::CentralUnit(unit);
-    r.regV = regV;
-    r.value = value;
-    r.address = address;
-    r.dcc = dcc;
-    QCOMPARE(engine::InRange(r), ok);
 }
 
 QTEST_GUILESS_MAIN(TestSequence)
