@@ -276,8 +276,13 @@ void TestPortList::setChecks_data()
     QTest::newRow("CC-Schnitte-2 register 1025") << "1025" << "0" << 2 << 2 << true << false << "0" << false;
     QTest::newRow("CC-Schnitte-2 value 256") << "1024" << "256" << 2 << 2 << true << false << "256" << false;
     QTest::newRow("picked row") << "01 - Decoder address" << "7" << 2 << 0 << false << true << "7" << true;
-    // A value field without a number is refused, never written as 0 or 80.
-    QTest::newRow("empty value") << "5" << "" << 2 << 0 << true << false << "" << false;
+    // A value field that holds something but no number is refused, never
+    // written as 0 or 80; an empty one is 0, and 80 with the box ticked.
+    QTest::newRow("value abc") << "5" << "abc" << 2 << 0 << true << false << "abc" << false;
+    QTest::newRow("value 5 after a no-break space")
+        << "5" << QString::fromUtf8("\xC2\xA0" "5") << 2 << 0 << true << false << QString::fromUtf8("\xC2\xA0" "5")
+        << false;
+    QTest::newRow("empty value") << "5" << "" << 2 << 0 << false << true << "80" << true;
     QTest::newRow("zero with text") << "5" << "0 - amnesia" << 2 << 0 << false << true << "80" << true;
 }
 

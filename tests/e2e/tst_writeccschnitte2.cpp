@@ -163,6 +163,9 @@ void TestWriteCCSchnitte2::addressesAndRefusals_data()
                                             << "3";
     QTest::newRow("DCC loc id typed in full") << "1" << "4" << true << "49157"
                                               << QByteArray::fromHex("001003000800 00C0050001 0400") << "49157";
+    // The 0-to-80 box is clear for the CC-Schnitte-2: an empty value is 0.
+    QTest::newRow("empty value is 0") << "1" << "" << false << "80" << QByteArray::fromHex("00100300080000005000 010000")
+                                      << "80";
     QTest::newRow("address 0") << "1" << "4" << false << "0" << QByteArray() << "0";
     QTest::newRow("address abc") << "1" << "4" << false << "abc" << QByteArray() << "abc";
     QTest::newRow("MM2 address 1024") << "1" << "4" << false << "1024" << QByteArray() << "1024";
