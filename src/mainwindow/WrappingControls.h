@@ -73,3 +73,20 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void wheelEvent(QWheelEvent *event) override;
 };
+
+// A narrow pick list beside an entry field. Its rows open below it, at least
+// `minimumOpenWidth` pixels wide and wider where a row needs it, so that each
+// row reads whole (within the width of the screen); the width is measured
+// from the rows it holds at each opening.
+class PickList : public FormPopup
+{
+    Q_OBJECT
+public:
+    explicit PickList(QWidget *parent = nullptr);
+    void setMinimumOpenWidth(int pixels) { m_minimumOpenWidth = pixels; }
+    void showPopup() override;
+
+private:
+    void fitOpenWidthToRows();
+    int m_minimumOpenWidth = 0;
+};
