@@ -259,6 +259,15 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
     framework::centreOnLineOf(StaticTextRegV, EditFieldRegV);
     framework::centreOnLineOf(StaticTextValue, EditFieldValue);
     framework::centreOnLineOf(StaticTextMM2Addr, EditFieldMM2Addr);
+    // Each label beside a pop-up list reads on the list's text line, in its
+    // own size: a text too wide for it is set in narrower letters.
+    const std::pair<QLabel *, QComboBox *> besideLists[] = {
+        {StaticTextDevice, PopupMenuDevice}, {StaticTextPort, PopupMenuPort},   {StaticTextBaud, PopupMenuBaud},
+        {StaticTextData, PopupMenuData},     {StaticTextParity, PopupMenuParity}, {StaticTextStopp, PopupMenuStopp}};
+    for (const auto &[label, list] : besideLists) {
+        static_cast<FittingLabel *>(label)->setNarrowsBeforeShrinking(true);
+        framework::centreOnTextLineOf(label, list);
+    }
     CheckBoxDoBreak = checkBox(w, "CheckBoxDoBreak", window, 532, 78, 130, 20, 10, QStringLiteral("Init. via 'Break'"), true);
     radio(3, 296, "DCC", false);
     RadioButtonFXorMFX[3]->hide();

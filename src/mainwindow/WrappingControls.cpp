@@ -123,6 +123,14 @@ QFont FittingLabel::fittedFont() const
     };
     if (fits(font()))
         return font();
+    if (m_narrows) {
+        QFont narrower = font();
+        for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
+            narrower.setStretch(stretch);
+            if (fits(narrower))
+                return narrower;
+        }
+    }
     QFont smaller = font();
     for (int size = QFontInfo(font()).pixelSize() - 1; size >= kSmallestPixelSize; --size) {
         smaller.setPixelSize(size);
