@@ -27,10 +27,6 @@ W *place(W *w, const char *name, QPoint origin, int left, int top, int width, in
     return w;
 }
 
-// Stands the one-line text of a label on the line of the field beside it (an
-// entry field draws its text in the middle of its height): the label keeps
-// its rectangle and centres its text, within it, at the height of the
-// field's middle.
 // Centres the text of a label, within the label's rectangle, on the middle of
 // a line given in the coordinates of the label's parent. Text of two lines
 // stands with its middle on that line.
@@ -42,6 +38,10 @@ inline void centreTextOn(QLabel *label, const QRect &line)
     label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
 }
 
+// Stands the one-line text of a label on the line of the field beside it (an
+// entry field draws its text in the middle of its height): the label keeps
+// its rectangle and centres its text, within it, at the height of the
+// field's middle.
 inline void centreOnLineOf(QLabel *label, const QWidget *field)
 {
     centreTextOn(label, field->geometry());

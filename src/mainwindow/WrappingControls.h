@@ -55,7 +55,8 @@ public:
     static constexpr int kNarrowestStretch = 80;
     explicit FittingLabel(QWidget *parent = nullptr);
     void setNarrowsBeforeShrinking(bool narrows) { m_narrows = narrows; }
-    // The font the text is painted in: the label's own, or a smaller one.
+    // The font the text is painted in: the label's own, a narrower or a
+    // smaller one.
     QFont fittedFont() const;
 
 protected:
