@@ -1,8 +1,12 @@
 #pragma once
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QPoint>
+#include <QRect>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace framework {
 
@@ -23,16 +27,38 @@ W *place(W *w, const char *name, QPoint origin, int left, int top, int width, in
     return w;
 }
 
+// Centres the text of a label, within the label's rectangle, on the middle of
+// a line given in the coordinates of the label's parent. Text of two lines
+// stands with its middle on that line.
+inline void centreTextOn(QLabel *label, const QRect &line)
+{
+    // Twice the heights, so that odd heights need no rounding.
+    const int shift = (2 * line.y() + line.height()) - (2 * label->y() + label->height());
+    label->setContentsMargins(0, qMax(shift, 0), 0, qMax(-shift, 0));
+    label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+}
+
 // Stands the one-line text of a label on the line of the field beside it (an
 // entry field draws its text in the middle of its height): the label keeps
 // its rectangle and centres its text, within it, at the height of the
 // field's middle.
 inline void centreOnLineOf(QLabel *label, const QWidget *field)
 {
-    // Twice the heights, so that odd heights need no rounding.
-    const int shift = (2 * field->y() + field->height()) - (2 * label->y() + label->height());
-    label->setContentsMargins(0, qMax(shift, 0), 0, qMax(-shift, 0));
-    label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    centreTextOn(label, field->geometry());
+}
+
+// The same beside a pop-up list, which draws its text in the middle of its
+// text field (that is not the middle of the whole list in every style). The
+// list and the label share their parent.
+inline void centreOnTextLineOf(QLabel *label, const QComboBox *list)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    centreTextOn(label, field.translated(list->pos()));
 }
 
 } // namespace framework

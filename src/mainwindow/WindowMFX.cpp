@@ -12,6 +12,7 @@
 #include "engine/Waits.h"
 #include "engine/Writers.h"
 #include "framework/Dialogs.h"
+#include "framework/FormPlacement.h"
 #include "links/BaudTable.h"
 #include "framework/Menus.h"
 #include "framework/Val.h"
@@ -327,9 +328,11 @@ void WindowMFX::applyWindowTexts(const texts::WindowTexts &t)
     ui.CheckBoxDoBreak->setText(t.doBreak);
     QLabel *device = ui.StaticTextDevice;
     device->setGeometry(device->x(), t.deviceTop, device->width(), t.deviceHeight);
+    framework::centreOnTextLineOf(device, ui.PopupMenuDevice);
     device->setText(t.device);
     QLabel *port = ui.StaticTextPort;
     port->setGeometry(port->x(), t.portTop, port->width(), t.portHeight);
+    framework::centreOnTextLineOf(port, ui.PopupMenuPort);
     port->setText(t.port);
     ui.StaticTextValue->setText(t.value);
     ui.CheckBoxTranslateZero->setText(t.translateZero);

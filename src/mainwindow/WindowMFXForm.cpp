@@ -45,9 +45,9 @@ QLabel *label(QWidget *parent, const char *name, QPoint origin, int l, int t, in
 }
 
 QComboBox *popup(QWidget *parent, const char *name, int l, int t, int w, int h, int size,
-                 const QStringList &rows, int start)
+                 const QStringList &rows, int start, FormPopup *box = nullptr)
 {
-    auto *box = place(new FormPopup(parent), name, {}, l, t, w, h, size);
+    place(box ? box : (box = new FormPopup(parent)), name, {}, l, t, w, h, size);
     box->addItems(rows);
     box->setCurrentIndex(rows.isEmpty() ? -1 : start);
     return box;
@@ -100,10 +100,10 @@ protected:
     }
 };
 
-// A narrow pick list beside its entry field; its rows open wide enough to
-// read, below the list, some twenty at a time with a scroll bar (the value and
-// address lists hold 255 rows, which the style would otherwise open as a
-// column the height of the screen).
+// A narrow pick list beside its entry field; its rows open whole, below the
+// list, some twenty at a time with a scroll bar (the value and address lists
+// hold 255 rows, which the style would otherwise open as a column the height
+// of the screen).
 // The application's style, except that a list opens below its box rather
 // than as a menu over it (which is what a style sheet's "combobox-popup: 0"
 // says, without the cost of a style sheet's style on each list).
@@ -123,7 +123,8 @@ public:
 
 QComboBox *pickList(QWidget *parent, const char *name, int l, int t)
 {
-    auto *box = popup(parent, name, l, t, 25, 20, 0, {}, -1);
+    auto *box = new PickList(parent);
+    popup(parent, name, l, t, 25, 20, 0, {}, -1, box);
     // One for all pick lists, over a style of the application's kind; it
     // lives as long as the application.
     static QPointer<OpensBelow> opensBelow;
@@ -135,7 +136,7 @@ QComboBox *pickList(QWidget *parent, const char *name, int l, int t)
     // the way the list opens.
     box->setStyle(opensBelow);
     box->setMaxVisibleItems(20);
-    box->view()->setMinimumWidth(320);
+    box->setMinimumOpenWidth(320);
     return box;
 }
 } // namespace
@@ -258,6 +259,15 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
     framework::centreOnLineOf(StaticTextRegV, EditFieldRegV);
     framework::centreOnLineOf(StaticTextValue, EditFieldValue);
     framework::centreOnLineOf(StaticTextMM2Addr, EditFieldMM2Addr);
+    // Each label beside a pop-up list reads on the list's text line, in its
+    // own size: a text too wide for it is set in narrower letters.
+    const std::pair<QLabel *, QComboBox *> besideLists[] = {
+        {StaticTextDevice, PopupMenuDevice}, {StaticTextPort, PopupMenuPort},   {StaticTextBaud, PopupMenuBaud},
+        {StaticTextData, PopupMenuData},     {StaticTextParity, PopupMenuParity}, {StaticTextStopp, PopupMenuStopp}};
+    for (const auto &[label, list] : besideLists) {
+        static_cast<FittingLabel *>(label)->setNarrowsBeforeShrinking(true);
+        framework::centreOnTextLineOf(label, list);
+    }
     CheckBoxDoBreak = checkBox(w, "CheckBoxDoBreak", window, 532, 78, 130, 20, 10, QStringLiteral("Init. via 'Break'"), true);
     radio(3, 296, "DCC", false);
     RadioButtonFXorMFX[3]->hide();

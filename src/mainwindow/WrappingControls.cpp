@@ -1,7 +1,12 @@
 #include "mainwindow/WrappingControls.h"
 
+#include <QAbstractItemView>
 #include <QFontInfo>
+#include <QFrame>
+#include <QLayout>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -118,6 +123,14 @@ QFont FittingLabel::fittedFont() const
     };
     if (fits(font()))
         return font();
+    if (m_narrows) {
+        QFont narrower = font();
+        for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
+            narrower.setStretch(stretch);
+            if (fits(narrower))
+                return narrower;
+        }
+    }
     QFont smaller = font();
     for (int size = QFontInfo(font()).pixelSize() - 1; size >= kSmallestPixelSize; --size) {
         smaller.setPixelSize(size);
@@ -173,4 +186,38 @@ void FormPopup::paintEvent(QPaintEvent *)
 void FormPopup::wheelEvent(QWheelEvent *event)
 {
     event->ignore();
+}
+
+PickList::PickList(QWidget *parent)
+    : FormPopup(parent)
+{
+}
+
+void PickList::showPopup()
+{
+    fitOpenWidthToRows();
+    FormPopup::showPopup();
+}
+
+void PickList::fitOpenWidthToRows()
+{
+    QAbstractItemView *rows = view();
+    rows->setTextElideMode(Qt::ElideNone);
+    // The widest row as the view draws it (text and margins), its frame, and
+    // the scroll bar when not every row is shown at once.
+    int need = rows->sizeHintForColumn(0) + 2 * rows->frameWidth();
+    if (count() > maxVisibleItems())
+        need += rows->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, rows->verticalScrollBar());
+    // The frame around the view is the list's pop-up window; together they
+    // stay within the screen.
+    int around = 0;
+    if (const auto *frame = qobject_cast<const QFrame *>(rows->parentWidget())) {
+        around = 2 * frame->frameWidth();
+        if (frame->layout())
+            around += frame->layout()->contentsMargins().left() + frame->layout()->contentsMargins().right();
+    }
+    need = qMax(need, m_minimumOpenWidth);
+    if (const QScreen *where = screen())
+        need = qMin(need, where->availableGeometry().width() - around);
+    rows->setMinimumWidth(need);
 }

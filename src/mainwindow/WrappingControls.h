@@ -44,18 +44,26 @@ protected:
 
 // A plain-text label that, when a word or the whole text does not fit its
 // rectangle at its own size, paints it a little smaller (down to
-// kSmallestPixelSize) rather than cut it.
+// kSmallestPixelSize) rather than cut it. Told to, it first tries the same
+// size in narrower letters (down to kNarrowestStretch percent of their width),
+// so that it keeps the height of the labels around it.
 class FittingLabel : public QLabel
 {
     Q_OBJECT
 public:
     static constexpr int kSmallestPixelSize = 9;
+    static constexpr int kNarrowestStretch = 80;
     explicit FittingLabel(QWidget *parent = nullptr);
-    // The font the text is painted in: the label's own, or a smaller one.
+    void setNarrowsBeforeShrinking(bool narrows) { m_narrows = narrows; }
+    // The font the text is painted in: the label's own, a narrower or a
+    // smaller one.
     QFont fittedFont() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
+
+private:
+    bool m_narrows = false;
 };
 
 // A pop-up list of the form. Its button shows a row too long for it cut at
@@ -72,4 +80,21 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void wheelEvent(QWheelEvent *event) override;
+};
+
+// A narrow pick list beside an entry field. Its rows open below it, at least
+// `minimumOpenWidth` pixels wide and wider where a row needs it, so that each
+// row reads whole (within the width of the screen); the width is measured
+// from the rows it holds at each opening.
+class PickList : public FormPopup
+{
+    Q_OBJECT
+public:
+    explicit PickList(QWidget *parent = nullptr);
+    void setMinimumOpenWidth(int pixels) { m_minimumOpenWidth = pixels; }
+    void showPopup() override;
+
+private:
+    void fitOpenWidthToRows();
+    int m_minimumOpenWidth = 0;
 };

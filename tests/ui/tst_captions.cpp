@@ -150,6 +150,8 @@ private slots:
     void cv29ButtonsInsideTheirFrames();
     void labelsOnTheFieldsLine_data();
     void labelsOnTheFieldsLine();
+    void labelsOnTheListsLine_data();
+    void labelsOnTheListsLine();
     void fieldShowsItsStartAfterAPick_data();
     void fieldShowsItsStartAfterAPick();
     void cleanupTestCase();
@@ -612,6 +614,80 @@ void TestCaptions::labelsOnTheFieldsLine()
              qPrintable(u"the label's text stands at %1, the field's at %2 (half pixels)"_s.arg(labelMiddle)
                             .arg(fieldMiddle)));
     QCOMPARE(l->geometry(), labelPlace);
+}
+
+void TestCaptions::labelsOnTheListsLine_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("list");
+    const std::pair<const char *, const char *> beside[] = {
+        {"StaticTextDevice", "PopupMenuDevice"}, {"StaticTextPort", "PopupMenuPort"},
+        {"StaticTextBaud", "PopupMenuBaud"},     {"StaticTextData", "PopupMenuData"},
+        {"StaticTextParity", "PopupMenuParity"}, {"StaticTextStopp", "PopupMenuStopp"}};
+    for (const auto &[name, language] : kLanguages)
+        for (const auto &[label, list] : beside)
+            QTest::addRow("%s, %s", label, name) << language << label << list;
+}
+
+// The text of a label beside a pop-up list stands on the list's text line:
+// the middle of the label's text (of both its lines, where it takes two) is
+// within a pixel of the middle of the list's text field, in window
+// coordinates; it is painted there, and in the same 12 pixels as every other
+// such label.
+void TestCaptions::labelsOnTheListsLine()
+{
+    QFETCH(int, language);
+    QFETCH(QString, label);
+    QFETCH(QString, list);
+    WindowMFX *w = reopen(language);
+    QWidget *window = w->centralWidget();
+    auto *l = window->findChild<QLabel *>(label);
+    auto *c = window->findChild<QComboBox *>(list);
+    QVERIFY(l && c);
+    QVERIFY(!l->text().isEmpty());
+
+    auto *fitting = qobject_cast<FittingLabel *>(l);
+    const QFont font = fitting ? fitting->fittedFont() : l->font();
+    QCOMPARE(QFontInfo(font).pixelSize(), 12);
+    QCOMPARE(QFontInfo(l->font()).pixelSize(), 12);
+
+    // Where the label lays its text out, by its own alignment and room.
+    const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect text = QFontMetrics(font).boundingRect(l->contentsRect(), flags, l->text());
+    QVERIFY2(l->contentsRect().contains(text), qPrintable(u"%1 does not fit its room"_s.arg(l->text())));
+    const QRect textInWindow(l->mapTo(window, text.topLeft()), text.size());
+
+    QStyleOptionComboBox option;
+    option.initFrom(c);
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+    const QRect fieldInWindow(c->mapTo(window, field.topLeft()), field.size());
+
+    // Twice the middles, so that odd heights need no rounding.
+    const int labelMiddle = 2 * textInWindow.top() + textInWindow.height();
+    const int fieldMiddle = 2 * fieldInWindow.top() + fieldInWindow.height();
+    QVERIFY2(qAbs(labelMiddle - fieldMiddle) <= 2,
+             qPrintable(u"\"%1\" stands at %2, the list's text at %3 (half pixels)"_s.arg(l->text())
+                            .arg(labelMiddle)
+                            .arg(fieldMiddle)));
+
+    // On screen, the label's ink lies within that place.
+    const QImage shot = l->grab().toImage();
+    int first = -1, last = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (qGray(shot.pixel(x, y)) < 110) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    QVERIFY(first >= 0);
+    QVERIFY2(first >= text.top() && last <= text.bottom(),
+             qPrintable(u"the ink spans %1-%2, the text's place %3-%4"_s.arg(first).arg(last).arg(text.top())
+                            .arg(text.bottom())));
 }
 
 void TestCaptions::fieldShowsItsStartAfterAPick_data()

@@ -52,6 +52,8 @@ private slots:
     void valueListKeepsItsRows();
     void longListsOpenBounded_data();
     void longListsOpenBounded();
+    void rowsOpenWhole_data();
+    void rowsOpenWhole();
     void wheelChangesNoList_data();
     void wheelChangesNoList();
     void cleanupTestCase();
@@ -458,6 +460,87 @@ void TestPickLists::longListsOpenBounded()
     QVERIFY2(shown >= 15 && shown <= 21, qPrintable(QStringLiteral("%1 rows shown").arg(shown)));
     QVERIFY(scrolls);
     QVERIFY(width >= 320);
+}
+
+void TestPickLists::rowsOpenWhole_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("reg"); // the register whose values the value list holds
+    const std::pair<const char *, int> languages[] = {{"en", 0}, {"fr", 1}, {"de", 2}, {"nl", 4}};
+    const std::pair<const char *, int> types[] = {{"FX", kFX}, {"+fx/M4", kM4}, {"mLD/mSD", kMLD}, {"DCC", kDCC}};
+    for (const auto &[language, code] : languages) {
+        for (const auto &[type, index] : types)
+            QTest::addRow("registers %s %s", type, language) << code << index << "ComboBoxRegV" << "";
+        // The motor types and the storage options hold the longest rows.
+        for (const char *reg : {"52", "73"})
+            QTest::addRow("values of %s %s", reg, language) << code << kM4 << "ComboBoxValue" << reg;
+    }
+    QTest::newRow("values of 01") << 0 << kM4 << "ComboBoxValue" << "01";
+    QTest::newRow("addresses") << 0 << kM4 << "ComboBoxMM2Addr" << "";
+}
+
+// An open pick list shows every row whole: it opens as wide as its widest
+// row needs (measured in the font the list draws them in), within the
+// screen, and shows twenty rows at a time. The width follows the rows the
+// list holds now: each list was opened once before, with other rows.
+void TestPickLists::rowsOpenWhole()
+{
+    QFETCH(int, language);
+    QFETCH(int, type);
+    QFETCH(QString, list);
+    QFETCH(QString, reg);
+    WindowMFX *w = open(0, kCCSchnitte2, type == kFX ? kDCC : kFX);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *box = qobject_cast<QComboBox *>(w->control(list));
+    QVERIFY(box);
+    w->ui.EditFieldRegV->setText(QStringLiteral("1"));
+    QVERIFY(box->count() > 0);
+    box->showPopup();
+    QVERIFY(kestrowtest::waitUntil([box] { return box->view()->isVisible(); }));
+    box->hidePopup();
+    QVERIFY(kestrowtest::waitUntil([box] { return !box->view()->isVisible(); }));
+
+    App::instance()->gLanguage = language;
+    App::instance()->AdjustMenusToLanguage();
+    clickType(type);
+    if (!reg.isEmpty())
+        w->ui.EditFieldRegV->setText(reg);
+    QVERIFY(box->count() > 0);
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QVERIFY(kestrowtest::waitUntil([view] { return view->isVisible(); }));
+    // The item view draws a row's text within a margin on either side.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const QFontMetrics fm = view->fontMetrics();
+    QStringList cut;
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        const QString row = box->itemText(i);
+        const int need = fm.horizontalAdvance(row) + 2 * margin;
+        widest = qMax(widest, need);
+        // The row's place, as far as the view shows it.
+        const int room = qMin(view->visualRect(view->model()->index(i, 0)).width(), view->viewport()->width());
+        if (room < need)
+            cut << QStringLiteral("\"%1\" needs %2 px, has %3").arg(row).arg(need).arg(room);
+    }
+    const QRect popup = view->window()->geometry();
+    const QRect screen = box->screen()->availableGeometry();
+    const int rowHeight = view->sizeHintForRow(0);
+    const int shown = view->viewport()->height() / rowHeight;
+    const bool scrolls = view->verticalScrollBar()->isVisible();
+    const bool scrollsSideways = view->horizontalScrollBar()->isVisible();
+    box->hidePopup();
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    QVERIFY(!scrollsSideways);
+    QVERIFY2(screen.contains(popup), qPrintable(QStringLiteral("the list opens at %1,%2 %3 x %4")
+                                                    .arg(popup.x()).arg(popup.y()).arg(popup.width())
+                                                    .arg(popup.height())));
+    QCOMPARE(shown, qMin(box->count(), 20));
+    QCOMPARE(scrolls, box->count() > 20);
+    App::instance()->gLanguage = 0;
+    App::instance()->AdjustMenusToLanguage();
 }
 
 void TestPickLists::wheelChangesNoList_data()
