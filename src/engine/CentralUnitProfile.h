@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Sequence.h"
+#include "links/LineSettings.h"
 
 #include <QByteArray>
 #include <optional>
@@ -8,18 +9,19 @@ class CANMaster13;
 
 namespace engine {
 
-// The central units, by row of the central-unit menu.
+// The central units. The central-unit menu lists them in the order of the
+// profile table, whatever their values here.
 enum class CentralUnit { Mrkl6021 = 0, Intellibox = 1, CCSchnitte2 = 2 };
 
 struct WriteRequest;
 
-// The rows of the line-setting lists a central unit proposes when it is
-// chosen; -1 leaves a list as it is.
-struct DefaultLineRows {
-    int baud = -1;
-    int dataBits = -1;
-    int parity = -1;
-    int stopBits = -1;
+// The line settings a central unit proposes when it is chosen. Without a
+// speed the speed stays as it is; CTS flow control is never proposed.
+struct DefaultLineSettings {
+    std::optional<qint32> baud; // in baud
+    int dataBits = 8;
+    LineSettings::Parity parity = LineSettings::Parity::None;
+    LineSettings::StopBits stopBits = LineSettings::StopBits::Two;
     bool doBreak = true;
 };
 
@@ -39,9 +41,10 @@ struct CentralUnitProfile {
     // Stop, go, F0 and the protocol selection: frames of the CAN frame
     // builder, or single bytes of the 6050/6051 (no F0, no protocols then).
     bool frameCommands;
-    // Line settings proposed when the unit is chosen. A baud row beyond the
-    // list leaves no row chosen (and the other lists as they are).
-    DefaultLineRows line;
+    // Line settings proposed when the unit is chosen. A speed the baud list
+    // does not offer leaves no speed chosen (and the other settings as they
+    // are).
+    DefaultLineSettings line;
     // The 0-to-80 box is unticked when the unit is chosen.
     bool untickTranslateZero;
     // Controls only this unit shows.

@@ -4,6 +4,11 @@
 
 namespace engine {
 
+namespace {
+// The prompt row and "-" stand above the ports.
+constexpr int kFirstPortRow = 2;
+} // namespace
+
 QList<UsbAdapterInfo> UsbAdapters(FTDId2xx *driver)
 {
     QList<UsbAdapterInfo> adapters;
@@ -30,6 +35,7 @@ QList<PortRow> PortRows(const QList<SerialPortInfo> &serialPorts, const QList<Us
     }
     rows.append({prompt, {}});
     rows.append({QStringLiteral("-"), {}});
+    Q_ASSERT(rows.size() == kFirstPortRow);
     for (const SerialPortInfo &p : serialPorts) {
         PortRef port;
         port.kind = PortRef::Kind::Serial;
@@ -83,22 +89,54 @@ PortRef CurrentPort(const PortRef &row, const QList<SerialPortInfo> &serialPorts
     return port;
 }
 
-LineSettings LineSettingsOfRows(qint32 baud, int dataBitsRow, int parityRow, int stopBitsRow, bool ctsFlowControl,
-                                bool doBreak)
+int SerialPortRow(int n)
 {
-    static constexpr LineSettings::Parity kParities[] = {LineSettings::Parity::None, LineSettings::Parity::Odd,
-                                                         LineSettings::Parity::Even};
-    static constexpr LineSettings::StopBits kStopBits[] = {LineSettings::StopBits::One,
-                                                           LineSettings::StopBits::OneAndHalf,
-                                                           LineSettings::StopBits::Two};
-    LineSettings s;
-    s.baud = baud;
-    s.dataBits = dataBitsRow + 5;
-    s.parity = kParities[qBound(0, parityRow, 2)];
-    s.stopBits = kStopBits[qBound(0, stopBitsRow, 2)];
-    s.ctsFlowControl = ctsFlowControl;
-    s.doBreak = doBreak;
-    return s;
+    return kFirstPortRow + n;
+}
+
+int UsbAdapterRow(int n, int serialPorts)
+{
+    return kFirstPortRow + serialPorts + n;
+}
+
+bool RowEnablesPortButtons(int row)
+{
+    return row != 0;
+}
+
+bool MayNamePort(const QString &rowText, const QString &prompt, const QString &noPort)
+{
+    return !rowText.isEmpty() && rowText != QLatin1String("-") && rowText != prompt && rowText != noPort;
+}
+
+qint32 SerialIndexOfRow(int row, qint32 serialPortsNow)
+{
+    const qint32 index = row - kFirstPortRow;
+    if (serialPortsNow < 1 || index >= serialPortsNow)
+        return -1;
+    return index;
+}
+
+qint32 UsbIndexOfRow(int row, qint32 serialPortsNow, qint32 adaptersNow)
+{
+    const qint32 index = row - kFirstPortRow - serialPortsNow;
+    if (adaptersNow < 1 || index < 0)
+        return -1;
+    return index;
+}
+
+PortRef PortOfRow(const QList<PortRow> &rows, int row)
+{
+    return row >= 0 && row < rows.size() ? rows[row].port : PortRef();
+}
+
+PortRef UsbAdapterAt(qint32 index, const QList<UsbAdapterInfo> &adaptersNow)
+{
+    PortRef row;
+    row.kind = PortRef::Kind::Usb;
+    if (index >= 0 && index < adaptersNow.size())
+        row.serialNumber = adaptersNow[index].serialNumber;
+    return CurrentPort(row, {}, adaptersNow);
 }
 
 } // namespace engine

@@ -1,5 +1,4 @@
 #pragma once
-#include "links/LineSettings.h"
 #include "links/PortRef.h"
 #include "links/SerialPorts.h"
 
@@ -39,9 +38,32 @@ QList<PortRow> PortRows(const QList<SerialPortInfo> &serialPorts, const QList<Us
 PortRef CurrentPort(const PortRef &row, const QList<SerialPortInfo> &serialPortsNow,
                     const QList<UsbAdapterInfo> &adaptersNow);
 
-// The line settings the rows of the line-setting lists stand for: data bits
-// 5-8 as rows 0-3, parity none/odd/even and stop bits 1/1.5/2 as rows 0-2.
-LineSettings LineSettingsOfRows(qint32 baud, int dataBitsRow, int parityRow, int stopBitsRow, bool ctsFlowControl,
-                                bool doBreak);
+// The port list's layout, known here only: the prompt row, "-", then the
+// serial ports, then the adapters. The row of the n-th serial port, and of
+// the n-th adapter after that many serial ports.
+int SerialPortRow(int n);
+int UsbAdapterRow(int n, int serialPorts);
+
+// Whether a chosen row makes Set and the port check usable: every row but
+// the first (which of the rows is a port is decided when a button is pressed).
+bool RowEnablesPortButtons(int row);
+
+// Whether a row's text may name a port: not empty, not "-", and neither the
+// prompt nor the no-port text as they read now.
+bool MayNamePort(const QString &rowText, const QString &prompt, const QString &noPort);
+
+// The serial-port index and the adapter index a row stands for, by its place
+// in the list and the numbers of serial ports and adapters listed now; a
+// negative number when the row is no such port (a row above the ports gives
+// its distance from the first port row, the prompt row -2).
+qint32 SerialIndexOfRow(int row, qint32 serialPortsNow);
+qint32 UsbIndexOfRow(int row, qint32 serialPortsNow, qint32 adaptersNow);
+
+// The port a row names; none for a row the list does not have.
+PortRef PortOfRow(const QList<PortRow> &rows, int row);
+
+// The adapter at that place in the listing now, as CurrentPort gives it; none
+// when the listing has no such place.
+PortRef UsbAdapterAt(qint32 index, const QList<UsbAdapterInfo> &adaptersNow);
 
 } // namespace engine

@@ -5,7 +5,6 @@
 #include "catalogues/ValueCatalogue.h"
 #include "devices/FTDId2xx.h"
 #include "engine/LineBusy.h"
-#include "links/PortList.h"
 #include "links/Serial1.h"
 #include "engine/SetInput.h"
 #include "links/UsbLink.h"
@@ -13,10 +12,10 @@
 #include "engine/Writers.h"
 #include "framework/Dialogs.h"
 #include "framework/FormPlacement.h"
-#include "links/BaudTable.h"
 #include "framework/Menus.h"
 #include "framework/Val.h"
 #include "mainwindow/HoverHelp.h"
+#include "mainwindow/PortSettingsPanel.h"
 #include "mainwindow/ProgressWheel.h"
 #include "shell/App.h"
 #include "shell/MenuBar1.h"
@@ -25,6 +24,7 @@
 #include "texts/ShellTexts.h"
 #include "texts/StepMessages.h"
 #include "texts/WindowLanguage.h"
+#include "units/CentralUnits.h"
 
 #include <optional>
 
@@ -99,6 +99,12 @@ WindowMFX::WindowMFX()
     MenuBar1::instance()->attachTo(this);
     ui.setupUi(this);
     ui.ListBoxResults->setItemDelegate(new ResultRowDelegate(this, ui.ListBoxResults));
+    m_ports = std::make_unique<PortSettingsPanel>(
+        PortSettingsPanel::Controls{ui.PopupMenuPort, ui.PopupMenuBaud, ui.PopupMenuData, ui.PopupMenuParity,
+                                    ui.PopupMenuStopp, ui.CheckBoxCTSon, ui.CheckBoxDoBreak},
+        PortSettingsPanel::System{[] { return App::instance()->gFTDId2xxDriver; },
+                                  [] { return App::instance()->GetMacOSXSubVersion() >= 4; }});
+    m_unit = chosenUnit();
     m_programmer = engine::Programmer::withSystemLinks(*this, App::instance()->gFTDId2xxDriver, this);
     m_programmer->setFrameBuilder(App::instance()->gCANMaster13);
     AddMenuHandlers();
@@ -266,8 +272,9 @@ void WindowMFX::InitMenuForValue(bool MfxTypeChosen, qint32 regV)
     QComboBox *list = ui.ComboBoxValue;
     QSignalBlocker block(list);
     list->clear();
+    const engine::CentralUnitProfile *unit = chosenUnit();
     list->addItems(catalogues::ValueMenu(MfxTypeChosen, regV, App::instance()->gLanguage,
-                                         ui.PopupMenuDevice->currentIndex() == 0));
+                                         unit && unit->unit == engine::CentralUnit::Mrkl6021));
     list->setCurrentIndex(-1);
 }
 
@@ -483,14 +490,7 @@ void WindowMFX::GroupBoxCCSchnitteGFP_MouseExit() { DisplayHelpTexts(-1, -1); }
 
 void WindowMFX::PopupMenuPort_Open()
 {
-    QComboBox *list = ui.PopupMenuPort;
-    QSignalBlocker block(list);
-    list->clear();
-    m_portRows = engine::PortRows(engine::SerialPorts(), engine::UsbAdapters(App::instance()->gFTDId2xxDriver),
-                                  GetTextSelectSerialPort(), GetTextNoSerialPortFound());
-    for (const engine::PortRow &row : m_portRows)
-        list->addItem(row.text);
-    list->setCurrentIndex(0);
+    m_ports->fillPortList(GetTextSelectSerialPort(), GetTextNoSerialPortFound());
 }
 
 
@@ -504,75 +504,21 @@ QString WindowMFX::GetTextNoSerialPortFound() const
     return texts::NoSerialPortFoundText(App::instance()->gLanguage);
 }
 
-namespace {
-// Guards 1 and 2 of the port mapping: a selected row that can be a port.
-bool isPortRow(const QComboBox *list, const QString &prompt, const QString &noPort)
-{
-    const int row = list->currentIndex();
-    if (row < 0 || row >= list->count())
-        return false;
-    const QString text = list->itemText(row);
-    return !text.isEmpty() && text != QLatin1String("-") && text != prompt && text != noPort;
-}
-} // namespace
-
 qint32 WindowMFX::GetSelectedSerialPortIndex() const
 {
-    if (!isPortRow(ui.PopupMenuPort, GetTextSelectSerialPort(), GetTextNoSerialPortFound()))
-        return -1;
-    const qint32 row = ui.PopupMenuPort->currentIndex();
-    const qint32 serialPorts = engine::SerialPorts().size();
-    if (serialPorts < 1 || row - 2 >= serialPorts)
-        return -1;
-    return row - 2;
+    return m_ports->serialIndex(GetTextSelectSerialPort(), GetTextNoSerialPortFound());
 }
 
 qint32 WindowMFX::GetSelectedD2xxPortIndex() const
 {
-    if (!isPortRow(ui.PopupMenuPort, GetTextSelectSerialPort(), GetTextNoSerialPortFound()))
-        return -1;
-    const qint32 row = ui.PopupMenuPort->currentIndex();
-    const qint32 serialPorts = engine::SerialPorts().size();
-    if (App::instance()->GetD2xxPortCount() < 1 || row - 2 < serialPorts)
-        return -1;
-    return row - 2 - serialPorts;
+    return m_ports->usbIndex(GetTextSelectSerialPort(), GetTextNoSerialPortFound());
 }
 
-qint32 WindowMFX::GetActualBaud() const
-{
-    const qint32 row = ui.PopupMenuBaud->currentIndex();
-    if (row < 0)
-        return 4;
-    if (row <= 15)
-        return row;
-    App *app = App::instance();
-    if (app->GetMacOSXSubVersion() >= 4 && app->gmTranslateBaudrate(row) > 0)
-        return app->gmTranslateBaudrate(row);
-    return 4;
-}
-
-qint32 WindowMFX::GetActualDataBits() const
-{
-    const qint32 row = ui.PopupMenuData->currentIndex();
-    return row < 0 ? 3 : row;
-}
-
-qint32 WindowMFX::GetActualParity() const
-{
-    const qint32 row = ui.PopupMenuParity->currentIndex();
-    return row < 0 ? 0 : row;
-}
-
-qint32 WindowMFX::GetActualStoppBits() const
-{
-    const qint32 row = ui.PopupMenuStopp->currentIndex();
-    return row < 0 ? 2 : row;
-}
-
-bool WindowMFX::GetActualCTSflowcontrol() const
-{
-    return ui.CheckBoxCTSon->isChecked();
-}
+qint32 WindowMFX::GetActualBaud() const { return m_ports->baudCode(); }
+qint32 WindowMFX::GetActualDataBits() const { return m_ports->dataBitsRow(); }
+qint32 WindowMFX::GetActualParity() const { return m_ports->parityRow(); }
+qint32 WindowMFX::GetActualStoppBits() const { return m_ports->stopBitsRow(); }
+bool WindowMFX::GetActualCTSflowcontrol() const { return m_ports->ctsFlowControl(); }
 
 
 bool WindowMFX::ListBoxResults_CellBackgroundPaint(QPainter *g, const QRect &cell, int row, int column)
@@ -663,10 +609,7 @@ qint32 WindowMFX::GetMfxTypeSelected() const
 
 void WindowMFX::ExtendBaudrateTable()
 {
-    if (App::instance()->GetMacOSXSubVersion() >= 4) {
-        for (int i = 16; i < 20; ++i)
-            ui.PopupMenuBaud->addItem(QString::number(BaudrateTable[i]));
-    }
+    m_ports->extendBaudList();
 }
 
 void WindowMFX::ShowProgrammingMode(bool on)
@@ -678,7 +621,13 @@ void WindowMFX::ShowProgrammingMode(bool on)
 
 bool WindowMFX::IsCCSchnitte2() const
 {
-    return ui.PopupMenuDevice->currentIndex() == 2;
+    const engine::CentralUnitProfile *unit = chosenUnit();
+    return unit && unit->unit == engine::CentralUnit::CCSchnitte2;
+}
+
+const engine::CentralUnitProfile *WindowMFX::chosenUnit() const
+{
+    return engine::ProfileOfRow(ui.PopupMenuDevice->currentIndex());
 }
 
 void WindowMFX::DisplayInfoText(qint32 step)
@@ -742,7 +691,7 @@ void WindowMFX::ShowMessageBox(const QString &text)
 
 void WindowMFX::ActionSelectCentralUnit()
 {
-    const engine::CentralUnitProfile *unit = engine::ProfileOfRow(ui.PopupMenuDevice->currentIndex());
+    const engine::CentralUnitProfile *unit = chosenUnit();
     if (!unit)
         return;
     m_programmer->setCentralUnit(unit->unit);
@@ -764,18 +713,7 @@ void WindowMFX::ActionSelectCentralUnit()
     ui.GroupBoxCCSchnitteGFP->setVisible(unit->showsF0AndProtocols);
     AdjustDCCDependedToLanguage();
     EnableDirectCommands(false);
-    const engine::DefaultLineRows &line = unit->line;
-    if (line.baud >= ui.PopupMenuBaud->count()) {
-        // A speed the list does not offer: no row chosen, nothing else set.
-        ui.PopupMenuBaud->setCurrentIndex(-1);
-    } else {
-        if (line.baud >= 0)
-            ui.PopupMenuBaud->setCurrentIndex(line.baud);
-        ui.PopupMenuData->setCurrentIndex(line.dataBits);
-        ui.PopupMenuParity->setCurrentIndex(line.parity);
-        ui.PopupMenuStopp->setCurrentIndex(line.stopBits);
-        ui.CheckBoxDoBreak->setChecked(line.doBreak);
-    }
+    m_ports->applyDefaults(unit->line);
     if (unit->untickTranslateZero)
         ui.CheckBoxTranslateZero->setChecked(false);
     if (unit->showsAddress) {
@@ -812,11 +750,11 @@ qint32 WindowMFX::GetUserDefinedMM2Address()
 
 void WindowMFX::PopupMenuDevice_Change()
 {
-    // Picking the row that is already chosen changes nothing.
-    const int row = ui.PopupMenuDevice->currentIndex();
-    if (row == m_unitRow)
+    // Picking the unit that is already chosen changes nothing.
+    const engine::CentralUnitProfile *unit = chosenUnit();
+    if (unit == m_unit)
         return;
-    m_unitRow = row;
+    m_unit = unit;
     ActionSelectCentralUnit();
 }
 
@@ -825,39 +763,19 @@ void WindowMFX::PopupMenuDevice_Change()
 void WindowMFX::PopupMenuPort_Change()
 {
     // Picking the row that is already chosen changes nothing.
-    const int row = ui.PopupMenuPort->currentIndex();
-    if (row == m_portRow)
+    if (!m_ports->takePortPick())
         return;
-    m_portRow = row;
-    const bool portRow = row != 0;
+    const bool portRow = m_ports->portRowChosen();
     ui.PushButtonResetPort->setEnabled(portRow);
     ui.PushButtonApply->setEnabled(portRow);
     EnableDirectCommands(false);
 }
 
-engine::PortRef WindowMFX::portOfRow(int row) const
-{
-    if (row < 0 || row >= m_portRows.size())
-        return {};
-    const engine::PortRef &port = m_portRows[row].port;
-    if (port.kind != engine::PortRef::Kind::Serial)
-        return port.kind == engine::PortRef::Kind::None ? engine::PortRef() : port;
-    return engine::CurrentPort(port, engine::SerialPorts(), {});
-}
-
 engine::PortRef WindowMFX::usbPort(qint32 index)
 {
-    App *app = App::instance();
-    if (index < 0 || !app->gFTDId2xxDriver)
+    if (index < 0 || !App::instance()->gFTDId2xxDriver)
         return {};
-    // The adapter at that place in one listing (the row's name is taken
-    // from it too).
-    const QList<engine::UsbAdapterInfo> adapters = engine::UsbAdapters(app->gFTDId2xxDriver);
-    engine::PortRef row;
-    row.kind = engine::PortRef::Kind::Usb;
-    if (index < adapters.size())
-        row.serialNumber = adapters[index].serialNumber;
-    return chooseAdapter(engine::CurrentPort(row, {}, adapters));
+    return chooseAdapter(m_ports->usbPort(index));
 }
 
 engine::PortRef WindowMFX::chooseAdapter(const engine::PortRef &port)
@@ -872,25 +790,13 @@ engine::PortRef WindowMFX::chooseAdapter(const engine::PortRef &port)
 
 engine::PortRef WindowMFX::selectedPort()
 {
-    const int row = ui.PopupMenuPort->currentIndex();
-    if (row < 0 || row >= m_portRows.size())
-        return {};
-    const engine::PortRef &port = m_portRows[row].port;
-    if (port.kind != engine::PortRef::Kind::Usb)
-        return portOfRow(row);
-    App *app = App::instance();
-    if (!app->gFTDId2xxDriver)
-        return {};
-    // A row opens the adapter it was built for, wherever the adapter stands
-    // in the list now, and never another in its place.
-    return chooseAdapter(engine::CurrentPort(port, {}, engine::UsbAdapters(app->gFTDId2xxDriver)));
+    const engine::PortRef port = m_ports->chosenPort();
+    return port.kind == engine::PortRef::Kind::Usb ? chooseAdapter(port) : port;
 }
 
 engine::LineSettings WindowMFX::lineSettings() const
 {
-    return engine::LineSettingsOfRows(App::instance()->gmTranslateBaudrate(GetActualBaud()), GetActualDataBits(),
-                                      GetActualParity(), GetActualStoppBits(), GetActualCTSflowcontrol(),
-                                      ui.CheckBoxDoBreak->isChecked());
+    return m_ports->lineSettings();
 }
 
 // --- opening a port ---
@@ -1012,9 +918,7 @@ bool WindowMFX::write(engine::CentralUnit unit, const engine::PortRef &port, qin
 
 engine::PortRef WindowMFX::serialPort(qint32 port) const
 {
-    if (port < 0 || port >= engine::SerialPorts().size())
-        return {};
-    return portOfRow(port + 2);
+    return m_ports->serialPort(port);
 }
 
 bool WindowMFX::SetMfxRegValue6021(qint32 port, qint32 regV, qint32 value)
@@ -1053,7 +957,7 @@ void WindowMFX::PushButtonApply_Action()
         Beep();
         return;
     }
-    const engine::CentralUnitProfile *unit = engine::ProfileOfRow(ui.PopupMenuDevice->currentIndex());
+    const engine::CentralUnitProfile *unit = chosenUnit();
     // What cannot be written is refused before anything changes.
     const std::optional<engine::SetOutcome> set =
         unit ? engine::BuildSet(setEntry(selectedPort()), *unit) : std::nullopt;

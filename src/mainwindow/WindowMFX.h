@@ -1,14 +1,15 @@
 #pragma once
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 #include "engine/Host.h"
-#include "links/PortList.h"
 #include "engine/Programmer.h"
 #include "engine/SetInput.h"
 #include "framework/Menus.h"
 #include "mainwindow/WindowMFXForm.h"
 
+class PortSettingsPanel;
 class QAction;
 class QPainter;
 class QRect;
@@ -246,8 +247,8 @@ private:
     void connectControls();
     // The controls refused while the line is busy.
     QList<QWidget *> lineControls() const;
-    // The port a row of the port list names.
-    engine::PortRef portOfRow(int row) const;
+    // The profile of the central unit the menu shows now, or nullptr.
+    const engine::CentralUnitProfile *chosenUnit() const;
     // The serial port with that index, and the USB adapter with that index
     // (kept by the application as the adapter chosen for opening).
     engine::PortRef serialPort(qint32 port) const;
@@ -269,8 +270,8 @@ private:
     void applyLanguage();
 
     engine::Programmer *m_programmer = nullptr;
-    int m_portRow = 0;
-    int m_unitRow = 0;
-    // The port list's rows, with the port each one opens.
-    QList<engine::PortRow> m_portRows;
+    // The port list and the line-setting controls.
+    std::unique_ptr<PortSettingsPanel> m_ports;
+    // The central unit the user picked last.
+    const engine::CentralUnitProfile *m_unit = nullptr;
 };

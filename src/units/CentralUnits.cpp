@@ -37,21 +37,24 @@ std::optional<Sequence> writeCCSchnitte2(const WriteRequest &r, CANMaster13 *fra
     return SequenceCCSchnitte2(go, value, texts::CCSchnitte2Question(r.language));
 }
 
+using Parity = LineSettings::Parity;
+using StopBits = LineSettings::StopBits;
+
 // Register and value travel as address bytes through the 6021 and the
 // Intellibox; the CC-Schnitte-2 carries registers up to 1024 in a frame.
 const CentralUnitProfile kProfiles[] = {
     {CentralUnit::Mrkl6021, "Mrkl6021/6051", 1, 255, 0, 255,
      /*addressed*/ false, /*framedReplies*/ false, /*frameCommands*/ false,
-     /*line*/ {4, 3, 0, 2, true}, /*untickTranslateZero*/ false,
+     /*line*/ {2400, 8, Parity::None, StopBits::Two, true}, /*untickTranslateZero*/ false,
      /*showsIntelliboxOptions*/ false, /*showsAddress*/ false, /*showsF0AndProtocols*/ false, write6021,
      /*addressFits*/ nullptr},
     {CentralUnit::Intellibox, "Intellibox 1 / IR", 1, 255, 0, 255,
      false, false, false,
-     {-1, 3, 0, 2, true}, false,
+     {std::nullopt, 8, Parity::None, StopBits::Two, true}, false,
      true, false, false, writeIntellibox, nullptr},
     {CentralUnit::CCSchnitte2, "CC-Schnitte-2", 1, 1024, 0, 255,
      true, true, true,
-     {17, 3, 0, 0, false}, true,
+     {500000, 8, Parity::None, StopBits::One, false}, true,
      false, true, true, writeCCSchnitte2, AddressFits},
 };
 

@@ -2,6 +2,7 @@
 // port list and the line settings: tables of texts and rows against what is
 // written and opened.
 #include "units/CentralUnits.h"
+#include "links/BaudTable.h"
 #include "links/PortList.h"
 #include "engine/SetInput.h"
 
@@ -279,22 +280,24 @@ void TestSetInput::profiles()
     const auto &m = engine::ProfileOf(CentralUnit::Mrkl6021);
     const auto &ib = engine::ProfileOf(CentralUnit::Intellibox);
     const auto &cc = engine::ProfileOf(CentralUnit::CCSchnitte2);
-    // Line settings proposed: 2400 baud (row 4), 8 data bits, no parity, two
-    // stop bits and a break for the 6021; the Intellibox keeps its speed; the
-    // CC-Schnitte-2 wants 500000 baud (row 17), one stop bit and no break.
-    QCOMPARE(m.line.baud, 4);
-    QCOMPARE(ib.line.baud, -1);
-    QCOMPARE(cc.line.baud, 17);
+    // Line settings proposed: 2400 baud, 8 data bits, no parity, two stop
+    // bits and a break for the 6021; the Intellibox keeps its speed; the
+    // CC-Schnitte-2 wants 500000 baud, one stop bit and no break.
+    QCOMPARE(m.line.baud, std::optional<qint32>(2400));
+    QCOMPARE(ib.line.baud, std::optional<qint32>());
+    QCOMPARE(cc.line.baud, std::optional<qint32>(500000));
     for (const auto *p : {&m, &ib}) {
-        QCOMPARE(p->line.dataBits, 3);
-        QCOMPARE(p->line.parity, 0);
-        QCOMPARE(p->line.stopBits, 2);
+        QCOMPARE(p->line.dataBits, 8);
+        QCOMPARE(p->line.parity, engine::LineSettings::Parity::None);
+        QCOMPARE(p->line.stopBits, engine::LineSettings::StopBits::Two);
         QVERIFY(p->line.doBreak);
         QVERIFY(!p->framedReplies);
         QVERIFY(!p->frameCommands);
         QVERIFY(!p->showsAddress);
     }
-    QCOMPARE(cc.line.stopBits, 0);
+    QCOMPARE(cc.line.dataBits, 8);
+    QCOMPARE(cc.line.parity, engine::LineSettings::Parity::None);
+    QCOMPARE(cc.line.stopBits, engine::LineSettings::StopBits::One);
     QVERIFY(!cc.line.doBreak);
     QVERIFY(cc.framedReplies && cc.frameCommands && cc.showsAddress && cc.showsF0AndProtocols);
     QVERIFY(cc.untickTranslateZero);
