@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "devices/CANMaster13.h"
+#include "units/CS2Frame.h"
 #include "units/Replies.h"
 
 using engine::CS2FrameHexText;
