@@ -14,6 +14,20 @@ QString Hex2(quint8 b)
     return QString::number(b, 16).toUpper().rightJustified(2, u'0');
 }
 
+// Whether the data bytes past the length, of those that are there, are all
+// zero, as the sender pads them; a length not yet there counts as none.
+bool PaddedWithZeros(const QByteArray &bytes, qsizetype at)
+{
+    const qsizetype end = qMin(bytes.size(), at + kCS2FrameSize);
+    if (end - at < 5)
+        return true;
+    for (qsizetype i = at + 5 + static_cast<quint8>(bytes.at(at + 4)); i < end; ++i) {
+        if (bytes.at(i) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString CS2FrameHexText(const QByteArray &reply)
@@ -50,6 +64,37 @@ bool CanBeginCS2Frame(const QByteArray &bytes, qsizetype at)
             return false;
     }
     return available < 5 || byte(4) <= 8;
+}
+
+CS2FrameStart FindCS2Frame(const QByteArray &bytes, qsizetype from)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype at = from; at < size; ++at) {
+        if (!CanBeginCS2Frame(bytes, at))
+            continue;
+        if (size - at < kCS2FrameSize)
+            return {at, false};
+        if (PaddedWithZeros(bytes, at))
+            return {at, true};
+        // A valid frame that is not padded with zeros is most likely a real
+        // frame read a few bytes early or late. A start within the next 12
+        // bytes that is valid and padded wins; between two equally sound
+        // starts the earlier one is kept, as it always was. A frame of length
+        // 8 has no padding and counts as padded, so it is handed out at once
+        // (our own replies and a lone reply on a quiet line never wait), but
+        // nothing tells it from a real one read out of step. Until all bytes
+        // of a later start that could win are there, the choice waits, so
+        // that it does not depend on how the line's bytes were cut into reads.
+        for (qsizetype later = at + 1; later < at + kCS2FrameSize; ++later) {
+            if (!CanBeginCS2Frame(bytes, later) || !PaddedWithZeros(bytes, later))
+                continue;
+            if (size - later < kCS2FrameSize)
+                return {at, false};
+            return {later, true};
+        }
+        return {at, true};
+    }
+    return {size, false};
 }
 
 qint32 LocIdOf(qint32 address, bool dcc)

@@ -24,6 +24,22 @@ QString CS2FrameHexText(const QByteArray &reply);
 // 4 is at most 8.
 bool CanBeginCS2Frame(const QByteArray &bytes, qsizetype at = 0);
 
+// Where the next frame in `bytes` begins, at `from` or later. The bytes before
+// `at` are no frame's start and can be dropped; `ready` tells whether the
+// frame at `at` can be handed out now, or more bytes must come first (its 13
+// bytes are not all there, or a later start might still prove sounder).
+//
+// Starts are judged by CanBeginCS2Frame. On a busy line, frames padded with
+// zeros often look valid one byte early too, and that wrong step would hold
+// for as long as the line stays busy; so a start whose bytes past the length
+// are not all zero gives way to the first start within the next 12 bytes
+// whose padding is zero.
+struct CS2FrameStart {
+    qsizetype at;
+    bool ready;
+};
+CS2FrameStart FindCS2Frame(const QByteArray &bytes, qsizetype from = 0);
+
 // The loc id of an address: a DCC address below 0xC000 is moved into the DCC
 // range; any other address is its own loc id.
 qint32 LocIdOf(qint32 address, bool dcc);

@@ -29,12 +29,10 @@ QList<QByteArray> ReplyGatherer::feed(const QByteArray &bytes, Kind kind)
     QList<QByteArray> replies;
     qsizetype done = 0;
     if (kind == Kind::Frame13) {
-        while (done < m_pending.size()) {
-            if (!CanBeginCS2Frame(m_pending, done)) {
-                ++done;
-                continue;
-            }
-            if (m_pending.size() - done < kCS2FrameSize)
+        for (;;) {
+            const CS2FrameStart start = FindCS2Frame(m_pending, done);
+            done = start.at;
+            if (!start.ready)
                 break;
             replies.append(m_pending.mid(done, kCS2FrameSize));
             done += kCS2FrameSize;

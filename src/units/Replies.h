@@ -37,11 +37,15 @@ public:
     // differs from the one of the bytes still waiting, those are dropped.
     //
     // Frames fall back into step after a stray byte or a port opened in the
-    // middle of a frame: bytes that cannot begin a frame (CanBeginCS2Frame)
-    // are dropped one at a time until one can. Text is gathered up to
-    // kMaxTextReply bytes and its end mark: when more has come without one,
-    // the first kMaxTextReply bytes are handed out as a reply and gathering
-    // starts again after them, so it never grows without limit.
+    // middle of a frame, and stay in step on a busy line: the bytes before
+    // the start that FindCS2Frame chooses are dropped. A frame not padded
+    // with zeros waits until the 12 bytes after it show that no sounder
+    // start follows; if the line goes quiet first, it is left to the flush.
+    //
+    // Text is gathered up to kMaxTextReply bytes and its end mark: when more
+    // has come without one, the first kMaxTextReply bytes are handed out as a
+    // reply and gathering starts again after them, so it never grows without
+    // limit.
     QList<QByteArray> feed(const QByteArray &bytes, Kind kind);
 
     // Returns what is still waiting and forgets it; called once the line has
