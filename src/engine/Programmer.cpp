@@ -5,7 +5,7 @@
 #include "engine/Host.h"
 #include "engine/Sequence.h"
 #include "units/Sequence6021.h"
-#include "units/SequenceCCSchnitte2.h"
+#include "units/CS2Frame.h"
 #include "links/Serial1.h"
 #include "links/UsbLink.h"
 #include "engine/Waits.h"

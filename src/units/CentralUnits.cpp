@@ -2,6 +2,7 @@
 
 #include "devices/CANMaster13.h"
 #include "engine/WriteRequest.h"
+#include "units/CS2Frame.h"
 #include "units/Sequence6021.h"
 #include "units/SequenceCCSchnitte2.h"
 #include "units/SequenceIntellibox.h"

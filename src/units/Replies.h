@@ -3,13 +3,10 @@
 #include <QList>
 #include <QString>
 
-// What the central units send back, made readable for the reply field.
+// What the central units send back, gathered into whole replies and made
+// readable for the reply field. A CC-Schnitte-2 frame is shown by
+// CS2FrameHexText (units/CS2Frame.h).
 namespace engine {
-
-// A CC-Schnitte-2 frame in hexadecimal: "IIIIIIII L DDDDDDDD DDDDDDDD"
-// (identifier and hash, the length without a leading zero, D0-D3, then D4-D7).
-// Only the first frame of the reply is shown.
-QString CS2FrameHexText(const QByteArray &reply);
 
 // The longest text reply gathered or shown, in bytes: a central unit that
 // sends text without its end mark is shown in pieces of this size, so the
@@ -20,13 +17,6 @@ constexpr qsizetype kMaxTextReply = 4096;
 // its end mark (carriage return and "]") and anything after it, and at most
 // kMaxTextReply characters.
 QString IntelliboxReplyText(const QByteArray &reply);
-
-// Whether bytes can begin a CC-Schnitte-2 frame, judged by those of the first
-// five that are there: the identifier fits in 29 bits (the top 3 bits of byte
-// 0 clear), the hash in bytes 2 and 3 has the fixed bits every CS2 hash has
-// (bits 7 to 9 are 1, 1, 0: hash & 0x0380 == 0x0300), and the length in byte
-// 4 is at most 8.
-bool CanBeginCS2Frame(const QByteArray &bytes, qsizetype at = 0);
 
 // How long the line must stay quiet before a reply that is still incomplete is
 // shown as it stands (an Intellibox text without its end mark, a 6050 byte).
@@ -47,11 +37,15 @@ public:
     // differs from the one of the bytes still waiting, those are dropped.
     //
     // Frames fall back into step after a stray byte or a port opened in the
-    // middle of a frame: bytes that cannot begin a frame (CanBeginCS2Frame)
-    // are dropped one at a time until one can. Text is gathered up to
-    // kMaxTextReply bytes and its end mark: when more has come without one,
-    // the first kMaxTextReply bytes are handed out as a reply and gathering
-    // starts again after them, so it never grows without limit.
+    // middle of a frame, and stay in step on a busy line: the bytes before
+    // the start that FindCS2Frame chooses are dropped. A frame not padded
+    // with zeros waits until the 12 bytes after it show that no sounder
+    // start follows; if the line goes quiet first, it is left to the flush.
+    //
+    // Text is gathered up to kMaxTextReply bytes and its end mark: when more
+    // has come without one, the first kMaxTextReply bytes are handed out as a
+    // reply and gathering starts again after them, so it never grows without
+    // limit.
     QList<QByteArray> feed(const QByteArray &bytes, Kind kind);
 
     // Returns what is still waiting and forgets it; called once the line has

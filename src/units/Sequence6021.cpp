@@ -4,17 +4,11 @@
 
 namespace engine {
 
-bool InRange6021(qint32 regV, qint32 value)
-{
-    return regV >= 1 && regV <= 255 && value >= 0 && value <= 255;
-}
-
 Sequence Sequence6021(qint32 regV, qint32 value, const QString &resetQuestion)
 {
     using namespace Command6051;
     const Step w = Step::wait(kWait150milisecondsTicks);
     const Step s1 = Step::wait(60);
-    const Step s2 = Step::wait(120);
     auto b = [](qint32 v) { return Step::byte(v); };
     Sequence steps {
         // Reset by hand: GO and STOP together until '99' blinks.

@@ -21,7 +21,4 @@ Sequence Sequence6021(qint32 regV, qint32 value, const QString &resetQuestion);
 // part that the 6021 and the Intellibox sequences share.
 Sequence RegisterAndValue6051(qint32 regV, qint32 value);
 
-// What the 6021 can carry as an address byte.
-bool InRange6021(qint32 regV, qint32 value);
-
 } // namespace engine

@@ -15,9 +15,4 @@ Sequence SequenceCCSchnitte2(const QByteArray &goFrame, const QByteArray &regist
     };
 }
 
-qint32 LocIdOf(qint32 address, bool dcc)
-{
-    return dcc && address < 0xC000 ? address + 0xC000 : address;
-}
-
 } // namespace engine

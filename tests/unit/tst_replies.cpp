@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "devices/CANMaster13.h"
+#include "units/CS2Frame.h"
 #include "units/Replies.h"
 
 using engine::CS2FrameHexText;
@@ -57,6 +58,8 @@ private slots:
     void framesFallBackIntoStep_data();
     void framesFallBackIntoStep();
     void ourOwnFramesAreFrames();
+    void framesStayInStepOnABusyLine_data();
+    void framesStayInStepOnABusyLine();
     void textWithoutEndMarkIsBounded_data();
     void textWithoutEndMarkIsBounded();
 };
@@ -128,6 +131,20 @@ void TestReplies::gatherer_data()
     QTest::newRow("frame holding CR and ] is not cut")
         << QList<Feed>{{Kind::Frame13, Bytes({0, 0, 3, 0, 8, 0x0D, 0x5D, 0, 0, 0, 0, 0, 0})}}
         << QList<QByteArrayList>{{Bytes({0, 0, 3, 0, 8, 0x0D, 0x5D, 0, 0, 0, 0, 0, 0})}} << QByteArray();
+    // A frame whose bytes past its length are not zero waits until the 12
+    // bytes after it show that no sounder frame starts among them.
+    const QByteArray unpadded = Bytes({0x00, 0x11, 0x03, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x07});
+    QTest::newRow("frame not padded with zeros, then a frame")
+        << QList<Feed>{{Kind::Frame13, unpadded}, {Kind::Frame13, kFrameA}}
+        << QList<QByteArrayList>{{}, {unpadded, kFrameA}} << QByteArray();
+    // After 2 more bytes a frame could still start at its last byte; the
+    // third rules that out.
+    QTest::newRow("frame not padded with zeros, then a frame byte by byte")
+        << QList<Feed>{{Kind::Frame13, unpadded}, {Kind::Frame13, kFrameA.left(2)}, {Kind::Frame13, kFrameA.mid(2, 1)},
+                       {Kind::Frame13, kFrameA.mid(3)}}
+        << QList<QByteArrayList>{{}, {}, {unpadded}, {kFrameA}} << QByteArray();
+    QTest::newRow("frame not padded with zeros, alone, is left to the flush")
+        << QList<Feed>{{Kind::Frame13, unpadded}} << QList<QByteArrayList>{{}} << unpadded;
 
     QTest::newRow("text in two parts")
         << QList<Feed>{{Kind::TextUntilEndMark, "SO 9"}, {Kind::TextUntilEndMark, "07 = 1\r]"}}
@@ -279,6 +296,110 @@ void TestReplies::ourOwnFramesAreFrames()
             QCOMPARE(gatherer.feed(Bytes({0xFF}) + sent + sent, Kind::Frame13), (QByteArrayList{sent, sent}));
             QVERIFY(!gatherer.hasPending());
         }
+    }
+}
+
+void TestReplies::framesStayInStepOnABusyLine_data()
+{
+    // bytes: what the line carries from the moment the port is opened;
+    // shown: the frames handed out, as the reply field shows them. Each row
+    // is read in one piece and in pieces of 1, 2, 3, 5 and 8 bytes.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("shown");
+
+    // Replies of a CS2 with hash 0B05, padded with zeros past their length.
+    // Each of them is also a valid frame when read one byte early, after a
+    // small byte: "0000170B 5 06000030 00010100" instead of the first.
+    const QByteArray switch1 = Bytes({0x00, 0x17, 0x0B, 0x05, 0x06, 0x00, 0x00, 0x30, 0x00, 0x01, 0x01, 0x00, 0x00});
+    const QByteArray switch2 = Bytes({0x00, 0x17, 0x0B, 0x05, 0x06, 0x00, 0x00, 0x30, 0x01, 0x00, 0x01, 0x00, 0x00});
+    const QByteArray switch3 = Bytes({0x00, 0x17, 0x0B, 0x05, 0x06, 0x00, 0x00, 0x30, 0x07, 0x01, 0x00, 0x00, 0x00});
+    const QByteArray switch4 = Bytes({0x00, 0x17, 0x0B, 0x05, 0x06, 0x00, 0x00, 0x30, 0x1F, 0x00, 0x01, 0x00, 0x00});
+    const QByteArray s88 = Bytes({0x00, 0x23, 0x0B, 0x05, 0x08, 0x00, 0x01, 0x00, 0x05, 0x00, 0x01, 0x00, 0x0A});
+    const QByteArray direction = Bytes({0x00, 0x0B, 0x0B, 0x05, 0x05, 0x00, 0x00, 0x00, 0x50, 0x01, 0x00, 0x00, 0x00});
+    const QByteArray readCV = Bytes({0x00, 0x0F, 0x0B, 0x05, 0x07, 0x00, 0x00, 0xC0, 0x03, 0x00, 0x01, 0x03, 0x00});
+
+    const QByteArray switches = switch1 + switch2 + switch3 + switch4;
+    const QStringList switchesShown = {
+        "00170B05 6 00003000 01010000",
+        "00170B05 6 00003001 00010000",
+        "00170B05 6 00003007 01000000",
+        "00170B05 6 0000301F 00010000",
+    };
+    const QByteArray mixed = s88 + direction + readCV + switch1 + s88;
+    const QStringList mixedShown = {
+        "00230B05 8 00010005 0001000A", "000B0B05 5 00000050 01000000", "000F0B05 7 0000C003 00010300",
+        "00170B05 6 00003000 01010000", "00230B05 8 00010005 0001000A",
+    };
+
+    QTest::newRow("switch replies from their start") << switches << switchesShown;
+    QTest::newRow("switch replies after a stray zero byte") << Bytes({0x00}) + switches << switchesShown;
+    QTest::newRow("switch replies after a stray byte 1F") << Bytes({0x1F}) + switches << switchesShown;
+    for (const int cut : {1, 2, 4, 5, 9, 11}) {
+        QTest::addRow("switch replies, opened %d bytes into a frame", cut)
+            << switch4.mid(cut) + switches << switchesShown;
+    }
+    QTest::newRow("mixed replies after a stray zero byte") << Bytes({0x00}) + mixed << mixedShown;
+    QTest::newRow("mixed replies, opened 6 bytes into a frame") << readCV.mid(6) + mixed << mixedShown;
+
+    // Line noise before the replies (drawn once from seeded generators).
+    const QList<QByteArray> noise = {
+        Bytes({0xB9, 0xF0}),
+        Bytes({0xF6, 0x91, 0xD5}),
+        Bytes({0x74, 0xE4, 0x02, 0xD1}),
+        Bytes({0x84, 0x79, 0x71, 0x05, 0x97}),
+        Bytes({0x9A, 0xAB, 0x48, 0x9E, 0x0B, 0x70}),
+        Bytes({0x81, 0x0A, 0x4E, 0x0E, 0xED, 0xE9, 0x97}),
+        Bytes({0x72, 0x9E, 0xB9, 0x84, 0xD7, 0x2C, 0xB2, 0xFD}),
+        Bytes({0xD8, 0x58, 0x96, 0x16, 0x90, 0x2A, 0x03, 0xBF, 0x78}),
+        Bytes({0xFA, 0x4F, 0x9E, 0x9B, 0xA2, 0xEB, 0xE8, 0x21, 0x54, 0xF6}),
+        Bytes({0x06, 0xE3, 0xFB, 0x07, 0xF3, 0x3E, 0xE8, 0x28, 0xFF, 0x0B, 0x49}),
+        Bytes({0x76, 0xCF, 0xBD, 0x10, 0x16, 0xCC, 0xA3, 0xF4, 0x24, 0x74, 0xA3, 0x33}),
+    };
+    for (const QByteArray &n : noise)
+        QTest::addRow("switch replies after %d random bytes", int(n.size())) << n + switches << switchesShown;
+    // Noise of small bytes, each of which can begin a frame, as the tail of
+    // a frame that the port missed the start of.
+    const QList<QByteArray> smallNoise = {
+        Bytes({0x1A, 0x13}),
+        Bytes({0x17, 0x12, 0x0B}),
+        Bytes({0x11, 0x07, 0x01, 0x0F}),
+        Bytes({0x18, 0x1A, 0x10, 0x14, 0x19}),
+        Bytes({0x08, 0x03, 0x08, 0x0C, 0x09, 0x0D}),
+        Bytes({0x15, 0x07, 0x04, 0x13, 0x1A, 0x05, 0x1E}),
+        Bytes({0x09, 0x1A, 0x15, 0x01, 0x1B, 0x17, 0x03, 0x16}),
+        Bytes({0x03, 0x1E, 0x17, 0x00, 0x19, 0x0F, 0x07, 0x0D, 0x0F}),
+        Bytes({0x17, 0x03, 0x11, 0x04, 0x11, 0x0C, 0x08, 0x10, 0x13, 0x16}),
+        Bytes({0x14, 0x0A, 0x15, 0x06, 0x11, 0x15, 0x00, 0x03, 0x16, 0x01, 0x1D}),
+    };
+    for (const QByteArray &n : smallNoise)
+        QTest::addRow("switch replies after %d random small bytes", int(n.size())) << n + switches << switchesShown;
+    // The last 8 of these bytes and the first frame's first 5 make a valid
+    // frame of length 8, which has no padding to tell it from a real one: it
+    // takes the first frame's place, and the frames after it are in step.
+    QTest::newRow("switch replies after 12 random small bytes")
+        << Bytes({0x11, 0x1E, 0x03, 0x0C, 0x13, 0x10, 0x04, 0x1F, 0x01, 0x08, 0x19, 0x1F}) + switches
+        << QStringList{"10041F01 8 191F0017 0B050600", "00170B05 6 00003001 00010000",
+                       "00170B05 6 00003007 01000000", "00170B05 6 0000301F 00010000"};
+}
+
+void TestReplies::framesStayInStepOnABusyLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, shown);
+    for (const qsizetype piece : {bytes.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(5), qsizetype(8)}) {
+        ReplyGatherer gatherer;
+        QStringList got;
+        for (const QByteArray &delivery : Pieces(bytes, piece)) {
+            for (const QByteArray &reply : gatherer.feed(delivery, Kind::Frame13))
+                got << CS2FrameHexText(reply);
+        }
+        if (got != shown) {
+            QFAIL(qPrintable(QString("read in pieces of %1 bytes: shown \"%2\", expected \"%3\"")
+                                 .arg(piece)
+                                 .arg(got.join("\", \""))
+                                 .arg(shown.join("\", \""))));
+        }
+        QCOMPARE(gatherer.flush(), QByteArray());
     }
 }
 

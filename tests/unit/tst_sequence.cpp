@@ -7,6 +7,7 @@
 #include "links/Link.h"
 #include "engine/Programmer.h"
 #include "engine/Sequence.h"
+#include "units/CS2Frame.h"
 #include "units/Sequence6021.h"
 #include "units/SequenceCCSchnitte2.h"
 #include "units/SequenceIntellibox.h"
