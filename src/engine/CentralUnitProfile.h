@@ -2,11 +2,14 @@
 #include "engine/Sequence.h"
 
 #include <QByteArray>
+#include <memory>
 #include <optional>
 
 class CANMaster13;
 
 namespace engine {
+
+class ReplyFraming;
 
 // The central units, by row of the central-unit menu.
 enum class CentralUnit { Mrkl6021 = 0, Intellibox = 1, CCSchnitte2 = 2 };
@@ -52,6 +55,18 @@ struct CentralUnitProfile {
     // (a frame of thirteen zero bytes). `frames` is the program's CAN frame
     // builder (may be null: no framed unit can write then).
     std::optional<Sequence> (*sequence)(const WriteRequest &request, CANMaster13 *frames);
+    // The direct commands as the unit takes them: single bytes, or frames of
+    // `frames` (set whenever frameCommands is). Empty when the unit has no
+    // such command, or (F0) when the address names no loco of its protocol.
+    QByteArray (*stopCommand)(CANMaster13 *frames);
+    QByteArray (*goCommand)(CANMaster13 *frames);
+    QByteArray (*f0Command)(CANMaster13 *frames, bool on, qint32 address, bool dcc);
+    QByteArray (*protocolsCommand)(CANMaster13 *frames, bool mm2, bool dcc, bool mfx);
+    // A fresh gatherer of the unit's replies (see framedReplies).
+    std::unique_ptr<ReplyFraming> (*replyFraming)();
+    // Whether an address names a loco of the unit's protocols (used when
+    // `addressed`).
+    bool (*addressFits)(qint32 address, bool dcc);
 };
 
 } // namespace engine

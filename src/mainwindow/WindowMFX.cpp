@@ -8,7 +8,10 @@
 #include "links/PortList.h"
 #include "links/Serial1.h"
 #include "engine/SetInput.h"
+#include "links/SystemLinks.h"
 #include "links/UsbLink.h"
+#include "units/CentralUnits.h"
+#include "units/Replies.h"
 #include "engine/Waits.h"
 #include "engine/Writers.h"
 #include "framework/Dialogs.h"
@@ -98,7 +101,15 @@ WindowMFX::WindowMFX()
     MenuBar1::instance()->attachTo(this);
     ui.setupUi(this);
     ui.ListBoxResults->setItemDelegate(new ResultRowDelegate(this, ui.ListBoxResults));
-    m_programmer = engine::Programmer::withSystemLinks(*this, App::instance()->gFTDId2xxDriver, this);
+    const engine::SystemLinks links = engine::MakeSystemLinks(App::instance()->gFTDId2xxDriver);
+    m_programmer = new engine::Programmer(*this, {links.serial, links.usb}, engine::ProfileOf, this);
+    // The links are the programmer's children: they close after it has let
+    // go of them.
+    links.serial->setParent(m_programmer);
+    if (links.usb)
+        links.usb->setParent(m_programmer);
+    m_serial = links.serial;
+    m_usb = links.usb;
     m_programmer->setFrameBuilder(App::instance()->gCANMaster13);
     AddMenuHandlers();
     connect(App::instance(), &App::languageChanged, this, [this] { applyLanguage(); });
@@ -119,7 +130,7 @@ void WindowMFX::Show()
 
 engine::Serial1 *WindowMFX::Serial1() const
 {
-    return m_programmer->serialPort();
+    return m_serial;
 }
 
 void WindowMFX::AddMenuHandlers()
@@ -742,7 +753,7 @@ void WindowMFX::ActionSelectCentralUnit()
     const engine::CentralUnitProfile *unit = engine::ProfileOfRow(ui.PopupMenuDevice->currentIndex());
     if (!unit)
         return;
-    m_programmer->setCentralUnit(unit->unit);
+    m_programmer->setCentralUnit(*unit);
     ui.CheckBoxIBprecheckSO->setVisible(unit->showsIntelliboxOptions);
     ui.CheckBoxIBoverrideSO->setVisible(unit->showsIntelliboxOptions);
     ui.StaticTextMM2Addr->setVisible(unit->showsAddress);
@@ -942,19 +953,19 @@ bool WindowMFX::WriteASCIItoIntellibox(const QByteArray &s)
 
 bool WindowMFX::WriteD2xxByte(qint32 b)
 {
-    engine::UsbLink *usb = m_programmer->usbLink();
+    engine::UsbLink *usb = m_usb;
     return usb && engine::WriteByte(*usb, b, nullptr);
 }
 
 bool WindowMFX::WriteD2xxFastString(const QByteArray &s)
 {
-    engine::UsbLink *usb = m_programmer->usbLink();
+    engine::UsbLink *usb = m_usb;
     return usb && engine::WriteFastString(*usb, s, nullptr);
 }
 
 bool WindowMFX::WriteD2xxASCIItoIntellibox(const QByteArray &s)
 {
-    engine::UsbLink *usb = m_programmer->usbLink();
+    engine::UsbLink *usb = m_usb;
     return usb && engine::WriteASCIIline(*usb, s, nullptr);
 }
 
@@ -1142,10 +1153,10 @@ void WindowMFX::Serial1_DataAvailable()
 
 void WindowMFX::ActionCC2SchnitteReply(const QByteArray &s)
 {
-    m_programmer->showReply(s, true);
+    SetReplyText(engine::CS2FrameHexText(s));
 }
 
 void WindowMFX::ActionIB6051Reply(const QByteArray &s)
 {
-    m_programmer->showReply(s, false);
+    SetReplyText(engine::IntelliboxReplyText(s));
 }

@@ -14,6 +14,7 @@ class QRect;
 
 namespace engine {
 class Serial1;
+class UsbLink;
 }
 namespace texts {
 struct WindowTexts;
@@ -267,6 +268,9 @@ private:
     void applyLanguage();
 
     engine::Programmer *m_programmer = nullptr;
+    // The programmer's links (its children).
+    engine::Serial1 *m_serial = nullptr;
+    engine::UsbLink *m_usb = nullptr;
     int m_portRow = 0;
     int m_unitRow = 0;
     // The port list's rows, with the port each one opens.

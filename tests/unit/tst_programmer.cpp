@@ -6,6 +6,7 @@
 #include "engine/LineBusy.h"
 #include "engine/Programmer.h"
 #include "engine/Sequence.h"
+#include "units/CentralUnits.h"
 
 #include "FakeClock.h"
 #include "FakeHost.h"
@@ -132,7 +133,7 @@ void TestProgrammer::init()
     m_serial->open = m_usb->open = false;
     m_host = std::make_unique<FakeHost>(&m_log);
     m_host->overrideTicked = true;
-    m_programmer = std::make_unique<engine::Programmer>(*m_host, engine::Programmer::Links {m_serial.get(), m_usb.get()});
+    m_programmer = std::make_unique<engine::Programmer>(*m_host, engine::Programmer::Links {m_serial.get(), m_usb.get()}, engine::ProfileOf);
     m_frames.Init();
     m_programmer->setFrameBuilder(&m_frames);
     m_programmer->setQuietInterval(1);
@@ -306,7 +307,7 @@ void TestProgrammer::directCommands()
     QFETCH(QString, command);
     QFETCH(QByteArray, bytes);
     QFETCH(int, step);
-    m_programmer->setCentralUnit(CentralUnit(unit));
+    m_programmer->setCentralUnit(engine::ProfileOf(CentralUnit(unit)));
     engine::LineSettings settings;
     settings.doBreak = false;
     QCOMPARE(m_programmer->checkPort(usbPort(), settings), std::optional<bool>(true));
@@ -327,7 +328,7 @@ void TestProgrammer::directCommands()
 
 void TestProgrammer::directCommandsNeedAnOpenLine()
 {
-    m_programmer->setCentralUnit(CentralUnit::CCSchnitte2);
+    m_programmer->setCentralUnit(engine::ProfileOf(CentralUnit::CCSchnitte2));
     m_programmer->stop();
     m_programmer->go();
     m_programmer->sendF0(true, 80, false);
@@ -417,7 +418,7 @@ void TestProgrammer::replies()
     QFETCH(QList<QByteArray>, deliveries);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, shownWhenQuiet);
-    m_programmer->setCentralUnit(CentralUnit(unit));
+    m_programmer->setCentralUnit(engine::ProfileOf(CentralUnit(unit)));
     engine::LineSettings settings;
     settings.doBreak = false;
     QVERIFY(*m_programmer->checkPort(serialPort(), settings));

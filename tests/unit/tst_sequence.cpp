@@ -7,6 +7,7 @@
 #include "links/Link.h"
 #include "engine/Programmer.h"
 #include "engine/Sequence.h"
+#include "units/CentralUnits.h"
 #include "units/Sequence6021.h"
 #include "units/SequenceCCSchnitte2.h"
 #include "units/SequenceIntellibox.h"
@@ -348,7 +349,7 @@ void TestSequence::ranges()
     r.value = value;
     r.address = address;
     r.dcc = dcc;
-    QCOMPARE(engine::InRange(r), ok);
+    QCOMPARE(engine::InRange(r, engine::ProfileOf(r.unit)), ok);
 }
 
 QTEST_GUILESS_MAIN(TestSequence)
