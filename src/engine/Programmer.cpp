@@ -61,9 +61,12 @@ std::optional<LineBusy> Programmer::tryHold()
 }
 
 namespace {
-// The box names the port, then says why it did not open.
+// A port that did not open leaves no line for the direct commands (a
+// refused setting or a failed break may have closed the one that was open),
+// so they are disabled before the box names the port and says why.
 bool couldNotOpen(Host &host, const PortRef &port, const QString &why)
 {
+    host.EnableDirectCommands(false);
     QString text = texts::CouldNotOpenPort(port.name);
     if (!why.isEmpty())
         text += QStringLiteral("\n\n") + why;
@@ -100,8 +103,10 @@ Link *Programmer::linkOf(const PortRef &port) const
 bool Programmer::open(const PortRef &port, const LineSettings &settings)
 {
     Link *link = linkOf(port);
-    if (!link)
+    if (!link) {
+        m_host.EnableDirectCommands(false);
         return false;
+    }
     // A row opens the port it was built for, never another in its place.
     if (port.kind == PortRef::Kind::Serial && port.path.isEmpty())
         return couldNotOpen(m_host, port, QString());

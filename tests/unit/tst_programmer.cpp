@@ -112,6 +112,8 @@ private slots:
     void lossOfTheLine_data();
     void lossOfTheLine();
     void lossBetweenWritesDisablesTheCommands();
+    void failedCheckDisablesTheCommands_data();
+    void failedCheckDisablesTheCommands();
 
 private:
     engine::WriteRequest request(CentralUnit unit, const PortRef &port) const;
@@ -479,6 +481,51 @@ void TestProgrammer::lossBetweenWritesDisablesTheCommands()
     QVERIFY(!m_programmer->workingLink());
     m_programmer->stop();
     QCOMPARE(m_host->beeps, 1);
+    QVERIFY(m_serial->writes.isEmpty());
+}
+
+// A port check that fails after an earlier one had opened the line leaves
+// Stop, Go, F0 and the protocol boxes disabled, whichever way it failed.
+void TestProgrammer::failedCheckDisablesTheCommands_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QList<bool>>("enabled"); // every EnableDirectCommands call, in turn
+    QTest::newRow("the open refused") << QStringLiteral("refuse")
+                                      << QStringLiteral("Could not open ttyUSB0\n\nThe port failed.")
+                                      << QList<bool>{true, false};
+    QTest::newRow("the break failing") << QStringLiteral("break")
+                                       << QStringLiteral("Could not open ttyUSB0\n\nThe port failed.")
+                                       << QList<bool>{true, false};
+    // The loss disables them at once, the failed check once more.
+    QTest::newRow("the line lost in the break")
+        << QStringLiteral("lose") << QStringLiteral("Could not open ttyUSB0\n\nThe port was disconnected.")
+        << QList<bool>{true, false, false};
+}
+
+void TestProgrammer::failedCheckDisablesTheCommands()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, box);
+    QFETCH(QList<bool>, enabled);
+    engine::LineSettings settings;
+    settings.doBreak = false;
+    QVERIFY(*m_programmer->checkPort(serialPort(), settings));
+    QCOMPARE(m_host->directCommands, QList<bool>{true});
+
+    settings.doBreak = true;
+    if (failure == QLatin1String("refuse"))
+        m_serial->opens = false;
+    else if (failure == QLatin1String("break"))
+        m_serial->breakFails = true;
+    else
+        m_time->clock.onYield = [this] {
+            if (m_serial->open)
+                m_serial->lose();
+        };
+    QVERIFY(!*m_programmer->checkPort(serialPort(), settings));
+    QCOMPARE(m_host->boxes, QStringList{box});
+    QCOMPARE(m_host->directCommands, enabled);
     QVERIFY(m_serial->writes.isEmpty());
 }
 
