@@ -60,8 +60,8 @@ public:
 
     // Opens the port with the settings, clears it, sends the break pulse when
     // asked for, and enables the direct commands. A port that does not open
-    // gets a message box naming it and saying why; false then. Takes no
-    // guard: the callers below hold it.
+    // disables them and gets a message box naming it and saying why; false
+    // then. Takes no guard: the callers below hold it.
     bool open(const PortRef &port, const LineSettings &settings);
     // The port check: open() under the guard. Nothing (after a beep) when the
     // line is busy.
