@@ -3,11 +3,14 @@
 #include "links/LineSettings.h"
 
 #include <QByteArray>
+#include <memory>
 #include <optional>
 
 class CANMaster13;
 
 namespace engine {
+
+class ReplyFraming;
 
 // The central units. The central-unit menu lists them in the order of the
 // profile table, whatever their values here.
@@ -55,8 +58,17 @@ struct CentralUnitProfile {
     // (a frame of thirteen zero bytes). `frames` is the program's CAN frame
     // builder (may be null: no framed unit can write then).
     std::optional<Sequence> (*sequence)(const WriteRequest &request, CANMaster13 *frames);
-    // For an addressed unit: whether an address names a loco of the decoder's
-    // protocol (null for the others).
+    // The direct commands as the unit takes them: single bytes, or frames of
+    // `frames` (set whenever frameCommands is). Empty when the unit has no
+    // such command, or (F0) when the address names no loco of its protocol.
+    QByteArray (*stopCommand)(CANMaster13 *frames);
+    QByteArray (*goCommand)(CANMaster13 *frames);
+    QByteArray (*f0Command)(CANMaster13 *frames, bool on, qint32 address, bool dcc);
+    QByteArray (*protocolsCommand)(CANMaster13 *frames, bool mm2, bool dcc, bool mfx);
+    // A fresh gatherer of the unit's replies (see framedReplies).
+    std::unique_ptr<ReplyFraming> (*replyFraming)();
+    // Whether an address names a loco of the unit's protocols (used when
+    // `addressed`).
     bool (*addressFits)(qint32 address, bool dcc);
 };
 

@@ -4,26 +4,26 @@
 #include "engine/Clock.h"
 #include "engine/Host.h"
 #include "engine/Sequence.h"
-#include "units/Sequence6021.h"
-#include "units/CS2Frame.h"
-#include "links/Serial1.h"
-#include "links/UsbLink.h"
 #include "engine/Waits.h"
 #include "engine/Writers.h"
+#include "links/Link.h"
+#include "texts/EngineTexts.h"
 
 namespace engine {
 
-Programmer::Programmer(Host &host, Links links, QObject *parent)
+Programmer::Programmer(Host &host, Links links, ProfileLookup profiles, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_links(links)
+    , m_profiles(profiles)
+    , m_profile(&profiles(CentralUnit::Mrkl6021))
+    , m_replies(m_profile->replyFraming())
 {
     for (Link *link : {m_links.serial, m_links.usb}) {
         if (link)
             link->setEvents({[this, link] { onData(link); }, [this](const QString &) { onLost(); }});
     }
     m_quiet.setSingleShot(true);
-    m_quiet.setInterval(kReplyQuietMs);
     connect(&m_quiet, &QTimer::timeout, this, &Programmer::onQuiet);
 }
 
@@ -35,31 +35,13 @@ Programmer::~Programmer()
     }
 }
 
-Programmer *Programmer::withSystemLinks(Host &host, FTDId2xx *driver, QObject *parent)
+void Programmer::setCentralUnit(const CentralUnitProfile &profile)
 {
-    auto *serial = new Serial1;
-    serial->setObjectName(QStringLiteral("Serial1"));
-    UsbLink *usb = nullptr;
-    if (driver) {
-        usb = new UsbLink;
-        usb->setDriver(driver);
-    }
-    auto *programmer = new Programmer(host, {serial, usb}, parent);
-    serial->setParent(programmer);
-    if (usb)
-        usb->setParent(programmer);
-    programmer->m_systemSerial = serial;
-    programmer->m_systemUsb = usb;
-    return programmer;
-}
-
-void Programmer::setCentralUnit(CentralUnit unit)
-{
-    if (unit == m_unit)
+    if (profile.unit == m_profile->unit)
         return;
-    m_unit = unit;
+    m_profile = &profile;
     // What waited belongs to the other unit's way of framing replies.
-    m_gatherer.clear();
+    m_replies = profile.replyFraming();
     m_quiet.stop();
 }
 
@@ -73,10 +55,13 @@ std::optional<LineBusy> Programmer::tryHold()
 }
 
 namespace {
-// The box names the port, then says why it did not open.
+// A port that did not open leaves no line for the direct commands (a
+// refused setting or a failed break may have closed the one that was open),
+// so they are disabled before the box names the port and says why.
 bool couldNotOpen(Host &host, const PortRef &port, const QString &why)
 {
-    QString text = QStringLiteral("Could not open ") + port.name;
+    host.EnableDirectCommands(false);
+    QString text = texts::CouldNotOpenPort(port.name);
     if (!why.isEmpty())
         text += QStringLiteral("\n\n") + why;
     host.ShowMessageBox(text);
@@ -112,16 +97,18 @@ Link *Programmer::linkOf(const PortRef &port) const
 bool Programmer::open(const PortRef &port, const LineSettings &settings)
 {
     Link *link = linkOf(port);
-    if (!link)
+    if (!link) {
+        m_host.EnableDirectCommands(false);
         return false;
+    }
     // A row opens the port it was built for, never another in its place.
     if (port.kind == PortRef::Kind::Serial && port.path.isEmpty())
         return couldNotOpen(m_host, port, QString());
     if (!port.present)
         return couldNotOpen(m_host, port,
-                            port.kind == PortRef::Kind::Usb ? QStringLiteral("The adapter is no longer connected.")
-                                                            : QStringLiteral("The port is no longer available."));
-    m_gatherer.clear();
+                            port.kind == PortRef::Kind::Usb ? texts::AdapterNoLongerConnected()
+                                                            : texts::PortNoLongerAvailable());
+    m_replies->clear();
     m_quiet.stop();
     if (!link->openPort(port, settings))
         return couldNotOpen(m_host, port, link->errorText());
@@ -132,7 +119,7 @@ bool Programmer::open(const PortRef &port, const LineSettings &settings)
     onQuiet();
     if (settings.doBreak && !breakPulse(*link))
         return couldNotOpen(m_host, port,
-                            link->isLost() ? QStringLiteral("The port was disconnected.") : link->errorText());
+                            link->isLost() ? texts::PortWasDisconnected() : link->errorText());
     m_host.EnableDirectCommands(true);
     return true;
 }
@@ -155,7 +142,8 @@ bool Programmer::writeRegister(const WriteRequest &r)
     std::optional<LineBusy> hold = tryHold();
     if (!hold)
         return false;
-    const std::optional<Sequence> steps = ProfileOf(r.unit).sequence(r, m_frames);
+    const CentralUnitProfile &unit = m_profiles(r.unit);
+    const std::optional<Sequence> steps = unit.sequence(r, m_frames);
     if (!steps) {
         m_host.Beep();
         return false;
@@ -189,63 +177,51 @@ void Programmer::directCommand(qint32 step, const std::function<QByteArray()> &b
     const bool sent = frame ? WriteFastString(*link, bytes, &why) : WriteByte(*link, quint8(bytes.at(0)), &why);
     if (!sent) {
         m_host.Beep();
-        m_host.ShowFailure(QStringLiteral("The command was not sent: %1")
-                               .arg(link->isLost() ? QStringLiteral("the port was disconnected.") : why));
+        m_host.ShowFailure(texts::CommandNotSent(link->isLost() ? texts::CommandNotSentPortDisconnected() : why));
     }
 }
 
 void Programmer::stop()
 {
-    if (profile().frameCommands)
-        directCommand(1, [this] { return m_frames->Nothalt(); }, true);
-    else
-        directCommand(1, [] { return QByteArray(1, char(Command6051::Stop)); }, false);
+    const CentralUnitProfile &unit = profile();
+    directCommand(1, [&] { return unit.stopCommand(m_frames); }, unit.frameCommands);
 }
 
 void Programmer::go()
 {
-    if (profile().frameCommands)
-        directCommand(3, [this] { return m_frames->Freigabe(); }, true);
-    else
-        directCommand(3, [] { return QByteArray(1, char(Command6051::Go)); }, false);
+    const CentralUnitProfile &unit = profile();
+    directCommand(3, [&] { return unit.goCommand(m_frames); }, unit.frameCommands);
 }
 
+// F0 and the protocols are frame commands; a unit without them is sent
+// nothing.
 void Programmer::sendF0(bool on, qint32 address, bool dcc)
 {
-    // F0 and the protocols are frame commands; a unit without them is sent
-    // nothing.
-    const bool frames = profile().frameCommands;
-    directCommand(on ? 41 : 42, [&] {
-        if (!frames || !AddressFits(address, dcc))
-            return QByteArray();
-        return m_frames->FunktionsBefehl(LocIdOf(address, dcc), 0, on);
-    }, true);
+    const CentralUnitProfile &unit = profile();
+    directCommand(on ? 41 : 42, [&] { return unit.f0Command(m_frames, on, address, dcc); }, true);
 }
 
 void Programmer::sendProtocols(bool mm2, bool dcc, bool mfx)
 {
-    const bool frames = profile().frameCommands;
-    directCommand(20, [&] { return frames ? m_frames->GleisProtokollFreischalten(mm2, dcc, mfx) : QByteArray(); },
-                  true);
+    const CentralUnitProfile &unit = profile();
+    directCommand(20, [&] { return unit.protocolsCommand(m_frames, mm2, dcc, mfx); }, true);
 }
 
-void Programmer::showReply(const QByteArray &reply, bool asFrame)
+void Programmer::showReply(const QByteArray &reply)
 {
-    m_host.SetReplyText(asFrame ? CS2FrameHexText(reply) : IntelliboxReplyText(reply));
+    m_host.SetReplyText(m_replies->text(reply));
 }
 
 void Programmer::deliver(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
-    const bool frames = profile().framedReplies;
-    const QList<QByteArray> replies =
-        m_gatherer.feed(bytes, frames ? ReplyGatherer::Kind::Frame13 : ReplyGatherer::Kind::TextUntilEndMark);
+    const QList<QByteArray> replies = m_replies->feed(bytes);
     // The field shows the newest whole reply of what came.
     if (!replies.isEmpty())
-        showReply(replies.last(), frames);
-    if (m_gatherer.hasPending())
-        m_quiet.start();
+        showReply(replies.last());
+    if (m_replies->hasPending())
+        m_quiet.start(m_quietMs > 0 ? m_quietMs : m_replies->quietMs());
     else
         m_quiet.stop();
 }
@@ -253,12 +229,12 @@ void Programmer::deliver(const QByteArray &bytes)
 void Programmer::onQuiet()
 {
     m_quiet.stop();
-    const QByteArray rest = m_gatherer.flush();
+    const QByteArray rest = m_replies->flush();
     // A text without its end mark is shown once the line is quiet; a frame
     // that stayed incomplete is dropped, so that the next one starts clean
     // and no half frame is ever shown.
-    if (!rest.isEmpty() && !profile().framedReplies)
-        showReply(rest, false);
+    if (!rest.isEmpty() && m_replies->showsIncompleteReply())
+        showReply(rest);
 }
 
 void Programmer::onData(Link *link)
@@ -270,7 +246,7 @@ void Programmer::onData(Link *link)
 
 void Programmer::onLost()
 {
-    m_gatherer.clear();
+    m_replies->clear();
     m_quiet.stop();
     m_host.EnableDirectCommands(false);
 }

@@ -1,26 +1,24 @@
 #pragma once
-#include "engine/WriteRequest.h"
-#include "units/CentralUnits.h"
+#include "engine/CentralUnitProfile.h"
 #include "engine/LineBusy.h"
+#include "engine/ReplyFraming.h"
+#include "engine/WriteRequest.h"
 #include "links/LineSettings.h"
 #include "links/PortRef.h"
-#include "units/Replies.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CANMaster13;
-class FTDId2xx;
 
 namespace engine {
 
 class Host;
 class Link;
-class Serial1;
-class UsbLink;
 
 // The engine: opens the port the window names on the link that serves it,
 // keeps two users off one line, runs the register writes and the direct
@@ -36,23 +34,20 @@ public:
         Link *serial = nullptr;
         Link *usb = nullptr;
     };
-    Programmer(Host &host, Links links, QObject *parent = nullptr);
+    // Where the profile of a central unit is found (the profile table).
+    using ProfileLookup = const CentralUnitProfile &(*)(CentralUnit unit);
+    // The programmer does not own its links; they outlive it. It starts with
+    // the first central unit's profile chosen.
+    Programmer(Host &host, Links links, ProfileLookup profiles, QObject *parent = nullptr);
     ~Programmer() override;
-
-    // A programmer on the system's serial ports and, with a D2XX driver, its
-    // USB adapters; the links are its children.
-    static Programmer *withSystemLinks(Host &host, FTDId2xx *driver, QObject *parent);
-    // The system links, when built by withSystemLinks (nullptr otherwise).
-    Serial1 *serialPort() const { return m_systemSerial; }
-    UsbLink *usbLink() const { return m_systemUsb; }
 
     // The frame builder of the CC-Schnitte-2 (the program's one; may be unset).
     void setFrameBuilder(CANMaster13 *builder) { m_frames = builder; }
 
     // The central unit the direct commands and the replies are for.
-    void setCentralUnit(CentralUnit unit);
-    CentralUnit centralUnit() const { return m_unit; }
-    const CentralUnitProfile &profile() const { return ProfileOf(m_unit); }
+    void setCentralUnit(const CentralUnitProfile &profile);
+    CentralUnit centralUnit() const { return m_profile->unit; }
+    const CentralUnitProfile &profile() const { return *m_profile; }
 
     // The line-busy guard, or nothing (after a beep) when the line is busy.
     std::optional<LineBusy> tryHold();
@@ -60,8 +55,8 @@ public:
 
     // Opens the port with the settings, clears it, sends the break pulse when
     // asked for, and enables the direct commands. A port that does not open
-    // gets a message box naming it and saying why; false then. Takes no
-    // guard: the callers below hold it.
+    // disables them and gets a message box naming it and saying why; false
+    // then. Takes no guard: the callers below hold it.
     bool open(const PortRef &port, const LineSettings &settings);
     // The port check: open() under the guard. Nothing (after a beep) when the
     // line is busy.
@@ -85,28 +80,28 @@ public:
     // Bytes that came from the central unit: shown in the reply area once a
     // whole reply is there (or the line has been quiet for a moment).
     void deliver(const QByteArray &bytes);
-    // Shows one reply at once.
-    void showReply(const QByteArray &reply, bool asFrame);
-    // How long the line must be quiet before an incomplete reply is handled
-    // (tests shorten it).
-    void setQuietInterval(int ms) { m_quiet.setInterval(ms); }
+    // How long the line must be quiet before an incomplete reply is handled,
+    // in place of the central unit's own time (tests shorten it); 0 for the
+    // unit's own.
+    void setQuietInterval(int ms) { m_quietMs = ms; }
 
 private:
     void onData(Link *link);
     void onLost();
     Link *linkOf(const PortRef &port) const;
     void onQuiet();
+    void showReply(const QByteArray &reply);
     void directCommand(qint32 step, const std::function<QByteArray()> &bytesOf, bool frame);
 
     Host &m_host;
     Links m_links;
-    Serial1 *m_systemSerial = nullptr;
-    UsbLink *m_systemUsb = nullptr;
+    ProfileLookup m_profiles;
     Link *m_last = nullptr;
     CANMaster13 *m_frames = nullptr;
-    CentralUnit m_unit = CentralUnit::Mrkl6021;
-    ReplyGatherer m_gatherer;
+    const CentralUnitProfile *m_profile;
+    std::unique_ptr<ReplyFraming> m_replies;
     QTimer m_quiet;
+    int m_quietMs = 0;
 };
 
 } // namespace engine

@@ -7,7 +7,11 @@
 #include "engine/LineBusy.h"
 #include "links/Serial1.h"
 #include "engine/SetInput.h"
+#include "links/SystemLinks.h"
 #include "links/UsbLink.h"
+#include "units/CentralUnits.h"
+#include "units/CS2Frame.h"
+#include "units/Replies.h"
 #include "engine/Waits.h"
 #include "engine/Writers.h"
 #include "framework/Dialogs.h"
@@ -105,7 +109,15 @@ WindowMFX::WindowMFX()
         PortSettingsPanel::System{[] { return App::instance()->gFTDId2xxDriver; },
                                   [] { return App::instance()->GetMacOSXSubVersion() >= 4; }});
     m_unit = chosenUnit();
-    m_programmer = engine::Programmer::withSystemLinks(*this, App::instance()->gFTDId2xxDriver, this);
+    const engine::SystemLinks links = engine::MakeSystemLinks(App::instance()->gFTDId2xxDriver);
+    m_programmer = new engine::Programmer(*this, {links.serial, links.usb}, engine::ProfileOf, this);
+    // The links are the programmer's children: they close after it has let
+    // go of them.
+    links.serial->setParent(m_programmer);
+    if (links.usb)
+        links.usb->setParent(m_programmer);
+    m_serial = links.serial;
+    m_usb = links.usb;
     m_programmer->setFrameBuilder(App::instance()->gCANMaster13);
     AddMenuHandlers();
     connect(App::instance(), &App::languageChanged, this, [this] { applyLanguage(); });
@@ -126,7 +138,7 @@ void WindowMFX::Show()
 
 engine::Serial1 *WindowMFX::Serial1() const
 {
-    return m_programmer->serialPort();
+    return m_serial;
 }
 
 void WindowMFX::AddMenuHandlers()
@@ -694,7 +706,7 @@ void WindowMFX::ActionSelectCentralUnit()
     const engine::CentralUnitProfile *unit = chosenUnit();
     if (!unit)
         return;
-    m_programmer->setCentralUnit(unit->unit);
+    m_programmer->setCentralUnit(*unit);
     ui.CheckBoxIBprecheckSO->setVisible(unit->showsIntelliboxOptions);
     ui.CheckBoxIBoverrideSO->setVisible(unit->showsIntelliboxOptions);
     ui.StaticTextMM2Addr->setVisible(unit->showsAddress);
@@ -851,19 +863,19 @@ bool WindowMFX::WriteASCIItoIntellibox(const QByteArray &s)
 
 bool WindowMFX::WriteD2xxByte(qint32 b)
 {
-    engine::UsbLink *usb = m_programmer->usbLink();
+    engine::UsbLink *usb = m_usb;
     return usb && engine::WriteByte(*usb, b, nullptr);
 }
 
 bool WindowMFX::WriteD2xxFastString(const QByteArray &s)
 {
-    engine::UsbLink *usb = m_programmer->usbLink();
+    engine::UsbLink *usb = m_usb;
     return usb && engine::WriteFastString(*usb, s, nullptr);
 }
 
 bool WindowMFX::WriteD2xxASCIItoIntellibox(const QByteArray &s)
 {
-    engine::UsbLink *usb = m_programmer->usbLink();
+    engine::UsbLink *usb = m_usb;
     return usb && engine::WriteASCIIline(*usb, s, nullptr);
 }
 
@@ -1050,10 +1062,10 @@ void WindowMFX::Serial1_DataAvailable()
 
 void WindowMFX::ActionCC2SchnitteReply(const QByteArray &s)
 {
-    m_programmer->showReply(s, true);
+    SetReplyText(engine::CS2FrameHexText(s));
 }
 
 void WindowMFX::ActionIB6051Reply(const QByteArray &s)
 {
-    m_programmer->showReply(s, false);
+    SetReplyText(engine::IntelliboxReplyText(s));
 }

@@ -16,6 +16,7 @@ class QRect;
 
 namespace engine {
 class Serial1;
+class UsbLink;
 }
 namespace texts {
 struct WindowTexts;
@@ -274,4 +275,7 @@ private:
     std::unique_ptr<PortSettingsPanel> m_ports;
     // The central unit the user picked last.
     const engine::CentralUnitProfile *m_unit = nullptr;
+    // The programmer's links (its children).
+    engine::Serial1 *m_serial = nullptr;
+    engine::UsbLink *m_usb = nullptr;
 };

@@ -30,7 +30,8 @@ public:
     bool reportsCts = false;
     bool cts = true;
     bool ctsFlow = true;
-    bool opens = true;    // whether openPort() succeeds
+    bool opens = true;    // whether openPort() succeeds (a refused open leaves the line closed)
+    bool breakFails = false; // whether setBreak() fails on an open line
     int failWriteAt = -1; // index of the write that fails
     int loseAtWrite = -1; // index of the write at which the line goes (it does not go out)
     int ctsReads = 0;
@@ -69,8 +70,10 @@ public:
         opened << port;
         openedWith << settings;
         calls << QStringLiteral("open %1").arg(port.name);
-        if (!opens)
+        if (!opens) {
+            open = false;
             return false;
+        }
         open = true;
         lostLine = false;
         ctsFlow = settings.ctsFlowControl;
@@ -119,7 +122,7 @@ public:
     bool setBreak(bool on) override
     {
         calls << QStringLiteral("break %1").arg(on);
-        return open;
+        return open && !breakFails;
     }
     QByteArray readAll() override
     {

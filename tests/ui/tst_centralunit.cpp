@@ -2,6 +2,7 @@
 // proposes, the address list, and the decoder type when DCC is hidden.
 #include "KestrowTest.h"
 
+#include "links/PortRef.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 
@@ -28,6 +29,7 @@ private slots:
     void addressList();
     void directCommandsWaitForAnOpenPort();
     void repickingTheChosenUnitChangesNothing();
+    void failedPortCheckLeavesNothingToClick();
 
 private:
     WindowMFX *fresh();
@@ -237,6 +239,34 @@ void TestCentralUnit::repickingTheChosenUnitChangesNothing()
     choose(0);
     QCOMPARE(w->ui.PopupMenuBaud->currentIndex(), 4);
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+}
+
+// A port check that fails after the direct commands were enabled disables
+// them: F0 then keeps its pressed state and a protocol box its tick, however
+// often they are clicked.
+void TestCentralUnit::failedPortCheckLeavesNothingToClick()
+{
+    WindowMFX *w = fresh();
+    choose(2);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->EnableDirectCommands(true); // as after opening a port
+    engine::PortRef gone;
+    gone.kind = engine::PortRef::Kind::Serial;
+    gone.name = QStringLiteral("ttyKestrowGone");
+    gone.path = QStringLiteral("/nonexistent/ttyKestrowGone");
+    gone.present = true;
+    const std::optional<bool> opened = w->programmer().checkPort(gone, engine::LineSettings());
+    QVERIFY(opened && !*opened);
+    QCOMPARE(kestrowtest::messageBoxes().size(), 1);
+    QVERIFY(kestrowtest::messageBoxes().first().startsWith(QStringLiteral("Could not open ttyKestrowGone")));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!w->ui.BevelButtonStopGo[i]->isEnabled());
+    QVERIFY(!w->ui.GroupBoxCCSchnitteGFP->isEnabled());
+    const bool ticked = w->ui.CheckBoxGFPProtocols[0]->isChecked();
+    QTest::mouseClick(w->ui.BevelButtonStopGo[2], Qt::LeftButton);
+    QTest::mouseClick(w->ui.CheckBoxGFPProtocols[0], Qt::LeftButton);
+    QVERIFY(!w->ui.BevelButtonStopGo[2]->isChecked());
+    QCOMPARE(w->ui.CheckBoxGFPProtocols[0]->isChecked(), ticked);
 }
 
 QTEST_MAIN(TestCentralUnit)

@@ -6,6 +6,7 @@
 #include "engine/LineBusy.h"
 #include "engine/Programmer.h"
 #include "engine/Sequence.h"
+#include "units/CentralUnits.h"
 
 #include "FakeClock.h"
 #include "FakeHost.h"
@@ -111,6 +112,8 @@ private slots:
     void lossOfTheLine_data();
     void lossOfTheLine();
     void lossBetweenWritesDisablesTheCommands();
+    void failedCheckDisablesTheCommands_data();
+    void failedCheckDisablesTheCommands();
 
 private:
     engine::WriteRequest request(CentralUnit unit, const PortRef &port) const;
@@ -132,7 +135,7 @@ void TestProgrammer::init()
     m_serial->open = m_usb->open = false;
     m_host = std::make_unique<FakeHost>(&m_log);
     m_host->overrideTicked = true;
-    m_programmer = std::make_unique<engine::Programmer>(*m_host, engine::Programmer::Links {m_serial.get(), m_usb.get()});
+    m_programmer = std::make_unique<engine::Programmer>(*m_host, engine::Programmer::Links {m_serial.get(), m_usb.get()}, engine::ProfileOf);
     m_frames.Init();
     m_programmer->setFrameBuilder(&m_frames);
     m_programmer->setQuietInterval(1);
@@ -303,7 +306,7 @@ void TestProgrammer::directCommands()
     QFETCH(QString, command);
     QFETCH(QByteArray, bytes);
     QFETCH(int, step);
-    m_programmer->setCentralUnit(CentralUnit(unit));
+    m_programmer->setCentralUnit(engine::ProfileOf(CentralUnit(unit)));
     engine::LineSettings settings;
     settings.doBreak = false;
     QCOMPARE(m_programmer->checkPort(usbPort(), settings), std::optional<bool>(true));
@@ -324,7 +327,7 @@ void TestProgrammer::directCommands()
 
 void TestProgrammer::directCommandsNeedAnOpenLine()
 {
-    m_programmer->setCentralUnit(CentralUnit::CCSchnitte2);
+    m_programmer->setCentralUnit(engine::ProfileOf(CentralUnit::CCSchnitte2));
     m_programmer->stop();
     m_programmer->go();
     m_programmer->sendF0(true, 80, false);
@@ -414,7 +417,7 @@ void TestProgrammer::replies()
     QFETCH(QList<QByteArray>, deliveries);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, shownWhenQuiet);
-    m_programmer->setCentralUnit(CentralUnit(unit));
+    m_programmer->setCentralUnit(engine::ProfileOf(CentralUnit(unit)));
     engine::LineSettings settings;
     settings.doBreak = false;
     QVERIFY(*m_programmer->checkPort(serialPort(), settings));
@@ -475,6 +478,51 @@ void TestProgrammer::lossBetweenWritesDisablesTheCommands()
     QVERIFY(!m_programmer->workingLink());
     m_programmer->stop();
     QCOMPARE(m_host->beeps, 1);
+    QVERIFY(m_serial->writes.isEmpty());
+}
+
+// A port check that fails after an earlier one had opened the line leaves
+// Stop, Go, F0 and the protocol boxes disabled, whichever way it failed.
+void TestProgrammer::failedCheckDisablesTheCommands_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QList<bool>>("enabled"); // every EnableDirectCommands call, in turn
+    QTest::newRow("the open refused") << QStringLiteral("refuse")
+                                      << QStringLiteral("Could not open ttyUSB0\n\nThe port failed.")
+                                      << QList<bool>{true, false};
+    QTest::newRow("the break failing") << QStringLiteral("break")
+                                       << QStringLiteral("Could not open ttyUSB0\n\nThe port failed.")
+                                       << QList<bool>{true, false};
+    // The loss disables them at once, the failed check once more.
+    QTest::newRow("the line lost in the break")
+        << QStringLiteral("lose") << QStringLiteral("Could not open ttyUSB0\n\nThe port was disconnected.")
+        << QList<bool>{true, false, false};
+}
+
+void TestProgrammer::failedCheckDisablesTheCommands()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, box);
+    QFETCH(QList<bool>, enabled);
+    engine::LineSettings settings;
+    settings.doBreak = false;
+    QVERIFY(*m_programmer->checkPort(serialPort(), settings));
+    QCOMPARE(m_host->directCommands, QList<bool>{true});
+
+    settings.doBreak = true;
+    if (failure == QLatin1String("refuse"))
+        m_serial->opens = false;
+    else if (failure == QLatin1String("break"))
+        m_serial->breakFails = true;
+    else
+        m_time->clock.onYield = [this] {
+            if (m_serial->open)
+                m_serial->lose();
+        };
+    QVERIFY(!*m_programmer->checkPort(serialPort(), settings));
+    QCOMPARE(m_host->boxes, QStringList{box});
+    QCOMPARE(m_host->directCommands, enabled);
     QVERIFY(m_serial->writes.isEmpty());
 }
 

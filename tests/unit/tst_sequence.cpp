@@ -8,6 +8,7 @@
 #include "engine/Programmer.h"
 #include "engine/Sequence.h"
 #include "units/CS2Frame.h"
+#include "units/CentralUnits.h"
 #include "units/Sequence6021.h"
 #include "units/SequenceCCSchnitte2.h"
 #include "units/SequenceIntellibox.h"
