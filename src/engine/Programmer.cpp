@@ -229,12 +229,13 @@ void Programmer::deliver(const QByteArray &bytes)
 void Programmer::onQuiet()
 {
     m_quiet.stop();
-    const QByteArray rest = m_replies->flush();
-    // A text without its end mark is shown once the line is quiet; a frame
-    // that stayed incomplete is dropped, so that the next one starts clean
-    // and no half frame is ever shown.
-    if (!rest.isEmpty() && m_replies->showsIncompleteReply())
-        showReply(rest);
+    // A text without its end mark, or a whole frame that was held back, is
+    // shown once the line is quiet; a frame that stayed incomplete is
+    // dropped, so that the next one starts clean and no half frame is ever
+    // shown.
+    const QByteArray shown = m_replies->replyWhenQuiet(m_replies->flush());
+    if (!shown.isEmpty())
+        showReply(shown);
 }
 
 void Programmer::onData(Link *link)

@@ -23,9 +23,10 @@ public:
 
     // A reply as the reply field shows it.
     virtual QString text(const QByteArray &reply) const = 0;
-    // Whether a rest still waiting once the line has been quiet is shown as
-    // it stands (a text without its end mark) or dropped (half a frame).
-    virtual bool showsIncompleteReply() const = 0;
+    // What of a rest still waiting once the line has been quiet is shown: a
+    // text without its end mark as it stands, a whole frame that was held
+    // back to see what followed it; nothing (empty) for half a frame.
+    virtual QByteArray replyWhenQuiet(const QByteArray &rest) const = 0;
     // How long the line must be quiet before the rest is handled.
     virtual int quietMs() const = 0;
 };

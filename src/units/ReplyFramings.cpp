@@ -25,7 +25,14 @@ public:
     {
         return m_kind == ReplyGatherer::Kind::Frame13 ? CS2FrameHexText(reply) : IntelliboxReplyText(reply);
     }
-    bool showsIncompleteReply() const override { return m_kind != ReplyGatherer::Kind::Frame13; }
+    QByteArray replyWhenQuiet(const QByteArray &rest) const override
+    {
+        if (m_kind != ReplyGatherer::Kind::Frame13)
+            return rest;
+        // A frame whose unused data bytes are not zero waits for the bytes
+        // after it; when none come, it is a reply of its own.
+        return rest.size() >= kCS2FrameSize && CanBeginCS2Frame(rest) ? rest.left(kCS2FrameSize) : QByteArray();
+    }
     int quietMs() const override { return kReplyQuietMs; }
 
 private:

@@ -404,6 +404,11 @@ void TestProgrammer::replies_data()
     // goes quiet.
     QTest::newRow("frame never completes") << 2 << QList<QByteArray>{frameA.left(12)} << QStringList()
                                            << QStringList();
+    // A frame whose unused data bytes are not zero waits for what follows
+    // it; when nothing does, it is shown once the line is quiet.
+    QTest::newRow("unpadded frame alone")
+        << 2 << QList<QByteArray>{QByteArray::fromHex("00170B05040000300001010000")} << QStringList()
+        << QStringList{QStringLiteral("00170B05 4 00003000 01010000")};
     // A text without its end mark is shown once the line is quiet.
     QTest::newRow("text without end mark") << 1 << QList<QByteArray>{QByteArray("OK")} << QStringList()
                                            << QStringList{QStringLiteral("OK")};
