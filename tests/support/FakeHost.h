@@ -22,7 +22,8 @@ public:
     QStringList questions;
     QList<bool> modes;
     QString failure;
-    QStringList boxes;
+    QStringList boxes;    // every box shown, plain or warning
+    QStringList warnings; // the boxes shown with the warning icon
     QStringList replies; // every text the reply area was given, in turn
     QString reply = QStringLiteral("old reply");
     int beeps = 0;
@@ -63,6 +64,12 @@ public:
     {
         boxes << text;
         note(QStringLiteral("box ") + text);
+    }
+    void ShowWarningBox(const QString &text) override
+    {
+        boxes << text;
+        warnings << text;
+        note(QStringLiteral("warning box ") + text);
     }
 
 private:
