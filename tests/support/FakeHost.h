@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace fakes {
 
@@ -28,6 +29,7 @@ public:
     QString reply = QStringLiteral("old reply");
     int beeps = 0;
     QList<bool> directCommands; // each EnableDirectCommands call
+    std::function<void()> onAsk; // runs while a question is open
 
     void DisplayInfoText(qint32 step) override
     {
@@ -37,6 +39,8 @@ public:
     bool AskToContinue(const QString &q) override
     {
         questions << q;
+        if (onAsk)
+            onAsk();
         const bool answer = answers.isEmpty() ? true : answers.takeFirst();
         note(QStringLiteral("ask %1 -> %2").arg(q, answer ? QStringLiteral("continue") : QStringLiteral("cancel")));
         return answer;
