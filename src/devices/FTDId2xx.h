@@ -105,8 +105,11 @@ public:
     // The library file is there.
     virtual bool IsLibraryPresent();
 
-    // Read and write timeouts of the held device, in ms. When the library
-    // has no FT_SetTimeouts, nothing happens and false is returned.
+    // Read and write timeouts of the held device, in ms; false when they are
+    // not set. A library without FT_SetTimeouts is the one missing function
+    // that records nothing (Error and ErrorText keep their values): the
+    // caller says what is missing, and an adapter whose calls cannot be
+    // bounded is not used (a write could block for good while CTS is low).
     virtual bool SetTimeouts(quint32 readMs, quint32 writeMs);
 
     // Bytes waiting in the receive / transmit queue (whatever the status).

@@ -31,6 +31,8 @@ public:
     virtual void EnableDirectCommands(bool on) = 0;
     virtual void Beep() = 0;
     virtual void ShowMessageBox(const QString &text) = 0;
+    // The same box with the warning icon: for what went wrong in a write.
+    virtual void ShowWarningBox(const QString &text) = 0;
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/Host.h"
 #include "links/Link.h"
 #include "engine/Writers.h"
+#include "texts/SequenceTexts.h"
 
 #include <algorithm>
 
@@ -85,6 +86,9 @@ public:
     QString failure;
     // Every byte had gone out when the line went: the write is made.
     bool lostAfterLastWrite = false;
+    // Every byte had gone out when a later step failed (not a loss): the
+    // write is made; `failure` says what failed.
+    bool failedAfterLastWrite = false;
 
 private:
     // Whether a step writes to the line, itself or in one of its branches.
@@ -117,7 +121,7 @@ private:
                 : runStep(*it);
             if (o != Outcome::Done)
                 return o;
-            if (lostAfterLastWrite)
+            if (lostAfterLastWrite || failedAfterLastWrite)
                 return Outcome::Done;
         }
         return Outcome::Done;
@@ -125,16 +129,21 @@ private:
 
     Outcome fail(const QString &why)
     {
-        if (m_link.isLost() && !m_writesFollow && m_wrote) {
-            // The line went in a wait after the last byte: every byte had
-            // left (each write drains), so the write is made.
-            lostAfterLastWrite = true;
+        if (!m_writesFollow && m_wrote) {
+            // After the last byte (each write drains, so every byte had left)
+            // the write is made, whatever fails: the line that went in a wait,
+            // or the CTS setting put back after the final byte.
+            if (m_link.isLost()) {
+                lostAfterLastWrite = true;
+            } else {
+                failedAfterLastWrite = true;
+                failure = why;
+            }
             return Outcome::Done;
         }
-        failure = m_link.isLost() ? LostText() : why;
+        failure = m_link.isLost() ? texts::PortDisconnectedWords() : why;
         return Outcome::Failed;
     }
-    static QString LostText() { return QStringLiteral("the port was disconnected."); }
 
     Outcome runStep(const Step &step)
     {
@@ -190,7 +199,8 @@ private:
             m_kept = m_host.ReplyText();
             break;
         case Step::Kind::ComposeReply:
-            m_host.SetReplyText(m_host.ReplyText() + QStringLiteral(" - ") + m_kept);
+            // Each reply is bound; so is what the two make together.
+            m_host.SetReplyText((m_host.ReplyText() + QStringLiteral(" - ") + m_kept).left(step.value));
             break;
         case Step::Kind::IfFlag:
             break; // run() takes the branch
@@ -201,7 +211,7 @@ private:
     // A write step that failed did not make its bytes leave.
     Outcome failWrite(const QString &why)
     {
-        failure = m_link.isLost() ? LostText() : why;
+        failure = m_link.isLost() ? texts::PortDisconnectedWords() : why;
         return Outcome::Failed;
     }
 
@@ -216,45 +226,36 @@ private:
 
 } // namespace
 
-QString FailureText(const QString &why)
-{
-    return QStringLiteral("The write failed: %1 Nothing more was sent.")
-        .arg(why.isEmpty() ? QStringLiteral("the port stopped working.") : why);
-}
-
-QString LostAfterWriteText()
-{
-    return QStringLiteral("The write was sent: every byte had left when the port was disconnected after it.");
-}
-
-Outcome RunSteps(Link &link, const Sequence &steps, Host &host, QString *failure, bool *lostAfterLastWrite)
+Outcome RunSteps(Link &link, const Sequence &steps, Host &host, AfterRun *after)
 {
     Runner runner(link, host);
     const Outcome outcome = runner.run(steps);
-    if (failure)
-        *failure = runner.failure;
-    if (lostAfterLastWrite)
-        *lostAfterLastWrite = runner.lostAfterLastWrite;
+    if (after) {
+        after->failure = runner.failure;
+        after->lostAfterLastWrite = runner.lostAfterLastWrite;
+        after->failedAfterLastWrite = runner.failedAfterLastWrite;
+    }
     return outcome;
 }
 
 bool RunProgramming(Link &link, const Sequence &steps, Host &host)
 {
-    QString failure;
-    bool lostAfterLastWrite = false;
+    AfterRun after;
     Outcome outcome;
     {
         ProgrammingMode mode(host);
-        outcome = RunSteps(link, steps, host, &failure, &lostAfterLastWrite);
+        outcome = RunSteps(link, steps, host, &after);
     }
     if (outcome == Outcome::Failed) {
         // The message area empties when the pointer leaves a control: the box
         // keeps the failure in view until the user has read it.
-        const QString text = FailureText(failure);
+        const QString text = texts::WriteFailedText(after.failure);
         host.ShowFailure(text);
-        host.ShowMessageBox(text);
-    } else if (outcome == Outcome::Done && lostAfterLastWrite) {
-        host.ShowFailure(LostAfterWriteText());
+        host.ShowWarningBox(text);
+    } else if (outcome == Outcome::Done && after.lostAfterLastWrite) {
+        host.ShowFailure(texts::WriteSentThenLostText());
+    } else if (outcome == Outcome::Done && after.failedAfterLastWrite) {
+        host.ShowFailure(texts::WriteSentThenFailedText(after.failure));
     }
     return outcome == Outcome::Done;
 }

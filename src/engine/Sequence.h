@@ -24,7 +24,8 @@ struct Step {
         CtsRestore,   // set it back to the saved value
         ClearReply,   // empty the reply area
         KeepReply,    // remember what the reply area shows now
-        ComposeReply, // the reply area becomes: what it shows now, " - ", what was kept
+        ComposeReply, // the reply area becomes: what it shows now, " - ", what was kept,
+                      // cut to `value` characters
         IfFlag,       // run `then` when check box `flag` is ticked now, else `otherwise`
     };
     Kind kind = Kind::Message;
@@ -56,7 +57,7 @@ struct Step {
     static Step ctsRestore() { return make(Kind::CtsRestore); }
     static Step clearReply() { return make(Kind::ClearReply); }
     static Step keepReply() { return make(Kind::KeepReply); }
-    static Step composeReply() { return make(Kind::ComposeReply); }
+    static Step composeReply(qint32 longest) { return make(Kind::ComposeReply, longest); }
     static Step ifFlag(Flag f, std::vector<Step> whenTicked, std::vector<Step> whenNot)
     {
         Step s = make(Kind::IfFlag);
@@ -72,22 +73,28 @@ using Sequence = std::vector<Step>;
 
 enum class Outcome { Done, Cancelled, Failed };
 
-// Runs the steps in order on an open link. A step that fails ends the run
-// and its reason comes back in *failure; the CTS setting is put back on every
-// way out. A line lost after the last write step (in a wait that follows it)
-// ends the run as done, with *lostAfterLastWrite set.
-Outcome RunSteps(Link &link, const Sequence &steps, Host &host, QString *failure,
-                 bool *lostAfterLastWrite = nullptr);
+// How a run ended beyond its outcome.
+struct AfterRun {
+    // Why a step failed: the run's failure, or what failed after the last
+    // byte when failedAfterLastWrite is set.
+    QString failure;
+    // The line went after the last byte (in a wait that follows it).
+    bool lostAfterLastWrite = false;
+    // A later step failed after the last byte, the line still there (the
+    // CTS setting put back after the final byte).
+    bool failedAfterLastWrite = false;
+};
+
+// Runs the steps in order on an open link. A step that fails ends the run;
+// the CTS setting is put back on every way out. Once every byte has gone
+// out, a step that fails ends the run as done (see AfterRun).
+Outcome RunSteps(Link &link, const Sequence &steps, Host &host, AfterRun *after = nullptr);
 
 // A whole register write: programming mode on, the steps, programming mode
-// off; a failure is then shown, in the message area and in a box, with the
-// note that nothing more was sent. True only when every step went out (a
-// line lost after its last byte is said so, and the write counts as made).
+// off; a failure is then shown, in the message area and in a warning box,
+// with the note that nothing more was sent. True when every byte went out:
+// a line lost or a step failed after the last byte is said in the message
+// area, and the write counts as made.
 bool RunProgramming(Link &link, const Sequence &steps, Host &host);
-
-// The text shown when a write fails for the given reason.
-QString FailureText(const QString &why);
-// The text shown when the line went after the last byte of a write.
-QString LostAfterWriteText();
 
 } // namespace engine

@@ -71,15 +71,27 @@ QWidget *DialogOwner()
     return last && last->isVisible() ? last : nullptr;
 }
 
-void MessageBox(const QString &text)
+namespace {
+void showBox(QMessageBox::Icon icon, const QString &text)
 {
     if (uiHooks().messageBox) {
         uiHooks().messageBox(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kestrow"), text, QMessageBox::Ok, DialogOwner());
+    QMessageBox box(icon, QStringLiteral("Kestrow"), text, QMessageBox::Ok, DialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+} // namespace
+
+void MessageBox(const QString &text)
+{
+    showBox(QMessageBox::NoIcon, text);
+}
+
+void WarningBox(const QString &text)
+{
+    showBox(QMessageBox::Warning, text);
 }
 
 void Beep()

@@ -39,6 +39,8 @@ private:
 // A modal message box with the program's name as title and an OK button,
 // centred over the window it belongs to.
 void MessageBox(const QString &text);
+// The same box with the platform's warning icon.
+void WarningBox(const QString &text);
 // The system beep.
 void Beep();
 

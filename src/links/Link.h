@@ -23,8 +23,11 @@ public:
     // What had arrived before the last open cleared the line, handed out once.
     virtual QByteArray takeArrivedBeforeOpen() { return {}; }
 
-    // Where a link reports what happens on its own: bytes have arrived, or
-    // the line went away (once per loss).
+    // Where a link reports what happens on its own, the one way the kernel
+    // hears of it: bytes have arrived, or the line closed without being
+    // asked (once each time): it went away (isLost() is then true), or its
+    // device failed and the link closed it (isLost() stays false; the
+    // reason says what failed).
     struct Events {
         std::function<void()> data;
         std::function<void(const QString &why)> lost;

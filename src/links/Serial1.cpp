@@ -1,6 +1,7 @@
 #include "links/Serial1.h"
 
 #include "framework/Ticks.h"
+#include "texts/LinkTexts.h"
 
 #include <QSignalBlocker>
 
@@ -46,17 +47,17 @@ QString parityWords(QSerialPort::Parity parity)
 {
     switch (parity) {
     case QSerialPort::NoParity:
-        return QStringLiteral("no parity");
+        break;
     case QSerialPort::EvenParity:
-        return QStringLiteral("even parity");
+        return texts::ParityWords(texts::ParityKind::Even);
     case QSerialPort::OddParity:
-        return QStringLiteral("odd parity");
+        return texts::ParityWords(texts::ParityKind::Odd);
     case QSerialPort::SpaceParity:
-        return QStringLiteral("space parity");
+        return texts::ParityWords(texts::ParityKind::Space);
     case QSerialPort::MarkParity:
-        return QStringLiteral("mark parity");
+        return texts::ParityWords(texts::ParityKind::Mark);
     }
-    return QStringLiteral("parity %1").arg(int(parity));
+    return texts::ParityWords(texts::ParityKind::None);
 }
 
 // Linux cannot set 1.5 stop bits (Qt reports success and sets one); the
@@ -71,10 +72,8 @@ QSerialPort::StopBits effectiveStopBits(LineSettings::StopBits stopBits)
 Serial1::Serial1(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_port, &QSerialPort::readyRead, this, &Serial1::dataAvailable);
+    connect(&m_port, &QSerialPort::readyRead, this, [this] { reportData(); });
     connect(&m_port, &QSerialPort::errorOccurred, this, &Serial1::onErrorOccurred);
-    connect(this, &Serial1::dataAvailable, this, [this] { reportData(); });
-    connect(this, &Serial1::lost, this, [this](const QString &why) { reportLost(why); });
 }
 
 Serial1::~Serial1()
@@ -97,7 +96,7 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
 
     if (settings.dataBits < 5 || settings.dataBits > 8) {
         close();
-        m_error = tr("The port %1 cannot use %2 data bits.").arg(displayName()).arg(settings.dataBits);
+        m_error = texts::PortCannotUseDataBitsText(displayName(), settings.dataBits);
         return false;
     }
 
@@ -113,7 +112,7 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
         m_port.setFlowControl(settings.ctsFlowControl ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
         m_port.clearError();
         if (!m_port.open(QIODevice::ReadWrite)) {
-            m_error = tr("The port %1 could not be opened: %2.").arg(displayName(), m_port.errorString());
+            m_error = texts::PortDidNotOpenText(displayName(), m_port.errorString());
             return false;
         }
         m_lostReported = false;
@@ -145,7 +144,7 @@ QByteArray Serial1::takeArrivedBeforeClearing()
 
 bool Serial1::refuse(const QString &setting)
 {
-    m_error = tr("The port %1 cannot use %2.").arg(displayName(), setting);
+    m_error = texts::PortCannotUseText(displayName(), setting);
     return false;
 }
 
@@ -156,13 +155,13 @@ bool Serial1::applySettings(const LineSettings &settings)
 {
     const QSerialPort::StopBits stopBits = effectiveStopBits(settings.stopBits);
     const QSerialPort::Parity parity = portParity(settings.parity);
-    const QString dataBitsWords = tr("%1 data bits").arg(settings.dataBits);
-    const QString stopBitsWords = stopBits == QSerialPort::OneStop ? tr("1 stop bit") : tr("2 stop bits");
-    const QString flowWords = settings.ctsFlowControl ? tr("CTS flow control") : tr("a line without flow control");
+    const QString dataBitsWords = texts::DataBitsWords(settings.dataBits);
+    const QString stopBitsWords = texts::StopBitsWords(stopBits != QSerialPort::OneStop);
+    const QString flowWords = texts::FlowWords(settings.ctsFlowControl);
 
     m_port.clearError();
     if (!m_port.setBaudRate(settings.baud))
-        return refuse(tr("%1 baud").arg(settings.baud));
+        return refuse(texts::BaudWords(settings.baud));
     if (!m_port.setDataBits(QSerialPort::DataBits(settings.dataBits)))
         return refuse(dataBitsWords);
     if (!m_port.setParity(parity))
@@ -174,7 +173,7 @@ bool Serial1::applySettings(const LineSettings &settings)
 
     termios t {};
     if (::tcgetattr(m_port.handle(), &t) != 0) {
-        m_error = tr("The port %1 does not report its line settings.").arg(displayName());
+        m_error = texts::PortHidesLineSettingsText(displayName());
         return false;
     }
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
@@ -221,9 +220,9 @@ bool Serial1::isLost() const
 bool Serial1::failWithPortError(const QString &what)
 {
     if (!m_port.isOpen())
-        m_error = m_lostReported ? m_lostWhy : tr("The port %1 is not open.").arg(displayName());
+        m_error = m_lostReported ? m_lostWhy : texts::PortNotOpenText(displayName());
     else
-        m_error = tr("%1 on the port %2: %3.").arg(what, displayName(), m_port.errorString());
+        m_error = texts::PortCallFailedText(what, displayName(), m_port.errorString());
     return false;
 }
 
@@ -238,9 +237,9 @@ bool Serial1::write(const QByteArray &bytes)
     if (written == bytes.size())
         m_port.flush();
     if (portFailed())
-        return lostOrFailed(tr("Writing failed"));
+        return lostOrFailed(texts::PortWritingFailedWords());
     if (written != bytes.size()) {
-        m_error = tr("The port %1 took %2 of %3 bytes.").arg(displayName()).arg(qMax<qint64>(written, 0)).arg(bytes.size());
+        m_error = texts::PortTookPartText(displayName(), qMax<qint64>(written, 0), bytes.size());
         return false;
     }
     return true;
@@ -271,17 +270,16 @@ bool Serial1::drain()
         if (m_port.bytesToWrite() > 0)
             m_port.flush();
         if (portFailed())
-            return lostOrFailed(tr("Sending failed"));
+            return lostOrFailed(texts::PortSendingFailedWords());
         if (m_port.bytesToWrite() == 0) {
             if (::ioctl(m_port.handle(), TIOCOUTQ, &queued) != 0) {
                 const int error = errno;
                 // The device went away before QSerialPort noticed.
                 if (hungUp() || error == EIO || error == ENXIO || error == ENODEV) {
-                    markLost(tr("The port %1 is no longer available: %2.")
-                                 .arg(displayName(), QString::fromLocal8Bit(::strerror(error))));
+                    markLost(texts::PortGoneText(displayName(), QString::fromLocal8Bit(::strerror(error))));
                     return false;
                 }
-                m_error = tr("The port %1 does not tell whether its bytes have left.").arg(displayName());
+                m_error = texts::PortHidesOutputQueueText(displayName());
                 return false;
             }
             if (queued == 0)
@@ -293,7 +291,7 @@ bool Serial1::drain()
             m_port.clear(QSerialPort::Output);
             ::tcflush(m_port.handle(), TCOFLUSH);
             const qint64 seconds = (boundNs + kNsPerSecond - 1) / kNsPerSecond;
-            m_error = tr("The bytes did not leave the port %1 within %2 seconds.").arg(displayName()).arg(seconds);
+            m_error = texts::PortDrainTimedOutText(displayName(), seconds);
             return false;
         }
         framework::IdlePass();
@@ -331,8 +329,7 @@ bool Serial1::setCtsFlowControl(bool on)
 {
     m_port.clearError();
     if (!m_port.setFlowControl(on ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl))
-        return failWithPortError(on ? tr("Switching CTS flow control on failed")
-                                    : tr("Switching CTS flow control off failed"));
+        return failWithPortError(texts::CtsFlowSwitchFailedText(on));
     return true;
 }
 
@@ -342,7 +339,7 @@ bool Serial1::setBreak(bool on)
         return failWithPortError(QString());
     m_port.clearError();
     if (!m_port.setBreakEnabled(on))
-        return failWithPortError(on ? tr("Setting the break failed") : tr("Clearing the break failed"));
+        return failWithPortError(texts::BreakFailedText(on));
     return true;
 }
 
@@ -380,7 +377,7 @@ bool Serial1::lostOrFailed(const QString &what)
     // Whichever call sees the device go first, the port is taken for lost at
     // once, and the failure says so.
     if (m_port.isOpen() && deviceGone(m_port.error())) {
-        markLost(tr("The port %1 is no longer available: %2.").arg(displayName(), m_port.errorString()));
+        markLost(texts::PortGoneText(displayName(), m_port.errorString()));
         return false;
     }
     return failWithPortError(what);
@@ -402,7 +399,7 @@ void Serial1::onErrorOccurred(QSerialPort::SerialPortError error)
         return;
     if (!deviceGone(error))
         return;
-    markLost(tr("The port %1 is no longer available: %2.").arg(displayName(), m_port.errorString()));
+    markLost(texts::PortGoneText(displayName(), m_port.errorString()));
 }
 
 void Serial1::markLost(const QString &why)
@@ -415,7 +412,7 @@ void Serial1::markLost(const QString &why)
         return;
     m_lostReported = true;
     m_lostWhy = why;
-    emit lost(why);
+    reportLost(why);
 }
 
 } // namespace engine

@@ -9,7 +9,9 @@
 namespace engine {
 
 // The serial link: one of the system's serial ports (or any tty path, such
-// as a pseudo-terminal) through QSerialPort.
+// as a pseudo-terminal) through QSerialPort. Arrived bytes and a port that
+// went away (unplugged, or the other end of a pseudo-terminal closed; the
+// port is closed already, reported once per loss) reach the link's events.
 class Serial1 : public QObject, public Link
 {
     Q_OBJECT
@@ -46,13 +48,6 @@ public:
     bool setBreak(bool on) override;
     QByteArray readAll() override;
     QString errorText() const override;
-
-signals:
-    // Bytes have arrived.
-    void dataAvailable();
-    // The port went away (unplugged, or the other end of a pseudo-terminal
-    // closed). The port is closed already; emitted once per loss.
-    void lost(const QString &why);
 
 private:
     bool applySettings(const LineSettings &settings);

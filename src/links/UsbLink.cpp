@@ -1,6 +1,9 @@
 #include "links/UsbLink.h"
 
 #include "devices/FTDId2xx.h"
+#include "texts/LinkTexts.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -17,15 +20,50 @@ UsbLink::UsbLink(QObject *parent)
 {
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &UsbLink::poll);
-    connect(this, &UsbLink::dataAvailable, this, [this] { reportData(); });
-    connect(this, &UsbLink::lost, this, [this](const QString &why) { reportLost(why); });
 }
 
 bool UsbLink::fail(const QString &what)
 {
-    const QString why = m_driver ? m_driver->ErrorText() : QString();
-    m_error = why.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, why);
+    m_error = texts::WithReason(what, m_driver ? m_driver->ErrorText() : QString());
     return false;
+}
+
+bool UsbLink::failOpen(const QString &what)
+{
+    fail(what);
+    // Whatever the adapter did before the failure, its handle is not kept:
+    // a handle kept here would be reset, not opened, by the next open, and
+    // after a replug that reset fails on the dead handle.
+    m_driver->Close();
+    return false;
+}
+
+bool UsbLink::stillListed()
+{
+    const QList<D2xxDeviceInfo> devices = m_driver->GetDeviceList();
+    return std::any_of(devices.begin(), devices.end(), [this](const D2xxDeviceInfo &d) {
+        return !d.hasError && d.serial == m_serialNumber;
+    });
+}
+
+void UsbLink::adapterFailed(const QString &what, const QString &doing)
+{
+    // The library's words for the refused call, before the listing records
+    // calls of its own.
+    const QString why = m_driver->ErrorText();
+    if (!stillListed()) {
+        m_error = texts::WithReason(what, why);
+        markLost(m_error);
+        return;
+    }
+    m_error = texts::AdapterFailedText(m_serialNumber, doing, why);
+    // The adapter is there but its handle is not to be trusted any more: it
+    // is closed, and the next open opens the adapter afresh.
+    m_open = false;
+    m_failedPolls = 0;
+    m_poll.stop();
+    m_driver->Close();
+    reportLost(m_error);
 }
 
 bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
@@ -35,32 +73,33 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
     m_open = false;
     m_poll.stop();
     if (!m_driver)
-        return fail(QStringLiteral("The D2XX library is not available."));
+        return fail(texts::D2xxNotAvailableText());
     if (!m_driver->OpenBySerNum(serialNumber))
-        return fail(QStringLiteral("The adapter %1 did not open").arg(serialNumber));
+        return failOpen(texts::AdapterDidNotOpenText(serialNumber));
     m_driver->SetBaudRate(s.baud);
     if (m_driver->Error)
-        return fail(QStringLiteral("The adapter cannot use %1 baud").arg(s.baud));
+        return failOpen(texts::AdapterCannotUseBaudText(s.baud));
     // The driver takes the rows of the window's lists: 5-8 data bits as 0-3,
     // stop bits 1, 1.5, 2 and parity none, odd, even as 0-2.
     m_driver->SetDataCharacteristics(s.dataBits - 5, int(s.stopBits), int(s.parity));
     if (m_driver->Error)
-        return fail(QStringLiteral("The adapter cannot use these data bits, stop bits and parity"));
+        return failOpen(texts::AdapterCannotUseCharacteristicsText());
     m_driver->SetFlowControl(s.ctsFlowControl, false);
     if (m_driver->Error)
-        return fail(QStringLiteral("The adapter cannot switch its flow control"));
+        return failOpen(texts::AdapterCannotSwitchFlowText());
     m_driver->Purge(true, true);
     if (m_driver->Error)
-        return fail(QStringLiteral("The adapter cannot clear its buffers"));
+        return failOpen(texts::AdapterCannotClearBuffersText());
     // Without the timeouts a write could block for good while CTS is low.
     if (!m_driver->SetTimeouts(kAdapterTimeoutMs, kAdapterTimeoutMs)) {
-        const QString what = QStringLiteral("The adapter cannot bound its reads and writes");
+        const QString what = texts::AdapterCannotBoundCallsText();
         // A library without the function records nothing of its own.
         if (!m_driver->Error) {
-            m_error = what + QStringLiteral(": the D2XX library has no function FT_SetTimeouts.");
+            m_error = what + texts::AdapterHasNoTimeoutsFunctionText();
+            m_driver->Close();
             return false;
         }
-        return fail(what);
+        return failOpen(what);
     }
     m_open = true;
     m_lost = false;
@@ -76,16 +115,15 @@ bool UsbLink::isOpen() const
 bool UsbLink::write(const QByteArray &bytes)
 {
     if (!isOpen())
-        return fail(QStringLiteral("The adapter is not open"));
+        return fail(texts::AdapterNotOpenText());
     const quint32 written = m_driver->Write(bytes);
     if (m_driver->Error && m_driver->ErrorCode > 0) {
-        // The library's own status: the adapter no longer takes anything.
-        fail(QStringLiteral("Writing to the adapter failed"));
-        markLost(m_error);
+        // The library's own status: the adapter takes nothing more.
+        adapterFailed(texts::AdapterWriteFailedText(), texts::AdapterWritingText());
         return false;
     }
     if (m_driver->Error || written != quint32(bytes.size()))
-        return fail(QStringLiteral("Writing to the adapter failed"));
+        return fail(texts::AdapterWriteFailedText());
     return true;
 }
 
@@ -95,8 +133,7 @@ bool UsbLink::clearToSend()
         return false;
     const bool clear = m_driver->ClearToSend();
     if (m_driver->Error) {
-        fail(QStringLiteral("Reading the adapter's modem lines failed"));
-        markLost(m_error);
+        adapterFailed(texts::AdapterModemLinesFailedText(), texts::AdapterReadingModemLinesText());
         return false;
     }
     return clear;
@@ -110,14 +147,13 @@ bool UsbLink::ctsFlowControl() const
 bool UsbLink::setCtsFlowControl(bool on)
 {
     if (!m_driver)
-        return fail(QStringLiteral("The D2XX library is not available."));
+        return fail(texts::D2xxNotAvailableText());
     // A lost adapter keeps nothing to restore.
     if (!isOpen())
-        return !m_lost ? fail(QStringLiteral("The adapter is not open")) : true;
+        return !m_lost ? fail(texts::AdapterNotOpenText()) : true;
     m_driver->SetFlowControl(on, false);
     if (m_driver->Error)
-        return fail(on ? QStringLiteral("Switching CTS flow control on failed")
-                       : QStringLiteral("Switching CTS flow control off failed"));
+        return fail(texts::CtsFlowSwitchFailedText(on));
     return true;
 }
 
@@ -129,13 +165,13 @@ void UsbLink::afterFrame()
 bool UsbLink::setBreak(bool on)
 {
     if (!isOpen())
-        return fail(QStringLiteral("The adapter is not open"));
+        return fail(texts::AdapterNotOpenText());
     if (on)
         m_driver->SetBreak();
     else
         m_driver->ClearBreak();
     if (m_driver->Error)
-        return fail(on ? QStringLiteral("Setting the break failed") : QStringLiteral("Clearing the break failed"));
+        return fail(texts::BreakFailedText(on));
     return true;
 }
 
@@ -157,12 +193,12 @@ void UsbLink::poll()
     if (m_driver->Error) {
         if (++m_failedPolls < kFailedPollsForLoss)
             return;
-        markLost(QStringLiteral("The adapter %1 no longer answers.").arg(m_serialNumber));
+        markLost(texts::AdapterNoLongerAnswersText(m_serialNumber));
         return;
     }
     m_failedPolls = 0;
     if (waiting > 0)
-        emit dataAvailable();
+        reportData();
 }
 
 void UsbLink::markLost(const QString &why)
@@ -179,7 +215,7 @@ void UsbLink::markLost(const QString &why)
     // resetting the dead handle.
     if (m_driver)
         m_driver->Close();
-    emit lost(m_error);
+    reportLost(m_error);
 }
 
 } // namespace engine

@@ -12,7 +12,8 @@ namespace engine {
 // The USB link: an FTDI adapter through the D2XX driver object. The adapter
 // queues what arrives; while it is open its receive queue is looked at every
 // few milliseconds (also during the waits of a sequence), so replies come
-// in as they do on a serial port.
+// in as they do on a serial port. Arrived bytes and the adapter's loss
+// (unplugged; reported once per loss) reach the link's events.
 class UsbLink : public QObject, public Link
 {
     Q_OBJECT
@@ -24,8 +25,9 @@ public:
 
     // Opens the adapter with that serial number and sets it up: speed, data
     // characteristics, flow control, both buffers purged, timeouts. A failing
-    // setting fails the open. False (see errorText()) when it does not open.
-    // After a loss the handle is already closed, so this is a fresh open.
+    // setting fails the open and closes the adapter's handle again. False
+    // (see errorText()) when it does not open. After a loss or a failed open
+    // no handle is held, so this is a fresh open.
     bool open(const QString &serialNumber, const LineSettings &settings);
     QString serialNumber() const { return m_serialNumber; }
     bool openPort(const PortRef &port, const LineSettings &settings) override
@@ -35,15 +37,16 @@ public:
 
     bool isOpen() const override;
     bool isLost() const override { return m_lost; }
-    // A write the library refuses means the adapter is gone: the link is
-    // lost at once. A write the adapter takes only in part (its write
-    // timeout passed) is a failure, not a loss.
+    // A write the library refuses fails at once: the link is lost when the
+    // adapter has gone from the listing, else the adapter failed (see
+    // adapterFailed). A write the adapter takes only in part (its write
+    // timeout passed) is a failure that leaves the link open.
     bool write(const QByteArray &bytes) override;
     // The adapter's write timeout bounds every write; nothing more to wait for.
     bool drain() override { return isOpen(); }
     bool canReportClearToSend() const override { return true; }
-    // One read of the modem status. A read that fails means the adapter is
-    // gone: the link is lost and false is returned.
+    // One read of the modem status. A read that fails returns false and ends
+    // the link as a refused write does.
     bool clearToSend() override;
     bool ctsFlowControl() const override;
     bool setCtsFlowControl(bool on) override;
@@ -56,17 +59,20 @@ public:
     // How often the receive queue is looked at while the adapter is open.
     static constexpr int kPollMs = 10;
 
-signals:
-    void dataAvailable();
-    // The adapter stopped answering (unplugged); emitted once per loss.
-    void lost(const QString &why);
-
 private:
     bool fail(const QString &what);
+    // An open that fails once the adapter may be held: the handle is closed.
+    bool failOpen(const QString &what);
+    // The adapter refused a call (`what` failed while `doing`): lost when it
+    // is gone from the listing; otherwise the link closes the adapter's
+    // handle and reports that it closed, but is not lost, and errorText()
+    // names the adapter and the library's status.
+    void adapterFailed(const QString &what, const QString &doing);
+    bool stillListed();
     void poll();
     // Every way of noticing that the adapter has gone ends here: the handle
     // is closed whatever its state, the link is marked lost, the polling
-    // stops and `lost` is emitted (once per loss).
+    // stops and the loss is reported (once per loss).
     void markLost(const QString &why);
 
     FTDId2xx *m_driver = nullptr;

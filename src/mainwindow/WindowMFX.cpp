@@ -699,6 +699,12 @@ void WindowMFX::ShowMessageBox(const QString &text)
     framework::MessageBox(text);
 }
 
+void WindowMFX::ShowWarningBox(const QString &text)
+{
+    const framework::DialogOwnerScope owner(this);
+    framework::WarningBox(text);
+}
+
 // --- central unit and address ---
 
 void WindowMFX::ActionSelectCentralUnit()

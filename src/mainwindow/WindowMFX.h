@@ -236,6 +236,7 @@ public:
     void EnableDirectCommands(bool on) override;
     void Beep() override;
     void ShowMessageBox(const QString &text) override;
+    void ShowWarningBox(const QString &text) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,5 +1,6 @@
 #include "units/SequenceIntellibox.h"
 
+#include "units/Replies.h"
 #include "units/Sequence6021.h"
 #include "engine/Waits.h"
 
@@ -21,7 +22,7 @@ Sequence SequenceIntellibox(qint32 regV, qint32 value, bool precheck, const Inte
         // Each answer arrives in the reply area during its wait; the area
         // ends up showing the answer about 25, then the one about 907.
         steps.insert(steps.end(), {line(QuerySpecialOption907), s3, Step::keepReply(), line(QuerySpecialOption25), s3,
-                                   Step::composeReply()});
+                                   Step::composeReply(kMaxTextReply)});
     }
     steps.insert(steps.end(), {
         // Cold start.

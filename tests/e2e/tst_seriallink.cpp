@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSignalSpy>
+#include "LinkEvents.h"
 #include <QTest>
 
 #include <fcntl.h>
@@ -155,7 +155,7 @@ void TestSerialLink::bytesArriveInOrder()
     CentralUnitSimulator sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     Serial1 port;
-    QSignalSpy lostSpy(&port, &Serial1::lost);
+    fakes::LinkEvents events(port);
     QVERIFY2(port.open(sim.slavePath(), lineSettings(57600)), qPrintable(port.errorText()));
 
     QByteArray expected;
@@ -167,7 +167,7 @@ void TestSerialLink::bytesArriveInOrder()
     QVERIFY(sim.waitForBytes(int(expected.size()), 5000));
     QCOMPARE(sim.bytes(), expected);
     QVERIFY(port.isOpen());
-    QCOMPARE(lostSpy.count(), 0);
+    QCOMPARE(events.lost.size(), 0);
 }
 
 void TestSerialLink::reopenAppliesNewSettings()
@@ -294,14 +294,14 @@ void TestSerialLink::peerGoingAwayClosesThePort()
     CentralUnitSimulator sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     Serial1 port;
-    QSignalSpy lostSpy(&port, &Serial1::lost);
+    fakes::LinkEvents events(port);
     QVERIFY(port.open(sim.slavePath(), lineSettings(9600)));
     QVERIFY(port.write("a") && port.drain());
     QVERIFY(sim.waitForBytes(1, 2000));
 
     sim.closeMaster();
     if (idleFirst) {
-        QTRY_COMPARE_WITH_TIMEOUT(lostSpy.count(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(events.lost.size(), 1, 2000);
         QVERIFY(!port.isOpen());
     }
 
@@ -311,8 +311,8 @@ void TestSerialLink::peerGoingAwayClosesThePort()
     // It fails at once rather than waiting out the drain's bound.
     QVERIFY(framework::Ticks() - before < 30);
     QVERIFY(!port.isOpen());
-    QCOMPARE(lostSpy.count(), 1);
-    const QString why = lostSpy.at(0).at(0).toString();
+    QCOMPARE(events.lost.size(), 1);
+    const QString why = events.lost.at(0);
     QVERIFY(why.contains(sim.slavePath()));
     QCOMPARE(port.errorText(), why);
 
@@ -323,7 +323,7 @@ void TestSerialLink::peerGoingAwayClosesThePort()
     QVERIFY(!port.setBreak(true));
     QVERIFY(port.readAll().isEmpty());
     framework::WaitTicks(5);
-    QCOMPARE(lostSpy.count(), 1);
+    QCOMPARE(events.lost.size(), 1);
     QCOMPARE(openHandlesTo(sim.slavePath()), 0);
 }
 
@@ -334,7 +334,7 @@ void TestSerialLink::drainThatSeesThePortVanishReportsALoss()
     CentralUnitSimulator sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     Serial1 port;
-    QSignalSpy lostSpy(&port, &Serial1::lost);
+    fakes::LinkEvents events(port);
     QVERIFY(port.open(sim.slavePath(), lineSettings(9600)));
     QVERIFY(port.write("a"));
     sim.closeMaster();
@@ -342,10 +342,10 @@ void TestSerialLink::drainThatSeesThePortVanishReportsALoss()
     QVERIFY(!port.drain());
     QVERIFY(port.isLost());
     QVERIFY(!port.isOpen());
-    QCOMPARE(lostSpy.count(), 1);
+    QCOMPARE(events.lost.size(), 1);
     QVERIFY2(port.errorText().contains(QStringLiteral("is no longer available")), qPrintable(port.errorText()));
     framework::WaitTicks(5);
-    QCOMPARE(lostSpy.count(), 1);
+    QCOMPARE(events.lost.size(), 1);
 }
 
 void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
@@ -353,7 +353,7 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
     SilentLine line;
     QVERIFY(!line.path.isEmpty());
     Serial1 port;
-    QSignalSpy lostSpy(&port, &Serial1::lost);
+    fakes::LinkEvents events(port);
     QVERIFY2(port.open(line.path, lineSettings(500000)), qPrintable(port.errorText()));
 
     // 50000 bytes at 500000 baud take 1 s; the bound is at most that plus 3 s.
@@ -370,7 +370,7 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
 
     // A full queue is not a lost port.
     QVERIFY(port.isOpen());
-    QCOMPARE(lostSpy.count(), 0);
+    QCOMPARE(events.lost.size(), 0);
 }
 
 void TestSerialLink::flowControlAndBreakOnTheOpenPort()

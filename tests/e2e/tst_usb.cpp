@@ -651,20 +651,29 @@ void TestUsb::adapterLostDuringAWrite_data()
     QTest::addColumn<QString>("failing"); // the D2XX function that fails once with status 4
     QTest::addColumn<int>("call");        // which call of it, counted from the Set
     QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("message");
     // The third byte (the first sent with flow control off) is refused.
-    QTest::newRow("FT_Write refused") << "FT_Write" << 3 << QByteArray("6161");
+    QTest::newRow("FT_Write refused")
+        << "FT_Write" << 3 << QByteArray("6161")
+        << "The write failed: The adapter FT1234AB failed while writing: The D2XX function FT_Write failed with "
+           "status 4. Nothing more was sent.";
     // The CTS wait before the second stop byte cannot read the modem status.
-    QTest::newRow("modem status unreadable") << "FT_GetModemStatus" << 2 << QByteArray("61");
+    QTest::newRow("modem status unreadable")
+        << "FT_GetModemStatus" << 2 << QByteArray("61")
+        << "The write failed: The adapter FT1234AB failed while reading its modem lines: The D2XX function "
+           "FT_GetModemStatus failed with status 4. Nothing more was sent.";
 }
 
-// Whichever call sees the adapter go, the write ends as a loss and the link
-// is taken for lost at once: each failure is injected once only, so the idle
-// check, which finds the adapter well, never notices anything.
+// Whichever call the adapter refuses, the write ends at once and the link
+// closes the adapter: each failure is injected once only, so the idle check,
+// which finds the adapter well, never notices anything. The adapter is still
+// listed, so the message says that it failed, not that it was disconnected.
 void TestUsb::adapterLostDuringAWrite()
 {
     QFETCH(QString, failing);
     QFETCH(int, call);
     QFETCH(QByteArray, written);
+    QFETCH(QString, message);
     WindowMFX *w = freshWindow(0, 2);
     w->ui.PushButtonResetPort->click();
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
@@ -678,12 +687,11 @@ void TestUsb::adapterLostDuringAWrite()
     w->ui.PushButtonApply->click();
 
     QCOMPARE(QByteArray::fromStdString(m_fake->written(0)).toHex(), written);
-    QCOMPARE(w->ui.StaticTextMessage->text(),
-             QStringLiteral("The write failed: the port was disconnected. Nothing more was sent."));
+    QCOMPARE(w->ui.StaticTextMessage->text(), message);
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
     QVERIFY(!w->ui.BevelButtonStopGo[1]->isEnabled());
-    // The dead handle was closed, once.
+    // The failed handle was closed, once.
     const auto closes = m_fake->calls("FT_Close");
     QCOMPARE(closes.size(), size_t(1));
     QCOMPARE(closes[0].args, held);

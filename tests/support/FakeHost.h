@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace fakes {
 
@@ -22,11 +23,13 @@ public:
     QStringList questions;
     QList<bool> modes;
     QString failure;
-    QStringList boxes;
+    QStringList boxes;    // every box shown, plain or warning
+    QStringList warnings; // the boxes shown with the warning icon
     QStringList replies; // every text the reply area was given, in turn
     QString reply = QStringLiteral("old reply");
     int beeps = 0;
     QList<bool> directCommands; // each EnableDirectCommands call
+    std::function<void()> onAsk; // runs while a question is open
 
     void DisplayInfoText(qint32 step) override
     {
@@ -36,6 +39,8 @@ public:
     bool AskToContinue(const QString &q) override
     {
         questions << q;
+        if (onAsk)
+            onAsk();
         const bool answer = answers.isEmpty() ? true : answers.takeFirst();
         note(QStringLiteral("ask %1 -> %2").arg(q, answer ? QStringLiteral("continue") : QStringLiteral("cancel")));
         return answer;
@@ -63,6 +68,12 @@ public:
     {
         boxes << text;
         note(QStringLiteral("box ") + text);
+    }
+    void ShowWarningBox(const QString &text) override
+    {
+        boxes << text;
+        warnings << text;
+        note(QStringLiteral("warning box ") + text);
     }
 
 private:

@@ -34,6 +34,8 @@ public:
     bool breakFails = false; // whether setBreak() fails on an open line
     int failWriteAt = -1; // index of the write that fails
     int loseAtWrite = -1; // index of the write at which the line goes (it does not go out)
+    int failCtsSettingAt = -1; // index of the CTS flow-control setting that fails (changes nothing)
+    int ctsSettings = 0;       // CTS flow-control settings so far, failed ones too
     int ctsReads = 0;
     QList<Written> writes;
     QStringList calls;
@@ -62,6 +64,8 @@ public:
     {
         open = false;
         lostLine = true;
+        if (m_log)
+            *m_log << QStringLiteral("lost");
         reportLost(QStringLiteral("The port is no longer available."));
     }
 
@@ -115,6 +119,10 @@ public:
     bool ctsFlowControl() const override { return ctsFlow; }
     bool setCtsFlowControl(bool on) override
     {
+        if (ctsSettings++ == failCtsSettingAt) {
+            calls << QStringLiteral("cts %1 failed").arg(on);
+            return false;
+        }
         ctsFlow = on;
         calls << QStringLiteral("cts %1").arg(on);
         return true;

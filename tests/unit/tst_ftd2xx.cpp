@@ -6,7 +6,7 @@
 #include "engine/Writers.h"
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 
-#include <QSignalSpy>
+#include "LinkEvents.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +28,9 @@ using Names = std::vector<std::string>;
 // How a test finds out that the adapter has gone.
 enum class Notice { IdlePolls, FailedWrite, FailedCtsRead };
 
+// What goes wrong in a write on the USB link.
+enum class Fault { ByteRefused, FrameRefused, ModemStatusUnreadable, ByteShort, FrameShort };
+
 // The adapter FT1ABC (device 0) on a USB link, opened with the window's
 // default line settings and CTS flow control on.
 struct OpenLink
@@ -46,6 +49,7 @@ struct OpenLink
 } // namespace
 
 Q_DECLARE_METATYPE(Notice)
+Q_DECLARE_METATYPE(Fault)
 
 class TestFtd2xx : public QObject {
     Q_OBJECT
@@ -94,8 +98,8 @@ private slots:
     // The USB link over the wrapper
     void openFailsOnEverySetting_data();
     void openFailsOnEverySetting();
-    void refusedWriteIsALoss_data();
-    void refusedWriteIsALoss();
+    void adapterFaultsEndTheWrite_data();
+    void adapterFaultsEndTheWrite();
     void ctsWaitReadsOncePerPass_data();
     void ctsWaitReadsOncePerPass();
     void replugOpensAfresh_data();
@@ -856,44 +860,87 @@ void TestFtd2xx::openFailsOnEverySetting()
     QString why;
     QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
     QCOMPARE(fake.callCount("FT_Write"), 0);
+    // The adapter had opened: its handle is closed again, once.
+    const auto closes = fake.calls("FT_Close");
+    QCOMPARE(closes.size(), size_t(1));
+    QCOMPARE(closes[0].args, fake.calls("FT_OpenEx").at(0).result);
+    QCOMPARE(fake.state(0).open, 0);
+    if (failing.isEmpty())
+        return; // that library never opens an adapter
+    // Pulled out and plugged in again; the port list is read (a listing
+    // that succeeds), and the first open works.
+    fake.unplug(0);
+    fake.replug(0);
+    QCOMPARE(usb.driver.D2xxPortSerNum(0), QStringLiteral("FT1ABC"));
+    QVERIFY2(usb.open(), qPrintable(usb.link.errorText()));
+    QVERIFY2(engine::WriteByte(usb.link, 0x60, &why), qPrintable(why));
+    QCOMPARE(fake.written(0), std::string("\x60"));
 }
 
-void TestFtd2xx::refusedWriteIsALoss_data()
+void TestFtd2xx::adapterFaultsEndTheWrite_data()
 {
-    QTest::addColumn<bool>("frame"); // a 13-byte frame instead of one byte
-    QTest::addColumn<int>("status"); // 0: the write is taken only in part
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("status"); // of the refused call; 0: nothing refused
+    QTest::addColumn<bool>("unplugged"); // the adapter is gone from the listing
     QTest::addColumn<bool>("lost");
+    QTest::addColumn<bool>("closed"); // the link closes the adapter's handle
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("byte, status 4") << false << 4 << true
-                                    << "Writing to the adapter failed: The D2XX function FT_Write failed with status 4.";
-    QTest::newRow("frame, status 4") << true << 4 << true
-                                     << "Writing to the adapter failed: The D2XX function FT_Write failed with status 4.";
-    QTest::newRow("byte, status 1") << false << 1 << true
-                                    << "Writing to the adapter failed: The D2XX function FT_Write failed with status 1.";
-    // The adapter's write timeout passed: a failure, but the adapter is there.
-    QTest::newRow("byte taken in part") << false << 0 << false
+    // Still plugged in: the adapter failed, with the library's status.
+    QTest::newRow("byte refused, adapter listed")
+        << Fault::ByteRefused << 4 << false << false << true
+        << "The adapter FT1ABC failed while writing: The D2XX function FT_Write failed with status 4.";
+    QTest::newRow("frame refused, adapter listed")
+        << Fault::FrameRefused << 4 << false << false << true
+        << "The adapter FT1ABC failed while writing: The D2XX function FT_Write failed with status 4.";
+    QTest::newRow("byte refused with status 1, adapter listed")
+        << Fault::ByteRefused << 1 << false << false << true
+        << "The adapter FT1ABC failed while writing: The D2XX function FT_Write failed with status 1.";
+    QTest::newRow("modem status unreadable, adapter listed")
+        << Fault::ModemStatusUnreadable << 4 << false << false << true
+        << "The adapter FT1ABC failed while reading its modem lines: The D2XX function FT_GetModemStatus failed "
+           "with status 4.";
+    // Gone from the listing: the link is lost.
+    QTest::newRow("byte refused, adapter unplugged")
+        << Fault::ByteRefused << 0 << true << true << true
+        << "Writing to the adapter failed: The D2XX function FT_Write failed with status 4.";
+    QTest::newRow("frame refused, adapter unplugged")
+        << Fault::FrameRefused << 0 << true << true << true
+        << "Writing to the adapter failed: The D2XX function FT_Write failed with status 4.";
+    QTest::newRow("modem status unreadable, adapter unplugged")
+        << Fault::ModemStatusUnreadable << 0 << true << true << true
+        << "Reading the adapter's modem lines failed: The D2XX function FT_GetModemStatus failed with status 4.";
+    // The adapter's write timeout passed: a failure, the adapter stays open.
+    QTest::newRow("byte taken in part") << Fault::ByteShort << 0 << false << false << false
                                         << "Writing to the adapter failed: The adapter took 0 of 1 bytes.";
-    QTest::newRow("frame taken in part") << true << 0 << false
+    QTest::newRow("frame taken in part") << Fault::FrameShort << 0 << false << false << false
                                          << "Writing to the adapter failed: The adapter took 6 of 13 bytes.";
 }
 
-void TestFtd2xx::refusedWriteIsALoss()
+void TestFtd2xx::adapterFaultsEndTheWrite()
 {
-    QFETCH(bool, frame);
+    QFETCH(Fault, fault);
     QFETCH(int, status);
+    QFETCH(bool, unplugged);
     QFETCH(bool, lost);
+    QFETCH(bool, closed);
     QFETCH(QString, error);
 
     m_fake->addDevice("FT1ABC", "USB Serial", 0);
     OpenLink usb;
-    QSignalSpy lostSignal(&usb.link, &engine::UsbLink::lost);
     QVERIFY(usb.open());
+    fakes::LinkEvents events(usb.link);
     const std::string held = FakeFtd2xx::handleText(m_fake->state(0).handle);
-    if (status != 0)
-        m_fake->failNext("FT_Write", uint32_t(status));
-    else
+    const bool frame = fault == Fault::FrameRefused || fault == Fault::FrameShort;
+    // The refused write is the first call: no CTS read before it.
+    if (fault != Fault::ModemStatusUnreadable)
+        QVERIFY(usb.link.setCtsFlowControl(false));
+    if (unplugged)
+        m_fake->unplug(0);
+    if (fault == Fault::ByteShort || fault == Fault::FrameShort)
         m_fake->shortNextWrite(frame ? 6 : 0);
+    else if (status != 0)
+        m_fake->failNext(fault == Fault::ModemStatusUnreadable ? "FT_GetModemStatus" : "FT_Write", uint32_t(status));
 
     QString why;
     const bool sent = frame ? engine::WriteFastString(usb.link, QByteArray(13, '\x11'), &why)
@@ -903,21 +950,28 @@ void TestFtd2xx::refusedWriteIsALoss()
     QCOMPARE(why, error);
     // At once: no idle check has run since the write.
     QCOMPARE(usb.link.isLost(), lost);
-    QCOMPARE(lostSignal.count(), lost ? 1 : 0);
-    QCOMPARE(usb.link.isOpen(), !lost);
-    QCOMPARE(m_fake->calls("FT_Close").size(), size_t(lost ? 1 : 0));
-    if (lost) {
-        QCOMPARE(m_fake->calls("FT_Close").at(0).args, held);
-        QCOMPARE(lostSignal.at(0).at(0).toString(), error);
-        // A lost link is not polled, and a loss is reported once.
-        const int polls = m_fake->callCount("FT_GetQueueStatus");
-        QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
-        QTest::qWait(3 * engine::UsbLink::kPollMs);
-        QCOMPARE(m_fake->callCount("FT_GetQueueStatus"), polls);
-        QCOMPARE(lostSignal.count(), 1);
-    } else {
+    QCOMPARE(usb.link.isOpen(), !closed);
+    QCOMPARE(events.lost, closed ? QStringList{error} : QStringList());
+    QCOMPARE(m_fake->calls("FT_Close").size(), size_t(closed ? 1 : 0));
+    if (!closed) {
         QVERIFY(engine::WriteByte(usb.link, 0x60, &why));
+        return;
     }
+    QCOMPARE(m_fake->calls("FT_Close").at(0).args, held);
+    // A closed link is not polled, writes nothing, and reports once.
+    const int polls = m_fake->callCount("FT_GetQueueStatus");
+    const int writes = m_fake->callCount("FT_Write");
+    QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
+    QTest::qWait(3 * engine::UsbLink::kPollMs);
+    QCOMPARE(m_fake->callCount("FT_GetQueueStatus"), polls);
+    QCOMPARE(m_fake->callCount("FT_Write"), writes);
+    QCOMPARE(events.lost.size(), 1);
+    // The next open, after the port list was read, works at once.
+    if (unplugged)
+        m_fake->replug(0);
+    QCOMPARE(usb.driver.D2xxPortSerNum(0), QStringLiteral("FT1ABC"));
+    QVERIFY2(usb.open(), qPrintable(usb.link.errorText()));
+    QVERIFY2(engine::WriteByte(usb.link, 0x60, &why), qPrintable(why));
 }
 
 void TestFtd2xx::ctsWaitReadsOncePerPass_data()
@@ -940,7 +994,7 @@ void TestFtd2xx::ctsWaitReadsOncePerPass()
 
     m_fake->addDevice("FT1ABC", "USB Serial", 0);
     OpenLink usb;
-    QSignalSpy lostSignal(&usb.link, &engine::UsbLink::lost);
+    fakes::LinkEvents events(usb.link);
     QVERIFY(usb.open());
     m_fake->ctsLowForQueries(0, lowReads);
     const int before = m_fake->callCount("FT_GetModemStatus");
@@ -954,16 +1008,17 @@ void TestFtd2xx::ctsWaitReadsOncePerPass()
     if (failingRead == 0) {
         QVERIFY2(sent, qPrintable(why));
         QCOMPARE(m_fake->written(0), std::string("\x61"));
-        QCOMPARE(lostSignal.count(), 0);
+        QCOMPARE(events.lost.size(), 0);
         return;
     }
-    // An adapter whose modem status cannot be read is gone; its CTS did
-    // not stay low.
+    // An adapter whose modem status cannot be read has failed (it is still
+    // listed); its CTS did not stay low.
     QVERIFY(!sent);
-    QCOMPARE(why, QStringLiteral("Reading the adapter's modem lines failed: The D2XX function FT_GetModemStatus "
-                                 "failed with status 4."));
-    QVERIFY(usb.link.isLost());
-    QCOMPARE(lostSignal.count(), 1);
+    QCOMPARE(why, QStringLiteral("The adapter FT1ABC failed while reading its modem lines: The D2XX function "
+                                 "FT_GetModemStatus failed with status 4."));
+    QVERIFY(!usb.link.isLost());
+    QVERIFY(!usb.link.isOpen());
+    QCOMPARE(events.lost.size(), 1);
     QCOMPARE(m_fake->calls("FT_Write").size(), size_t(0));
     QCOMPARE(m_fake->calls("FT_Close").size(), size_t(1));
 }
@@ -982,7 +1037,7 @@ void TestFtd2xx::replugOpensAfresh()
 
     m_fake->addDevice("FT1ABC", "USB Serial", 0);
     OpenLink usb;
-    QSignalSpy lostSignal(&usb.link, &engine::UsbLink::lost);
+    fakes::LinkEvents events(usb.link);
     QVERIFY(usb.open());
     const std::string dead = FakeFtd2xx::handleText(m_fake->state(0).handle);
 
@@ -990,7 +1045,7 @@ void TestFtd2xx::replugOpensAfresh()
     QString why;
     switch (notice) {
     case Notice::IdlePolls:
-        QTRY_COMPARE_WITH_TIMEOUT(lostSignal.count(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(events.lost.size(), 1, 2000);
         break;
     case Notice::FailedWrite:
         QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
@@ -999,7 +1054,7 @@ void TestFtd2xx::replugOpensAfresh()
         QVERIFY(!engine::PaceByCts(usb.link, true, &why));
         break;
     }
-    QCOMPARE(lostSignal.count(), 1);
+    QCOMPARE(events.lost.size(), 1);
     QVERIFY(usb.link.isLost());
     // The dead handle is closed as soon as the loss is seen.
     const auto closes = m_fake->calls("FT_Close");

@@ -245,6 +245,8 @@ void TestProgrammer::refusedWritesSendNothing()
     QVERIFY(m_serial->writes.isEmpty());
     QCOMPARE(m_host->beeps, beeps);
     QCOMPARE(m_host->boxes, boxes);
+    // "Could not open" is a plain box, without the warning icon.
+    QVERIFY(m_host->warnings.isEmpty());
     QVERIFY(m_host->steps.isEmpty());
     QVERIFY(!engine::LineBusy::held());
 }
@@ -439,17 +441,19 @@ void TestProgrammer::lossOfTheLine_data()
     QTest::addColumn<int>("unit");
     QTest::addColumn<int>("loseAtWrite"); // the write that does not go out; -1: none
     QTest::addColumn<int>("loseAfterWrites"); // lost in the wait after this many writes; -1: never
+    QTest::addColumn<bool>("loseAtQuestion"); // lost while the first question is open
     QTest::addColumn<bool>("made");
     QTest::addColumn<QString>("message");
     const QString failed = QStringLiteral("The write failed: the port was disconnected. Nothing more was sent.");
     const QString after =
         QStringLiteral("The write was sent: every byte had left when the port was disconnected after it.");
-    QTest::newRow("6021 before the last byte") << 0 << 20 << -1 << false << failed;
-    QTest::newRow("6021 in the wait before the last byte") << 0 << -1 << 20 << false << failed;
-    QTest::newRow("6021 in the wait after the last byte") << 0 << -1 << 21 << true << after;
+    QTest::newRow("6021 before the last byte") << 0 << 20 << -1 << false << false << failed;
+    QTest::newRow("6021 in the wait before the last byte") << 0 << -1 << 20 << false << false << failed;
+    QTest::newRow("6021 in the wait after the last byte") << 0 << -1 << 21 << false << true << after;
     QTest::newRow("Intellibox in the wait after the last line")
-        << 1 << -1 << int(seqtables::writesOf(seqtables::kIntelliboxWriteOverride).size()) << true << after;
-    QTest::newRow("CC-Schnitte-2 at the value frame") << 2 << 1 << -1 << false << failed;
+        << 1 << -1 << int(seqtables::writesOf(seqtables::kIntelliboxWriteOverride).size()) << false << true << after;
+    QTest::newRow("CC-Schnitte-2 at the value frame") << 2 << 1 << -1 << false << false << failed;
+    QTest::newRow("6021 while a question is open") << 0 << -1 << -1 << true << false << failed;
 }
 
 void TestProgrammer::lossOfTheLine()
@@ -457,6 +461,7 @@ void TestProgrammer::lossOfTheLine()
     QFETCH(int, unit);
     QFETCH(int, loseAtWrite);
     QFETCH(int, loseAfterWrites);
+    QFETCH(bool, loseAtQuestion);
     QFETCH(bool, made);
     QFETCH(QString, message);
     m_serial->loseAtWrite = loseAtWrite;
@@ -464,7 +469,15 @@ void TestProgrammer::lossOfTheLine()
         if (m_serial->writes.size() == loseAfterWrites && m_serial->open)
             m_serial->lose();
     };
+    if (loseAtQuestion)
+        m_host->onAsk = [&] { m_serial->lose(); };
     QCOMPARE(m_programmer->writeRegister(request(CentralUnit(unit), serialPort())), made);
+    // Once the line has gone, no step message and no byte follow.
+    const qsizetype lostAt = m_log.indexOf(QStringLiteral("lost"));
+    QVERIFY(lostAt >= 0);
+    for (const QString &entry : m_log.mid(lostAt))
+        QVERIFY2(!entry.startsWith(QLatin1String("message")) && !entry.startsWith(QLatin1String("write")),
+                 qPrintable(entry));
     QCOMPARE(m_host->failure, message);
     // A failure stays in view in a box; a write that was made needs none.
     QCOMPARE(m_host->boxes, made ? QStringList() : QStringList{message});

@@ -48,12 +48,15 @@ private slots:
     void cleanup();
     void run6021();
     void runIntelliboxWithOverride();
+    void intelliboxPrecheckComposesReplies_data();
     void intelliboxPrecheckComposesReplies();
     void intelliboxCancel_data();
     void intelliboxCancel();
     void runCCSchnitte2_data();
     void runCCSchnitte2();
     void failureEndsTheRunAndRestoresCts();
+    void ctsSettingThatFails_data();
+    void ctsSettingThatFails();
     void lostLineEndsAWaitAtOnce();
     void ctsPacing();
     void textLine();
@@ -109,16 +112,31 @@ void TestSequence::runIntelliboxWithOverride()
     QVERIFY(link.ctsFlow);
 }
 
+void TestSequence::intelliboxPrecheckComposesReplies_data()
+{
+    QTest::addColumn<QString>("reply907");
+    QTest::addColumn<QString>("reply25");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short replies") << "907=1" << "25=0" << "25=0 - 907=1";
+    // Two replies of 4000 characters: 4096 characters are shown, the second
+    // reply cut after its 93rd.
+    QTest::newRow("long replies") << QString(4000, u'B') << QString(4000, u'A')
+                                  << QString(4000, u'A') + " - " + QString(93, u'B');
+}
+
 void TestSequence::intelliboxPrecheckComposesReplies()
 {
+    QFETCH(QString, reply907);
+    QFETCH(QString, reply25);
+    QFETCH(QString, shown);
     FakeLink link(*m_clock);
     FakeHost host;
     // The Intellibox answers each query before its wait is over.
     link.onWrite = [&](const QByteArray &all) {
         if (all.endsWith("XSO907\r"))
-            host.reply = QStringLiteral("907=1");
+            host.reply = reply907;
         else if (all.endsWith("XSO25\r"))
-            host.reply = QStringLiteral("25=0");
+            host.reply = reply25;
     };
     QString replyAtColdStart;
     host.answers = {false};
@@ -130,8 +148,9 @@ void TestSequence::intelliboxPrecheckComposesReplies()
     QVERIFY(!engine::RunProgramming(link, engine::SequenceIntellibox(5, 80, true, {QStringLiteral("q13"), {}, {}}),
                                     host));
     QCOMPARE(link.all(), QByteArray("XSO907\rXSO25\rX@@\r"));
-    QCOMPARE(replyAtColdStart, QStringLiteral("25=0 - 907=1"));
-    QCOMPARE(host.reply, QStringLiteral("25=0 - 907=1"));
+    QCOMPARE(replyAtColdStart.size(), shown.size());
+    QCOMPARE(replyAtColdStart, shown);
+    QCOMPARE(host.reply, shown);
     // Three seconds after each query.
     QCOMPARE(link.writes[7].tick - link.writes[6].tick, 180);
     QCOMPARE(link.writes[13].tick - link.writes[12].tick, 180);
@@ -212,8 +231,48 @@ void TestSequence::failureEndsTheRunAndRestoresCts()
     QCOMPARE(link.calls.last(), QStringLiteral("cts 1"));
     QCOMPARE(host.modes, QList<bool>({true, false}));
     QCOMPARE(host.failure, QStringLiteral("The write failed: The port failed. Nothing more was sent."));
+    // The box keeps it in view, with the warning icon.
+    QCOMPARE(host.warnings, QStringList{QStringLiteral("The write failed: The port failed. Nothing more was sent.")});
+    QCOMPARE(host.boxes, host.warnings);
     // The step of the failed byte was the last one shown.
     QCOMPARE(host.steps.last(), 2);
+}
+
+void TestSequence::ctsSettingThatFails_data()
+{
+    QTest::addColumn<int>("failing"); // the CTS setting that fails: 0 off, 1 back, 2 off, 3 back
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("warnings");
+    const QString failed = QStringLiteral("The write failed: The port failed. Nothing more was sent.");
+    // Put back after the turn's go: register and value are still to come.
+    QTest::newRow("after the turn") << 1 << false << QByteArray::fromHex("616100500f5060") << failed
+                                    << QStringList{failed};
+    // Put back after the final go: every byte has left, the decoder has the
+    // value; the write is made and the message says what failed after it.
+    QTest::newRow("after the final go")
+        << 3 << true << QByteArray::fromHex("616100500f5060005000050f0500050f5000506160")
+        << QStringLiteral("The write was sent: every byte had left. What failed after it: The port failed.")
+        << QStringList();
+}
+
+void TestSequence::ctsSettingThatFails()
+{
+    QFETCH(int, failing);
+    QFETCH(bool, made);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(QStringList, warnings);
+    FakeLink link(*m_clock);
+    FakeHost host;
+    link.failCtsSettingAt = failing;
+    QCOMPARE(engine::RunProgramming(link, engine::Sequence6021(5, 80, QStringLiteral("reset?")), host), made);
+    QCOMPARE(link.all().toHex(), bytes.toHex());
+    QCOMPARE(host.failure, message);
+    QCOMPARE(host.warnings, warnings);
+    QCOMPARE(host.boxes, warnings);
+    QCOMPARE(host.modes, QList<bool>({true, false}));
 }
 
 void TestSequence::lostLineEndsAWaitAtOnce()
