@@ -8,6 +8,7 @@
 #include "engine/Writers.h"
 #include "links/Link.h"
 #include "texts/EngineTexts.h"
+#include "texts/SequenceTexts.h"
 
 namespace engine {
 
@@ -177,7 +178,7 @@ void Programmer::directCommand(qint32 step, const std::function<QByteArray()> &b
     const bool sent = frame ? WriteFastString(*link, bytes, &why) : WriteByte(*link, quint8(bytes.at(0)), &why);
     if (!sent) {
         m_host.Beep();
-        m_host.ShowFailure(texts::CommandNotSent(link->isLost() ? texts::CommandNotSentPortDisconnected() : why));
+        m_host.ShowFailure(texts::CommandNotSent(link->isLost() ? texts::PortDisconnectedWords() : why));
     }
 }
 

@@ -27,9 +27,4 @@ QString CommandNotSent(const QString &why)
     return QStringLiteral("The command was not sent: %1").arg(why);
 }
 
-QString CommandNotSentPortDisconnected()
-{
-    return QStringLiteral("the port was disconnected.");
-}
-
 } // namespace texts

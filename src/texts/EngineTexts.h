@@ -13,9 +13,8 @@ QString AdapterNoLongerConnected();
 QString PortNoLongerAvailable();
 // Why a port that opened was lost again during its break pulse.
 QString PortWasDisconnected();
-// A direct command that failed, and why ("the port was disconnected." when
-// the line was lost).
+// A direct command that failed, and why (PortDisconnectedWords() when the
+// line was lost).
 QString CommandNotSent(const QString &why);
-QString CommandNotSentPortDisconnected();
 
 } // namespace texts
