@@ -4,6 +4,11 @@
 
 namespace engine {
 
+QString DefaultAddressText(bool dcc)
+{
+    return dcc ? QStringLiteral("3") : QStringLiteral("80");
+}
+
 namespace {
 std::optional<qint32> numberOfField(const QString &text)
 {
@@ -51,7 +56,7 @@ std::optional<SetOutcome> BuildWrite(qint32 regV, qint32 value, const SetEntry &
     if (profile.addressed) {
         QString address = entry.addressText;
         if (address.isEmpty()) {
-            address = entry.dcc ? QStringLiteral("3") : QStringLiteral("80");
+            address = DefaultAddressText(entry.dcc);
             outcome.addressField = address;
         }
         r.address = framework::Val(address);

@@ -43,6 +43,10 @@ struct SetValues {
     bool zeroTranslated = false;
 };
 
+// The address a decoder answers on when none is entered: 3 for a DCC
+// decoder, 80 for the others.
+QString DefaultAddressText(bool dcc);
+
 // Reads the register and value fields: each field's leading number (a
 // pick-list row's text before " - " counts as its number). A value field of
 // blanks only (or nothing) reads 0; then 0 becomes 80 when the box says so.

@@ -303,9 +303,9 @@ void WindowMFX::RadioButtonFXorMFX_Action(int index)
     // address the user entered stays.
     QLineEdit *address = ui.EditFieldMM2Addr;
     if (index == 3)
-        address->setText(QStringLiteral("3"));
-    else if (address->text() == QLatin1String("3"))
-        address->setText(QStringLiteral("80"));
+        address->setText(engine::DefaultAddressText(true));
+    else if (address->text() == engine::DefaultAddressText(true))
+        address->setText(engine::DefaultAddressText(false));
     AdjustDCCDependedToLanguage();
     InitMenuForRegV(index);
 }
@@ -736,7 +736,7 @@ void WindowMFX::ActionSelectCentralUnit()
         ui.CheckBoxTranslateZero->setChecked(false);
     if (unit->showsAddress) {
         InitMenuForMM2Addr();
-        ui.EditFieldMM2Addr->setText(QStringLiteral("80"));
+        ui.EditFieldMM2Addr->setText(engine::DefaultAddressText(false));
     }
 }
 
@@ -762,7 +762,7 @@ qint32 WindowMFX::GetUserDefinedMM2Address()
 {
     QLineEdit *field = ui.EditFieldMM2Addr;
     if (field->text().isEmpty())
-        field->setText(ui.RadioButtonFXorMFX[3]->isChecked() ? QStringLiteral("3") : QStringLiteral("80"));
+        field->setText(engine::DefaultAddressText(ui.RadioButtonFXorMFX[3]->isChecked()));
     return framework::Val(field->text());
 }
 
