@@ -20,8 +20,8 @@ Programmer::Programmer(Host &host, Links links, ProfileLookup profiles, QObject 
     , m_profile(&profiles(CentralUnit::Mrkl6021))
     , m_replies(m_profile->replyFraming())
 {
-    for (Link *link : {m_links.serial, m_links.usb}) {
-        if (link)
+    for (const LinkOfKind &l : m_links) {
+        if (Link *link = l.link)
             link->setEvents({[this, link] { onData(link); }, [this](const QString &) { onLost(); }});
     }
     m_quiet.setSingleShot(true);
@@ -30,9 +30,9 @@ Programmer::Programmer(Host &host, Links links, ProfileLookup profiles, QObject 
 
 Programmer::~Programmer()
 {
-    for (Link *link : {m_links.serial, m_links.usb}) {
-        if (link)
-            link->setEvents({});
+    for (const LinkOfKind &l : m_links) {
+        if (l.link)
+            l.link->setEvents({});
     }
 }
 
@@ -84,13 +84,11 @@ bool breakPulse(Link &link)
 
 Link *Programmer::linkOf(const PortRef &port) const
 {
-    switch (port.kind) {
-    case PortRef::Kind::Serial:
-        return m_links.serial;
-    case PortRef::Kind::Usb:
-        return m_links.usb;
-    case PortRef::Kind::None:
-        break;
+    if (port.kind == PortRef::Kind::None)
+        return nullptr;
+    for (const LinkOfKind &l : m_links) {
+        if (l.kind == port.kind)
+            return l.link;
     }
     return nullptr;
 }

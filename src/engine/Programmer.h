@@ -3,6 +3,7 @@
 #include "engine/LineBusy.h"
 #include "engine/ReplyFraming.h"
 #include "engine/WriteRequest.h"
+#include "links/Link.h"
 #include "links/LineSettings.h"
 #include "links/PortRef.h"
 
@@ -18,7 +19,6 @@ class CANMaster13;
 namespace engine {
 
 class Host;
-class Link;
 
 // The engine: opens the port the window names on the link that serves it,
 // keeps two users off one line, runs the register writes and the direct
@@ -28,12 +28,9 @@ class Programmer : public QObject
 {
     Q_OBJECT
 public:
-    // The links a programmer works on: one for serial ports, one for USB
-    // adapters (either may be missing; its ports then do not open).
-    struct Links {
-        Link *serial = nullptr;
-        Link *usb = nullptr;
-    };
+    // The links a programmer works on, one per kind of port row (a kind
+    // without a link does not open).
+    using Links = engine::Links;
     // Where the profile of a central unit is found (the profile table).
     using ProfileLookup = const CentralUnitProfile &(*)(CentralUnit unit);
     // The programmer does not own its links; they outlive it. It starts with

@@ -3,6 +3,7 @@
 #include "links/PortRef.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -77,5 +78,13 @@ protected:
 private:
     Events m_events;
 };
+
+// The links a program works on, each serving the port-list rows of one kind
+// (a kind without a link does not open).
+struct LinkOfKind {
+    PortRef::Kind kind;
+    Link *link;
+};
+using Links = QList<LinkOfKind>;
 
 } // namespace engine

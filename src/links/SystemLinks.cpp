@@ -17,4 +17,16 @@ SystemLinks MakeSystemLinks(FTDId2xx *driver)
     return links;
 }
 
+Links SystemLinks::all() const
+{
+    return {{PortRef::Kind::Serial, serial}, {PortRef::Kind::Usb, usb}};
+}
+
+void SystemLinks::giveTo(QObject *owner) const
+{
+    serial->setParent(owner);
+    if (usb)
+        usb->setParent(owner);
+}
+
 } // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
+#include "links/Link.h"
 
 class FTDId2xx;
+class QObject;
 
 namespace engine {
 
@@ -13,6 +15,11 @@ class UsbLink;
 struct SystemLinks {
     Serial1 *serial = nullptr;
     UsbLink *usb = nullptr;
+
+    // Each link with the kind of port row it serves.
+    Links all() const;
+    // Hands every link to an owner.
+    void giveTo(QObject *owner) const;
 };
 SystemLinks MakeSystemLinks(FTDId2xx *driver);
 

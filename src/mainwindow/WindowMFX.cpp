@@ -110,12 +110,10 @@ WindowMFX::WindowMFX()
                                   [] { return App::instance()->GetMacOSXSubVersion() >= 4; }});
     m_unit = chosenUnit();
     const engine::SystemLinks links = engine::MakeSystemLinks(App::instance()->gFTDId2xxDriver);
-    m_programmer = new engine::Programmer(*this, {links.serial, links.usb}, engine::ProfileOf, this);
+    m_programmer = new engine::Programmer(*this, links.all(), engine::ProfileOf, this);
     // The links are the programmer's children: they close after it has let
     // go of them.
-    links.serial->setParent(m_programmer);
-    if (links.usb)
-        links.usb->setParent(m_programmer);
+    links.giveTo(m_programmer);
     m_serial = links.serial;
     m_usb = links.usb;
     m_programmer->setFrameBuilder(App::instance()->gCANMaster13);

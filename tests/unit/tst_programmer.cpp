@@ -135,7 +135,9 @@ void TestProgrammer::init()
     m_serial->open = m_usb->open = false;
     m_host = std::make_unique<FakeHost>(&m_log);
     m_host->overrideTicked = true;
-    m_programmer = std::make_unique<engine::Programmer>(*m_host, engine::Programmer::Links {m_serial.get(), m_usb.get()}, engine::ProfileOf);
+    const engine::Links links{{engine::PortRef::Kind::Serial, m_serial.get()},
+                              {engine::PortRef::Kind::Usb, m_usb.get()}};
+    m_programmer = std::make_unique<engine::Programmer>(*m_host, links, engine::ProfileOf);
     m_frames.Init();
     m_programmer->setFrameBuilder(&m_frames);
     m_programmer->setQuietInterval(1);
