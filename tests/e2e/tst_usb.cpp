@@ -386,15 +386,7 @@ void TestUsb::write6021()
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
 
     QCOMPARE(QStringList{question}, seqtables::questionsOf(seqtables::k6021Write));
-    QCOMPARE(shown, QStringList({
-                        QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several seconds..."),
-                        QStringLiteral("Sending STOP command..."),
-                        QStringLiteral("Sending TURN command for Addr=80..."),
-                        QStringLiteral("Sending GO command..."),
-                        QStringLiteral("Sending RegV number..."),
-                        QStringLiteral("Sending new value for RegV..."),
-                        QStringLiteral("Terminate decoder programming by sending STOP and GO command..."),
-                    }));
+    QCOMPARE(shown, seqtables::stepsOf(seqtables::k6021Steps));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("5"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("80"));

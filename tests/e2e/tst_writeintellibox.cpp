@@ -119,22 +119,7 @@ void TestWriteIntellibox::writesRegisterWithOverride()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(m_sim->lines(), QList<QByteArray>({"X@@", "XID1", "XNR0", "XPT1", "XPT0", "XPT1"}));
     QCOMPARE(questions, seqtables::questionsOf(seqtables::kIntelliboxWriteOverride));
-    QCOMPARE(shown,
-             QStringList({
-                 QStringLiteral("Sending IB cold-start command..."),
-                 QStringLiteral("Overriding Special option 907 by sending ID1 command..."),
-                 QStringLiteral("Overriding Special option 25 by sending NR1 command..."),
-                 QStringLiteral("Please set manually the loco-protocol to 'Motorola old' for addr = 80..."),
-                 QStringLiteral("Please place the loco which you want to program onto the separate programming "
-                                "track (PT) connected to the Intellibox..."),
-                 QStringLiteral("Sending PT 'on' command..."),
-                 QStringLiteral("Sending TURN command for Addr=80..."),
-                 QStringLiteral("Sending PT 'off' command..."),
-                 QStringLiteral("Sending RegV number..."),
-                 QStringLiteral("Sending new value for RegV..."),
-                 QStringLiteral("Terminate decoder programming by sending STOP and GO command..."),
-                 QStringLiteral("Sending PT 'on' command..."),
-             }));
+    QCOMPARE(shown, seqtables::stepsOf(seqtables::kIntelliboxOverrideSteps));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("5"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("80"));
