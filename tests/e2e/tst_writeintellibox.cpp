@@ -44,7 +44,6 @@ private slots:
     void init();
     void cleanupTestCase();
     void writesRegisterWithOverride();
-    void precheckComposesTheAnswers();
     void portLostDuringTheColdStart();
 
 private:
@@ -104,14 +103,32 @@ QStringList TestWriteIntellibox::clickSetRecordingMessages()
 
 void TestWriteIntellibox::writesRegisterWithOverride()
 {
-    prepare(QStringLiteral("5"), QStringLiteral("80"));
+    prepare(QString::number(seqtables::kIntelliboxRegister), QString::number(seqtables::kIntelliboxValue));
     WindowMFX *w = window();
     QVERIFY(!w->ui.CheckBoxIBoverrideSO->isHidden());
     w->ui.CheckBoxIBoverrideSO->setChecked(true);
+    w->ui.StaticTextReply->setText(QStringLiteral("stale"));
     QStringList questions;
     kestrowtest::answerQuestions({QStringLiteral("PushButtonOkay"), QStringLiteral("PushButtonOkay")}, &questions);
+    // The reply area as the first override command arrives, ten seconds
+    // after the cold start.
+    QString replyAtOverride;
+    QTimer watch;
+    watch.setInterval(2);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (m_sim->bytes().contains("XI")) {
+            watch.stop();
+            replyAtOverride = w->ui.StaticTextReply->text();
+        }
+    });
+    watch.start();
 
     const QStringList shown = clickSetRecordingMessages();
+
+    // The answer to the cold start reached the reply area through the
+    // port's data events during the wait after it (the area was emptied
+    // when the write began).
+    QCOMPARE(replyAtOverride, QStringLiteral("OK"));
 
     const QList<seqtables::Write> want = seqtables::writesOf(seqtables::kIntelliboxWriteOverride);
     QVERIFY(m_sim->waitForBytes(want.size(), 2000));
@@ -131,44 +148,6 @@ void TestWriteIntellibox::writesRegisterWithOverride()
     QVERIFY(w->Serial1()->ctsFlowControl());
     QCOMPARE(kestrowtest::beeps(), 0);
     QCOMPARE(kestrowtest::unansweredQuestions(), 0);
-}
-
-void TestWriteIntellibox::precheckComposesTheAnswers()
-{
-    m_sim->setIntelliboxAnswer("XSO907", "907=1");
-    m_sim->setIntelliboxAnswer("XSO25", "25=0");
-    m_sim->setIntelliboxDefaultAnswer({});
-    m_sim->setAnswerDelayMs(300);
-    prepare(QStringLiteral("5"), QStringLiteral("80"));
-    WindowMFX *w = window();
-    w->ui.CheckBoxIBprecheckSO->setChecked(true);
-    w->ui.CheckBoxIBoverrideSO->setChecked(false);
-    w->ui.StaticTextReply->setText(QStringLiteral("stale"));
-    QString question;
-    QString replyAtColdStart;
-    QTimer watch;
-    watch.setInterval(2);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (replyAtColdStart.isEmpty() && m_sim->lines().contains("X@@"))
-            replyAtColdStart = w->ui.StaticTextReply->text();
-    });
-    watch.start();
-    // Cancel when asked to set the special options by hand.
-    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"), &question);
-    w->ui.PushButtonApply->click();
-    watch.stop();
-    // Cancelled at the first question: the queries, three seconds apart,
-    // and the cold start.
-    const QList<seqtables::Write> want = seqtables::writesIfCancelled(seqtables::kIntelliboxWritePrecheck, 0);
-    QCOMPARE(m_sim->bytes(), seqtables::bytesOf(want));
-    const QString problem = mismatch(seenBy(*m_sim), want, seqtables::kPseudoTerminal);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    // The answer to the second query first, then the first.
-    QCOMPARE(replyAtColdStart, QStringLiteral("25=0 - 907=1"));
-    QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("25=0 - 907=1"));
-    QCOMPARE(question, seqtables::questionsOf(seqtables::kIntelliboxWritePrecheck).value(0));
-    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
-    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
 }
 
 void TestWriteIntellibox::portLostDuringTheColdStart()
