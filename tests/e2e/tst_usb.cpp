@@ -420,7 +420,7 @@ void TestUsb::writeIntelliboxWithOverride()
     // after the cold start.
     QString replyAtOverride;
     QTimer watch;
-    watch.setInterval(2);
+    watch.setInterval(20);
     connect(&watch, &QTimer::timeout, this, [&] {
         if (QByteArray::fromStdString(m_fake->written(0)).contains("XI")) {
             watch.stop();
@@ -485,6 +485,7 @@ void TestUsb::writeCCSchnitte2()
 
 void TestUsb::directCommands_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<int>("unitRow");
     QTest::addColumn<QByteArray>("stop");
     QTest::addColumn<QByteArray>("go");
@@ -643,6 +644,7 @@ void TestUsb::adapterLostDuringAWrite()
 
 void TestUsb::replugWorksAtTheFirstCheck_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<bool>("byStop"); // else noticed by the idle check
     QTest::newRow("noticed by the idle check") << false;
     QTest::newRow("noticed by the stop command's FT_Write") << true;

@@ -146,6 +146,7 @@ void TestWriteCCSchnitte2::cancelSendsOnlyTheGoFrame()
 
 void TestWriteCCSchnitte2::addressesAndRefusals_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<QString>("reg");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("dcc");

@@ -114,7 +114,7 @@ void TestWriteIntellibox::writesRegisterWithOverride()
     // after the cold start.
     QString replyAtOverride;
     QTimer watch;
-    watch.setInterval(2);
+    watch.setInterval(20);
     connect(&watch, &QTimer::timeout, this, [&] {
         if (m_sim->bytes().contains("XI")) {
             watch.stop();
