@@ -49,6 +49,7 @@ private slots:
     void openingShowsWhatHadArrived();
     void refusedWithoutUsableLink_data();
     void refusedWithoutUsableLink();
+    // Runs for about 10 s
     void refusedWhileWriting();
 
 private:

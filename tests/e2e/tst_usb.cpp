@@ -157,7 +157,9 @@ private slots:
 
     void portList();
     void portCheck();
+    // Runs for about 10 s
     void write6021();
+    // Runs for about 24 s
     void writeIntelliboxWithOverride();
     void writeCCSchnitte2();
     void directCommands_data();

@@ -29,11 +29,15 @@ private slots:
     void initTestCase();
     void init();
     void cleanupTestCase();
+    // Runs for about 10 s
     void writesRegisterEndToEnd();
+    // Runs for about 10 s
     void valueZeroUntranslated();
     void cancelSendsNothingAfterOpening();
+    // Runs for about 10 s
     void secondSetDuringAWaitIsRefused();
     void peerClosingMidSequence();
+    // Runs for about 15 s
     void ctsStuckLow();
 
 private:

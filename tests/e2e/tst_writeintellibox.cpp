@@ -43,6 +43,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanupTestCase();
+    // Runs for about 24 s
     void writesRegisterWithOverride();
     void portLostDuringTheColdStart();
 
