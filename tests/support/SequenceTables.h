@@ -246,11 +246,15 @@ struct LinkRule
     // Before each write made with flow control on, and only then, CTS is
     // read once (FT_GetModemStatus in the log).
     bool readsCtsBeforePacedWrite;
+    // The first write after a question may come this many ticks later
+    // still: the time the real window takes to show and close the dialogs
+    // (the fake window answers at once, in no time).
+    int questionTicks;
 };
 
-inline constexpr LinkRule kFakeLink = {LinkKind::FakeLink, "fake link", 0, 0, true, false, false, false};
-inline constexpr LinkRule kPseudoTerminal = {LinkKind::PseudoTerminal, "pseudo-terminal", 1, 6, false, true, false, false};
-inline constexpr LinkRule kUsb = {LinkKind::Usb, "USB adapter", 1, 6, true, false, true, true};
+inline constexpr LinkRule kFakeLink = {LinkKind::FakeLink, "fake link", 0, 0, true, false, false, false, 0};
+inline constexpr LinkRule kPseudoTerminal = {LinkKind::PseudoTerminal, "pseudo-terminal", 1, 6, false, true, false, false, 30};
+inline constexpr LinkRule kUsb = {LinkKind::Usb, "USB adapter", 1, 6, true, false, true, true, 30};
 inline constexpr LinkRule kLinks[] = {kFakeLink, kPseudoTerminal, kUsb};
 
 // --- Reading a table ------------------------------------------------------------
@@ -280,6 +284,7 @@ struct Write
     QByteArray bytes;
     int gapTicks = 0;
     bool cts = true;
+    bool afterQuestion = false; // a question was asked since the write before
 };
 
 namespace detail {
@@ -307,29 +312,34 @@ inline void appendWrites(QList<Write> &out, const Item &item)
 }
 } // namespace detail
 
-// Every write of the whole sequence (every question answered Continue).
-inline QList<Write> writesOf(Items items)
-{
-    QList<Write> out;
-    for (const Item &item : items)
-        detail::appendWrites(out, item);
-    return out;
-}
-
 // The writes made when question number `cancelled` (0 = the first) is
-// answered Cancel and those before it Continue.
+// answered Cancel and those before it Continue (-1: none is cancelled).
 inline QList<Write> writesIfCancelled(Items items, int cancelled)
 {
     QList<Write> out;
     int asked = -1;
+    bool askedSinceWrite = false;
     for (const Item &item : items) {
-        if (item.kind == Item::Kind::Question)
+        if (item.kind == Item::Kind::Question) {
             ++asked;
-        if (item.kind == Item::Kind::EndIfCancelled && asked == cancelled)
+            askedSinceWrite = true;
+        }
+        if (item.kind == Item::Kind::EndIfCancelled && cancelled >= 0 && asked == cancelled)
             break;
+        const qsizetype before = out.size();
         detail::appendWrites(out, item);
+        if (out.size() > before && askedSinceWrite) {
+            out[before].afterQuestion = true;
+            askedSinceWrite = false;
+        }
     }
     return out;
+}
+
+// Every write of the whole sequence (every question answered Continue).
+inline QList<Write> writesOf(Items items)
+{
+    return writesIfCancelled(items, -1);
 }
 
 // All bytes of the writes, in order.
@@ -443,14 +453,15 @@ inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const
         if (i == 0)
             continue;
         const double gap = got[i].tick - got[i - 1].tick;
-        if (gap < want[i].gapTicks - rule.earlyTicks || gap > want[i].gapTicks + rule.lateTicks)
+        const int late = rule.lateTicks + (want[i].afterQuestion ? rule.questionTicks : 0);
+        if (gap < want[i].gapTicks - rule.earlyTicks || gap > want[i].gapTicks + late)
             return QStringLiteral("write %1 (%2): %3 ticks after the write before, expected %4 (-%5/+%6)")
                 .arg(i)
                 .arg(QString::fromLatin1(want[i].bytes.toHex(' ')))
                 .arg(std::round(gap * 10) / 10)
                 .arg(want[i].gapTicks)
                 .arg(rule.earlyTicks)
-                .arg(rule.lateTicks);
+                .arg(late);
     }
     return {};
 }
