@@ -4,6 +4,7 @@
 #include "KestrowTest.h"
 #include "SequenceTables.h"
 
+#include "engine/Host.h"
 #include "engine/LineBusy.h"
 #include "links/Serial1.h"
 #include "links/SerialPorts.h"
@@ -46,6 +47,7 @@ private slots:
     // Runs for about 24 s
     void writesRegisterWithOverride();
     void portLostDuringTheColdStart();
+    void specialOptionBoxesReachTheSequence();
 
 private:
     WindowMFX *window();
@@ -178,6 +180,35 @@ void TestWriteIntellibox::portLostDuringTheColdStart()
     QVERIFY(!w->WeAreInProgrammingMode);
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
     QVERIFY(w->Serial1()->ctsFlowControl());
+    QVERIFY(!engine::LineBusy::held());
+}
+
+// The two special-option boxes reach the sequence: the override box is
+// what the engine reads when it chooses between the override commands and
+// the question, and with the check box ticked the queries go out first.
+// (Each choice runs whole through the engine on a fake link.)
+void TestWriteIntellibox::specialOptionBoxesReachTheSequence()
+{
+    prepare(QStringLiteral("5"), QStringLiteral("80"));
+    WindowMFX *w = window();
+    for (bool ticked : {true, false}) {
+        w->ui.CheckBoxIBoverrideSO->setChecked(ticked);
+        QCOMPARE(w->ReadFlag(engine::Flag::OverrideSpecialOptions), ticked);
+    }
+    w->ui.CheckBoxIBprecheckSO->setChecked(true);
+    // The port goes once the first query is through, and the write ends.
+    QTimer poll;
+    poll.setInterval(2);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (m_sim->bytes().contains('\r')) {
+            poll.stop();
+            m_sim->closeMaster();
+        }
+    });
+    poll.start();
+    w->ui.PushButtonApply->click();
+    QCOMPARE(m_sim->bytes(), QByteArray("XSO907\r"));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QVERIFY(!engine::LineBusy::held());
 }
 
