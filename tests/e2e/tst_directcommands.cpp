@@ -49,6 +49,7 @@ private slots:
     void openingShowsWhatHadArrived();
     void refusedWithoutUsableLink_data();
     void refusedWithoutUsableLink();
+    // Runs for about 10 s
     void refusedWhileWriting();
 
 private:
@@ -149,6 +150,7 @@ bool TestDirectCommands::openPort(WindowMFX *w)
 
 void TestDirectCommands::stopAndGo_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<int>("unitRow");
     QTest::addColumn<QByteArray>("stop");
@@ -194,6 +196,7 @@ void TestDirectCommands::stopAndGo()
 
 void TestDirectCommands::f0TogglesAndSends_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<bool>("dcc");
     QTest::addColumn<QString>("address");
     // The frames of the three clicks (on, off, on); none when refused.
@@ -336,6 +339,7 @@ void TestDirectCommands::frameRepliesShowWholeFrames()
 
 void TestDirectCommands::textReplies_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<QList<QByteArray>>("writes"); // 50 ms apart
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("afterQuiet"); // no end mark: shown once the line is quiet
@@ -399,6 +403,7 @@ void TestDirectCommands::replyFormFollowsCentralUnit()
 
 void TestDirectCommands::openingShowsWhatHadArrived_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<QByteArray>("arrived");
     QTest::addColumn<QString>("shown");
     QTest::newRow("whole text") << QByteArray("hello\r]") << QStringLiteral("hello");
@@ -425,20 +430,27 @@ void TestDirectCommands::openingShowsWhatHadArrived()
 
 void TestDirectCommands::refusedWithoutUsableLink_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<int>("unitRow");
     QTest::addColumn<bool>("peerGone"); // opened, then the peer went away
     QTest::addColumn<int>("command");   // 0 Stop, 1 Go, 2 F0 on, 3 protocols
-    for (bool gone : {false, true}) {
-        const char *when = gone ? "peer gone" : "never opened";
-        for (int c = 0; c < 2; ++c) {
-            QTest::addRow("%s, 6021, %s", when, c ? "Go" : "Stop") << Mode::Interface6051 << 0 << gone << c;
-            QTest::addRow("%s, Intellibox, %s", when, c ? "Go" : "Stop") << Mode::Intellibox << 1 << gone << c;
-        }
-        const char *names[4] = {"Stop", "Go", "F0", "protocols"};
-        for (int c = 0; c < 4; ++c)
-            QTest::addRow("%s, CC-Schnitte-2, %s", when, names[c]) << Mode::CCSchnitte2 << 2 << gone << c;
-    }
+    QTest::newRow("never opened, 6021, Stop") << Mode::Interface6051 << 0 << false << 0;
+    QTest::newRow("never opened, 6021, Go") << Mode::Interface6051 << 0 << false << 1;
+    QTest::newRow("never opened, Intellibox, Stop") << Mode::Intellibox << 1 << false << 0;
+    QTest::newRow("never opened, Intellibox, Go") << Mode::Intellibox << 1 << false << 1;
+    QTest::newRow("never opened, CC-Schnitte-2, Stop") << Mode::CCSchnitte2 << 2 << false << 0;
+    QTest::newRow("never opened, CC-Schnitte-2, Go") << Mode::CCSchnitte2 << 2 << false << 1;
+    QTest::newRow("never opened, CC-Schnitte-2, F0") << Mode::CCSchnitte2 << 2 << false << 2;
+    QTest::newRow("never opened, CC-Schnitte-2, protocols") << Mode::CCSchnitte2 << 2 << false << 3;
+    QTest::newRow("peer gone, 6021, Stop") << Mode::Interface6051 << 0 << true << 0;
+    QTest::newRow("peer gone, 6021, Go") << Mode::Interface6051 << 0 << true << 1;
+    QTest::newRow("peer gone, Intellibox, Stop") << Mode::Intellibox << 1 << true << 0;
+    QTest::newRow("peer gone, Intellibox, Go") << Mode::Intellibox << 1 << true << 1;
+    QTest::newRow("peer gone, CC-Schnitte-2, Stop") << Mode::CCSchnitte2 << 2 << true << 0;
+    QTest::newRow("peer gone, CC-Schnitte-2, Go") << Mode::CCSchnitte2 << 2 << true << 1;
+    QTest::newRow("peer gone, CC-Schnitte-2, F0") << Mode::CCSchnitte2 << 2 << true << 2;
+    QTest::newRow("peer gone, CC-Schnitte-2, protocols") << Mode::CCSchnitte2 << 2 << true << 3;
 }
 
 void TestDirectCommands::refusedWithoutUsableLink()

@@ -158,6 +158,7 @@ void TestPortList::enablingAndDashRow()
 
 void TestPortList::portCheckMessages_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("message");
@@ -198,6 +199,7 @@ void TestPortList::portCheckMessages()
 
 void TestPortList::lineSettingsReachThePort_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<int>("baudRow");
     QTest::addColumn<int>("stopRow");
     QTest::addColumn<bool>("cts");
@@ -254,6 +256,7 @@ void TestPortList::refusedSetting()
 
 void TestPortList::setChecks_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<QString>("reg");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("row");

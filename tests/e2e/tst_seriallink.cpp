@@ -93,6 +93,7 @@ private slots:
 
 void TestSerialLink::lineSettingsReachTheLine_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<qint32>("baud");
     QTest::addColumn<QSerialPort::StopBits>("stopBits");
     QTest::addColumn<bool>("cts");
@@ -133,6 +134,7 @@ void TestSerialLink::lineSettingsReachTheLine()
 
 void TestSerialLink::bytesArriveInOrder_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<QList<QByteArray>>("writes");
 
     QByteArray everyValue;
@@ -229,6 +231,7 @@ void TestSerialLink::openingAnotherPortClosesTheFirst()
 
 void TestSerialLink::refusedSettingsCloseThePort_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<bool>("alreadyOpen");
     QTest::addColumn<int>("dataBits");
     QTest::addColumn<QSerialPort::Parity>("parity");
@@ -282,6 +285,7 @@ void TestSerialLink::missingPortDoesNotOpen()
 
 void TestSerialLink::peerGoingAwayClosesThePort_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<bool>("idleFirst");
     QTest::newRow("noticed while idle") << true;
     QTest::newRow("noticed by the next write") << false;

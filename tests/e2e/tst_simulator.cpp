@@ -100,6 +100,7 @@ private slots:
 
 void TestSimulator::answers_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<Sim::Mode>("mode");
     QTest::addColumn<int>("options");
     QTest::addColumn<QByteArray>("scriptLine");

@@ -157,11 +157,10 @@ private slots:
 
     void portList();
     void portCheck();
+    // Runs for about 10 s
     void write6021();
+    // Runs for about 24 s
     void writeIntelliboxWithOverride();
-    void intelliboxPrecheckReadsTheAdapter();
-    void intelliboxAsTheTableSays_data();
-    void intelliboxAsTheTableSays();
     void writeCCSchnitte2();
     void directCommands_data();
     void directCommands();
@@ -172,8 +171,6 @@ private slots:
     void replugWorksAtTheFirstCheck_data();
     void replugWorksAtTheFirstCheck();
     void refusedTimeoutsFailTheCheck();
-    void bytesWithFlowControlOffIgnoreCts_data();
-    void bytesWithFlowControlOffIgnoreCts();
     void rowKeepsItsAdapter();
 
 private:
@@ -366,10 +363,18 @@ void TestUsb::portCheck()
 
 // --- the register writes ---------------------------------------------------
 
+// The 6021 and Intellibox sequences switch CTS flow control off for the
+// bytes the interface takes while it holds CTS low (the 6021's turn and go
+// commands, and the final go of both). The adapter does so here: USB bytes
+// are paced only while the link's flow control is on, as serial bytes are,
+// and not by the CTS box (ticked in both writes below), or they would wait
+// for a CTS that never comes and the write would fail.
+
 void TestUsb::write6021()
 {
     WindowMFX *w = freshWindow(0, 2);
     const std::string held = handleOf(0);
+    m_fake->ctsLowWhileFlowOff(0, 1);
     w->ui.EditFieldRegV->setText(QString::number(seqtables::k6021Register));
     w->ui.EditFieldValue->setText(QString::number(seqtables::k6021Value));
     QString question;
@@ -385,16 +390,10 @@ void TestUsb::write6021()
     const QString handles = handleProblem(calls, held);
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
 
+    QVERIFY(w->ui.CheckBoxCTSon->isChecked());
+
     QCOMPARE(QStringList{question}, seqtables::questionsOf(seqtables::k6021Write));
-    QCOMPARE(shown, QStringList({
-                        QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several seconds..."),
-                        QStringLiteral("Sending STOP command..."),
-                        QStringLiteral("Sending TURN command for Addr=80..."),
-                        QStringLiteral("Sending GO command..."),
-                        QStringLiteral("Sending RegV number..."),
-                        QStringLiteral("Sending new value for RegV..."),
-                        QStringLiteral("Terminate decoder programming by sending STOP and GO command..."),
-                    }));
+    QCOMPARE(shown, seqtables::stepsOf(seqtables::k6021Steps));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("5"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("80"));
@@ -410,16 +409,33 @@ void TestUsb::writeIntelliboxWithOverride()
     WindowMFX *w = freshWindow(1, 2);
     const std::string held = handleOf(0);
     m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 50);
-    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
-    w->ui.EditFieldValue->setText(QStringLiteral("80"));
+    m_fake->ctsLowWhileFlowOff(0, 1);
+    w->ui.EditFieldRegV->setText(QString::number(seqtables::kIntelliboxRegister));
+    w->ui.EditFieldValue->setText(QString::number(seqtables::kIntelliboxValue));
     QVERIFY(!w->ui.CheckBoxIBoverrideSO->isHidden());
     w->ui.CheckBoxIBoverrideSO->setChecked(true);
     w->ui.CheckBoxIBprecheckSO->setChecked(false);
+    w->ui.StaticTextReply->setText(QStringLiteral("stale"));
     QStringList questions;
     kestrowtest::answerQuestions({QStringLiteral("PushButtonOkay"), QStringLiteral("PushButtonOkay")}, &questions);
+    // The reply area as the first override command goes out, ten seconds
+    // after the cold start.
+    QString replyAtOverride;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QByteArray::fromStdString(m_fake->written(0)).contains("XI")) {
+            watch.stop();
+            replyAtOverride = w->ui.StaticTextReply->text();
+        }
+    });
+    watch.start();
 
     w->ui.PushButtonApply->click();
 
+    // The answer to the cold start was read from the adapter during the wait
+    // after it (the area was emptied when the write began).
+    QCOMPARE(replyAtOverride, QStringLiteral("OK"));
     const Log calls = log();
     const QString problem =
         mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::kIntelliboxWriteOverride), seqtables::kUsb);
@@ -427,78 +443,14 @@ void TestUsb::writeIntelliboxWithOverride()
     QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100"}));
     const QString handles = handleProblem(calls, held);
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
+    QVERIFY(w->ui.CheckBoxCTSon->isChecked());
     QCOMPARE(questions, seqtables::questionsOf(seqtables::kIntelliboxWriteOverride));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
-    // The answers are read from the adapter while the program waits; the
-    // last one, to the final "XPT1", stays.
+    // The last answer, to the final "XPT1", stays.
     QTRY_COMPARE_WITH_TIMEOUT(w->ui.StaticTextReply->text(), QStringLiteral("OK"), 2000);
     QVERIFY(!w->WeAreInProgrammingMode);
     QCOMPARE(kestrowtest::beeps(), 0);
-    QCOMPARE(kestrowtest::unansweredQuestions(), 0);
-}
-
-void TestUsb::intelliboxPrecheckReadsTheAdapter()
-{
-    WindowMFX *w = freshWindow(1, 2);
-    m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 300);
-    m_fake->setIntelliboxAnswer(0, "XSO907", "907=1");
-    m_fake->setIntelliboxAnswer(0, "XSO25", "25=0");
-    m_fake->setIntelliboxDefault(0, "");
-    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
-    w->ui.EditFieldValue->setText(QStringLiteral("80"));
-    w->ui.CheckBoxIBprecheckSO->setChecked(true);
-    w->ui.CheckBoxIBoverrideSO->setChecked(false);
-    w->ui.StaticTextReply->setText(QStringLiteral("stale"));
-    QString question;
-    // Cancel when asked to set the special options by hand.
-    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"), &question);
-
-    w->ui.PushButtonApply->click();
-
-    // Cancelled at the first question: the queries, three seconds apart,
-    // and the cold start.
-    const QList<seqtables::Write> want = seqtables::writesIfCancelled(seqtables::kIntelliboxWritePrecheck, 0);
-    QCOMPARE(QByteArray::fromStdString(m_fake->written(0)), seqtables::bytesOf(want));
-    const QString problem = mismatch(seenIn(writes()), want, seqtables::kUsb);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    // The answer to the second query first, then the first.
-    QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("25=0 - 907=1"));
-    QCOMPARE(question, seqtables::questionsOf(seqtables::kIntelliboxWritePrecheck).value(0));
-    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
-    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
-}
-
-void TestUsb::intelliboxAsTheTableSays_data()
-{
-    QTest::addColumn<bool>("precheck");
-    QTest::newRow("special options set by hand") << false;
-    QTest::newRow("special options checked first") << true;
-}
-
-// The Intellibox writes without the override, every question answered
-// Continue.
-void TestUsb::intelliboxAsTheTableSays()
-{
-    QFETCH(bool, precheck);
-    const seqtables::Items table = precheck ? seqtables::Items(seqtables::kIntelliboxWritePrecheck)
-                                            : seqtables::Items(seqtables::kIntelliboxWrite);
-    WindowMFX *w = freshWindow(1, 2);
-    m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 0);
-    w->ui.EditFieldRegV->setText(QString::number(seqtables::kIntelliboxRegister));
-    w->ui.EditFieldValue->setText(QString::number(seqtables::kIntelliboxValue));
-    w->ui.CheckBoxIBoverrideSO->setChecked(false);
-    w->ui.CheckBoxIBprecheckSO->setChecked(precheck);
-    QStringList questions;
-    kestrowtest::answerQuestions({QStringLiteral("PushButtonOkay"), QStringLiteral("PushButtonOkay"),
-                                  QStringLiteral("PushButtonOkay")},
-                                 &questions);
-
-    w->ui.PushButtonApply->click();
-
-    const QString problem = mismatch(seenIn(writes()), seqtables::writesOf(table), seqtables::kUsb);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QCOMPARE(questions, seqtables::questionsOf(table));
-    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(kestrowtest::unansweredQuestions(), 0);
 }
 
@@ -535,6 +487,7 @@ void TestUsb::writeCCSchnitte2()
 
 void TestUsb::directCommands_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<int>("unitRow");
     QTest::addColumn<QByteArray>("stop");
     QTest::addColumn<QByteArray>("go");
@@ -701,6 +654,7 @@ void TestUsb::adapterLostDuringAWrite()
 
 void TestUsb::replugWorksAtTheFirstCheck_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<bool>("byStop"); // else noticed by the idle check
     QTest::newRow("noticed by the idle check") << false;
     QTest::newRow("noticed by the stop command's FT_Write") << true;
@@ -757,54 +711,8 @@ void TestUsb::refusedTimeoutsFailTheCheck()
     QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
 }
 
-void TestUsb::bytesWithFlowControlOffIgnoreCts_data()
-{
-    QTest::addColumn<int>("unitRow");
-    QTest::newRow("6021: turn, go and the final go") << 0;
-    QTest::newRow("Intellibox: the final go") << 1;
-}
-
-// The 6021 and Intellibox sequences switch CTS flow control off for the
-// bytes the interface takes while it holds CTS low (the turn and go
-// commands, the final go). USB bytes are paced only while the link's flow
-// control is on, as serial bytes are, and not by the CTS box (still ticked
-// here): bytes paced by the box would wait for a CTS that never comes, and
-// the write would fail.
-void TestUsb::bytesWithFlowControlOffIgnoreCts()
-{
-    QFETCH(int, unitRow);
-    WindowMFX *w = freshWindow(unitRow, 2);
-    m_fake->ctsLowWhileFlowOff(0, 1);
-    if (unitRow == 1) {
-        m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 0);
-        w->ui.CheckBoxIBoverrideSO->setChecked(true);
-        w->ui.CheckBoxIBprecheckSO->setChecked(false);
-    }
-    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
-    w->ui.EditFieldValue->setText(QStringLiteral("80"));
-    // The 6021 asks whether it was reset; the Intellibox, with its special
-    // options overridden, about the loco protocol and the programming track.
-    QStringList answers{QStringLiteral("PushButtonOkay")};
-    if (unitRow == 1)
-        answers << QStringLiteral("PushButtonOkay");
-    kestrowtest::answerQuestions(answers);
-
-    w->ui.PushButtonApply->click();
-
-    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
-    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
-    const QString problem = mismatch(
-        seenIn(writes()),
-        seqtables::writesOf(unitRow == 0 ? seqtables::Items(seqtables::k6021Write)
-                                         : seqtables::Items(seqtables::kIntelliboxWriteOverride)),
-        seqtables::kUsb);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QVERIFY(w->ui.CheckBoxCTSon->isChecked());
-    m_fake->setCts(0, 1);
-}
-
-// After the adapter of the test above: the first adapter is the only one
-// left, at row 2.
+// Row 2 holds the first adapter, whether or not the second one was
+// unplugged earlier in the run.
 void TestUsb::rowKeepsItsAdapter()
 {
     WindowMFX *w = freshWindow(0, 2);

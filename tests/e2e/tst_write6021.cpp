@@ -29,11 +29,15 @@ private slots:
     void initTestCase();
     void init();
     void cleanupTestCase();
+    // Runs for about 10 s
     void writesRegisterEndToEnd();
+    // Runs for about 10 s
     void valueZeroUntranslated();
     void cancelSendsNothingAfterOpening();
+    // Runs for about 10 s
     void secondSetDuringAWaitIsRefused();
     void peerClosingMidSequence();
+    // Runs for about 15 s
     void ctsStuckLow();
 
 private:
@@ -141,15 +145,7 @@ void TestWrite6021::writesRegisterEndToEnd()
     const int ticks = seqtables::ticksOf(want);
     QVERIFY2(total >= ticks - 0.5 && total <= ticks + 30, qPrintable(QString::number(total)));
 
-    QCOMPARE(shown, QStringList({
-                        QStringLiteral("Please reset the mrkl6021 by pressing GO and STOP simultaneously for several seconds..."),
-                        QStringLiteral("Sending STOP command..."),
-                        QStringLiteral("Sending TURN command for Addr=80..."),
-                        QStringLiteral("Sending GO command..."),
-                        QStringLiteral("Sending RegV number..."),
-                        QStringLiteral("Sending new value for RegV..."),
-                        QStringLiteral("Terminate decoder programming by sending STOP and GO command..."),
-                    }));
+    QCOMPARE(shown, seqtables::stepsOf(seqtables::k6021Steps));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("5"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("80"));

@@ -114,10 +114,7 @@ void TestWriteCCSchnitte2::writesDccRegister()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(m_sim->frames().size(), 2);
     QCOMPARE(question, seqtables::questionsOf(seqtables::kCCSchnitte2Write).value(0));
-    QCOMPARE(shown, QStringList({QStringLiteral("Please place only the loco which you want to program onto the "
-                                                "tracks connected to the CC-Schnitte-2..."),
-                                 QStringLiteral("Sending GO command..."),
-                                 QStringLiteral("Sending new value for RegV...")}));
+    QCOMPARE(shown, seqtables::stepsOf(seqtables::kCCSchnitte2Steps));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("29"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("6"));
@@ -149,6 +146,7 @@ void TestWriteCCSchnitte2::cancelSendsOnlyTheGoFrame()
 
 void TestWriteCCSchnitte2::addressesAndRefusals_data()
 {
+    // One entry for all rows: each takes well under a second.
     QTest::addColumn<QString>("reg");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("dcc");

@@ -4,6 +4,7 @@
 #include "KestrowTest.h"
 #include "SequenceTables.h"
 
+#include "engine/Host.h"
 #include "engine/LineBusy.h"
 #include "links/Serial1.h"
 #include "links/SerialPorts.h"
@@ -43,9 +44,10 @@ private slots:
     void initTestCase();
     void init();
     void cleanupTestCase();
+    // Runs for about 24 s
     void writesRegisterWithOverride();
-    void precheckComposesTheAnswers();
     void portLostDuringTheColdStart();
+    void specialOptionBoxesReachTheSequence();
 
 private:
     WindowMFX *window();
@@ -104,14 +106,32 @@ QStringList TestWriteIntellibox::clickSetRecordingMessages()
 
 void TestWriteIntellibox::writesRegisterWithOverride()
 {
-    prepare(QStringLiteral("5"), QStringLiteral("80"));
+    prepare(QString::number(seqtables::kIntelliboxRegister), QString::number(seqtables::kIntelliboxValue));
     WindowMFX *w = window();
     QVERIFY(!w->ui.CheckBoxIBoverrideSO->isHidden());
     w->ui.CheckBoxIBoverrideSO->setChecked(true);
+    w->ui.StaticTextReply->setText(QStringLiteral("stale"));
     QStringList questions;
     kestrowtest::answerQuestions({QStringLiteral("PushButtonOkay"), QStringLiteral("PushButtonOkay")}, &questions);
+    // The reply area as the first override command arrives, ten seconds
+    // after the cold start.
+    QString replyAtOverride;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (m_sim->bytes().contains("XI")) {
+            watch.stop();
+            replyAtOverride = w->ui.StaticTextReply->text();
+        }
+    });
+    watch.start();
 
     const QStringList shown = clickSetRecordingMessages();
+
+    // The answer to the cold start reached the reply area through the
+    // port's data events during the wait after it (the area was emptied
+    // when the write began).
+    QCOMPARE(replyAtOverride, QStringLiteral("OK"));
 
     const QList<seqtables::Write> want = seqtables::writesOf(seqtables::kIntelliboxWriteOverride);
     QVERIFY(m_sim->waitForBytes(want.size(), 2000));
@@ -119,22 +139,7 @@ void TestWriteIntellibox::writesRegisterWithOverride()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(m_sim->lines(), QList<QByteArray>({"X@@", "XID1", "XNR0", "XPT1", "XPT0", "XPT1"}));
     QCOMPARE(questions, seqtables::questionsOf(seqtables::kIntelliboxWriteOverride));
-    QCOMPARE(shown,
-             QStringList({
-                 QStringLiteral("Sending IB cold-start command..."),
-                 QStringLiteral("Overriding Special option 907 by sending ID1 command..."),
-                 QStringLiteral("Overriding Special option 25 by sending NR1 command..."),
-                 QStringLiteral("Please set manually the loco-protocol to 'Motorola old' for addr = 80..."),
-                 QStringLiteral("Please place the loco which you want to program onto the separate programming "
-                                "track (PT) connected to the Intellibox..."),
-                 QStringLiteral("Sending PT 'on' command..."),
-                 QStringLiteral("Sending TURN command for Addr=80..."),
-                 QStringLiteral("Sending PT 'off' command..."),
-                 QStringLiteral("Sending RegV number..."),
-                 QStringLiteral("Sending new value for RegV..."),
-                 QStringLiteral("Terminate decoder programming by sending STOP and GO command..."),
-                 QStringLiteral("Sending PT 'on' command..."),
-             }));
+    QCOMPARE(shown, seqtables::stepsOf(seqtables::kIntelliboxOverrideSteps));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("5"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("80"));
@@ -146,44 +151,6 @@ void TestWriteIntellibox::writesRegisterWithOverride()
     QVERIFY(w->Serial1()->ctsFlowControl());
     QCOMPARE(kestrowtest::beeps(), 0);
     QCOMPARE(kestrowtest::unansweredQuestions(), 0);
-}
-
-void TestWriteIntellibox::precheckComposesTheAnswers()
-{
-    m_sim->setIntelliboxAnswer("XSO907", "907=1");
-    m_sim->setIntelliboxAnswer("XSO25", "25=0");
-    m_sim->setIntelliboxDefaultAnswer({});
-    m_sim->setAnswerDelayMs(300);
-    prepare(QStringLiteral("5"), QStringLiteral("80"));
-    WindowMFX *w = window();
-    w->ui.CheckBoxIBprecheckSO->setChecked(true);
-    w->ui.CheckBoxIBoverrideSO->setChecked(false);
-    w->ui.StaticTextReply->setText(QStringLiteral("stale"));
-    QString question;
-    QString replyAtColdStart;
-    QTimer watch;
-    watch.setInterval(2);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (replyAtColdStart.isEmpty() && m_sim->lines().contains("X@@"))
-            replyAtColdStart = w->ui.StaticTextReply->text();
-    });
-    watch.start();
-    // Cancel when asked to set the special options by hand.
-    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"), &question);
-    w->ui.PushButtonApply->click();
-    watch.stop();
-    // Cancelled at the first question: the queries, three seconds apart,
-    // and the cold start.
-    const QList<seqtables::Write> want = seqtables::writesIfCancelled(seqtables::kIntelliboxWritePrecheck, 0);
-    QCOMPARE(m_sim->bytes(), seqtables::bytesOf(want));
-    const QString problem = mismatch(seenBy(*m_sim), want, seqtables::kPseudoTerminal);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    // The answer to the second query first, then the first.
-    QCOMPARE(replyAtColdStart, QStringLiteral("25=0 - 907=1"));
-    QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("25=0 - 907=1"));
-    QCOMPARE(question, seqtables::questionsOf(seqtables::kIntelliboxWritePrecheck).value(0));
-    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
-    QCOMPARE(w->ui.StaticTextMessage->text(), QString());
 }
 
 void TestWriteIntellibox::portLostDuringTheColdStart()
@@ -213,6 +180,35 @@ void TestWriteIntellibox::portLostDuringTheColdStart()
     QVERIFY(!w->WeAreInProgrammingMode);
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
     QVERIFY(w->Serial1()->ctsFlowControl());
+    QVERIFY(!engine::LineBusy::held());
+}
+
+// The two special-option boxes reach the sequence: the override box is
+// what the engine reads when it chooses between the override commands and
+// the question, and with the check box ticked the queries go out first.
+// (Each choice runs whole through the engine on a fake link.)
+void TestWriteIntellibox::specialOptionBoxesReachTheSequence()
+{
+    prepare(QStringLiteral("5"), QStringLiteral("80"));
+    WindowMFX *w = window();
+    for (bool ticked : {true, false}) {
+        w->ui.CheckBoxIBoverrideSO->setChecked(ticked);
+        QCOMPARE(w->ReadFlag(engine::Flag::OverrideSpecialOptions), ticked);
+    }
+    w->ui.CheckBoxIBprecheckSO->setChecked(true);
+    // The port goes once the first query is through, and the write ends.
+    QTimer poll;
+    poll.setInterval(2);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (m_sim->bytes().contains('\r')) {
+            poll.stop();
+            m_sim->closeMaster();
+        }
+    });
+    poll.start();
+    w->ui.PushButtonApply->click();
+    QCOMPARE(m_sim->bytes(), QByteArray("XSO907\r"));
+    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QVERIFY(!engine::LineBusy::held());
 }
 

@@ -143,6 +143,22 @@ inline constexpr Item kIntelliboxWritePrecheck[] = {
     byte(97, 120), byte(96, 60, false),                                             // stop, go
     line("XPT1", 10),                                                               // programming track on
 };
+// Intellibox with both boxes ticked: the queries, the cold start, then the
+// special options overridden by command instead of the question about them.
+inline constexpr Item kIntelliboxWriteOverridePrecheck[] = {
+    line("XSO907", 0), line("XSO25", 180),                                          // the queries
+    line("X@@", 180),                                                               // cold start
+    line("XID1", 600), line("XNR0", 60),                                            // 907 := 1, 25 := 0
+    question(kLocoProtocol), endIfCancelled(),
+    question(kProgrammingTrack), endIfCancelled(),
+    line("XPT1", 60),                                                               // programming track on
+    byte(0, 60), byte(80, 10), byte(15, 10), byte(80, 10),                          // turn for 80
+    line("XPT0", 60),                                                               // programming track off
+    byte(0, 60), byte(80, 10), byte(0, 10), byte(5, 10), byte(15, 10), byte(5, 10), // register 5
+    byte(0, 120), byte(5, 10), byte(15, 10), byte(80, 10), byte(0, 10), byte(80, 10), // value 80
+    byte(97, 120), byte(96, 60, false),                                             // stop, go
+    line("XPT1", 10),                                                               // programming track on
+};
 inline constexpr int kIntelliboxTicksAfterLast = 10;
 
 // CC-Schnitte-2: value 6 into register 29 of the DCC loco with address 3
@@ -158,6 +174,49 @@ inline constexpr Item kCCSchnitte2Write[] = {
     frame("00100300080000C003001D0600", 0),                                         // the new value
 };
 inline constexpr int kCCSchnitte2TicksAfterLast = 0;
+
+// --- The step messages ----------------------------------------------------------
+
+// What the window's message area shows during each write, in order, in
+// English: the register and value are the tables' (every question answered
+// Continue, the Intellibox's override box ticked).
+inline constexpr const char *k6021Steps[] = {
+    "Please reset the mrkl6021 by pressing GO and STOP simultaneously for several seconds...",
+    "Sending STOP command...",
+    "Sending TURN command for Addr=80...",
+    "Sending GO command...",
+    "Sending RegV number...",
+    "Sending new value for RegV...",
+    "Terminate decoder programming by sending STOP and GO command...",
+};
+inline constexpr const char *kIntelliboxOverrideSteps[] = {
+    "Sending IB cold-start command...",
+    "Overriding Special option 907 by sending ID1 command...",
+    "Overriding Special option 25 by sending NR1 command...",
+    "Please set manually the loco-protocol to 'Motorola old' for addr = 80...",
+    "Please place the loco which you want to program onto the separate programming track (PT) connected to the "
+    "Intellibox...",
+    "Sending PT 'on' command...",
+    "Sending TURN command for Addr=80...",
+    "Sending PT 'off' command...",
+    "Sending RegV number...",
+    "Sending new value for RegV...",
+    "Terminate decoder programming by sending STOP and GO command...",
+    "Sending PT 'on' command...",
+};
+inline constexpr const char *kCCSchnitte2Steps[] = {
+    "Please place only the loco which you want to program onto the tracks connected to the CC-Schnitte-2...",
+    "Sending GO command...",
+    "Sending new value for RegV...",
+};
+
+inline QStringList stepsOf(std::span<const char *const> steps)
+{
+    QStringList out;
+    for (const char *step : steps)
+        out << QString::fromUtf8(step);
+    return out;
+}
 
 // --- The links ----------------------------------------------------------------
 
@@ -187,11 +246,15 @@ struct LinkRule
     // Before each write made with flow control on, and only then, CTS is
     // read once (FT_GetModemStatus in the log).
     bool readsCtsBeforePacedWrite;
+    // The first write after a question may come this many ticks later
+    // still: the time the real window takes to show and close the dialogs
+    // (the fake window answers at once, in no time).
+    int questionTicks;
 };
 
-inline constexpr LinkRule kFakeLink = {LinkKind::FakeLink, "fake link", 0, 0, true, false, false, false};
-inline constexpr LinkRule kPseudoTerminal = {LinkKind::PseudoTerminal, "pseudo-terminal", 1, 6, false, true, false, false};
-inline constexpr LinkRule kUsb = {LinkKind::Usb, "USB adapter", 1, 6, true, false, true, true};
+inline constexpr LinkRule kFakeLink = {LinkKind::FakeLink, "fake link", 0, 0, true, false, false, false, 0};
+inline constexpr LinkRule kPseudoTerminal = {LinkKind::PseudoTerminal, "pseudo-terminal", 1, 6, false, true, false, false, 30};
+inline constexpr LinkRule kUsb = {LinkKind::Usb, "USB adapter", 1, 6, true, false, true, true, 30};
 inline constexpr LinkRule kLinks[] = {kFakeLink, kPseudoTerminal, kUsb};
 
 // --- Reading a table ------------------------------------------------------------
@@ -210,6 +273,7 @@ inline constexpr Table kTables[] = {
     {"Intellibox", kIntelliboxWrite, kIntelliboxTicksAfterLast},
     {"Intellibox, override", kIntelliboxWriteOverride, kIntelliboxTicksAfterLast},
     {"Intellibox, precheck", kIntelliboxWritePrecheck, kIntelliboxTicksAfterLast},
+    {"Intellibox, override and precheck", kIntelliboxWriteOverridePrecheck, kIntelliboxTicksAfterLast},
     {"CC-Schnitte-2", kCCSchnitte2Write, kCCSchnitte2TicksAfterLast},
 };
 
@@ -220,6 +284,7 @@ struct Write
     QByteArray bytes;
     int gapTicks = 0;
     bool cts = true;
+    bool afterQuestion = false; // a question was asked since the write before
 };
 
 namespace detail {
@@ -247,29 +312,34 @@ inline void appendWrites(QList<Write> &out, const Item &item)
 }
 } // namespace detail
 
-// Every write of the whole sequence (every question answered Continue).
-inline QList<Write> writesOf(Items items)
-{
-    QList<Write> out;
-    for (const Item &item : items)
-        detail::appendWrites(out, item);
-    return out;
-}
-
 // The writes made when question number `cancelled` (0 = the first) is
-// answered Cancel and those before it Continue.
+// answered Cancel and those before it Continue (-1: none is cancelled).
 inline QList<Write> writesIfCancelled(Items items, int cancelled)
 {
     QList<Write> out;
     int asked = -1;
+    bool askedSinceWrite = false;
     for (const Item &item : items) {
-        if (item.kind == Item::Kind::Question)
+        if (item.kind == Item::Kind::Question) {
             ++asked;
-        if (item.kind == Item::Kind::EndIfCancelled && asked == cancelled)
+            askedSinceWrite = true;
+        }
+        if (item.kind == Item::Kind::EndIfCancelled && cancelled >= 0 && asked == cancelled)
             break;
+        const qsizetype before = out.size();
         detail::appendWrites(out, item);
+        if (out.size() > before && askedSinceWrite) {
+            out[before].afterQuestion = true;
+            askedSinceWrite = false;
+        }
     }
     return out;
+}
+
+// Every write of the whole sequence (every question answered Continue).
+inline QList<Write> writesOf(Items items)
+{
+    return writesIfCancelled(items, -1);
 }
 
 // All bytes of the writes, in order.
@@ -383,14 +453,15 @@ inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const
         if (i == 0)
             continue;
         const double gap = got[i].tick - got[i - 1].tick;
-        if (gap < want[i].gapTicks - rule.earlyTicks || gap > want[i].gapTicks + rule.lateTicks)
+        const int late = rule.lateTicks + (want[i].afterQuestion ? rule.questionTicks : 0);
+        if (gap < want[i].gapTicks - rule.earlyTicks || gap > want[i].gapTicks + late)
             return QStringLiteral("write %1 (%2): %3 ticks after the write before, expected %4 (-%5/+%6)")
                 .arg(i)
                 .arg(QString::fromLatin1(want[i].bytes.toHex(' ')))
                 .arg(std::round(gap * 10) / 10)
                 .arg(want[i].gapTicks)
                 .arg(rule.earlyTicks)
-                .arg(rule.lateTicks);
+                .arg(late);
     }
     return {};
 }

@@ -99,6 +99,8 @@ private slots:
     void cleanup();
     void writeGoesToTheLinkOfItsPort_data();
     void writeGoesToTheLinkOfItsPort();
+    void intelliboxAsTheTableSays_data();
+    void intelliboxAsTheTableSays();
     void refusedWritesSendNothing_data();
     void refusedWritesSendNothing();
     void ccSchnitte2AsksBeforeTheTrackGoesLive_data();
@@ -203,6 +205,70 @@ void TestProgrammer::writeGoesToTheLinkOfItsPort()
     QVERIFY(m_host->failure.isEmpty());
     QVERIFY(m_host->boxes.isEmpty());
     QCOMPARE(m_host->modes, QList<bool>({true, false}));
+    QVERIFY(!engine::LineBusy::held());
+}
+
+void TestProgrammer::intelliboxAsTheTableSays_data()
+{
+    QTest::addColumn<bool>("overrideTicked");
+    QTest::addColumn<bool>("precheck");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QList<int>>("steps");
+    const QList<int> byHand{10, 13, 14, 15, 16, 2, 18, 4, 5, 6, 16};
+    QTest::newRow("special options set by hand") << false << false << QList<bool>{} << byHand;
+    QTest::newRow("special options checked first") << false << true << QList<bool>{} << byHand;
+    QTest::newRow("checked first, cancelled at the first question")
+        << false << true << QList<bool>{false} << QList<int>{10, 13};
+    QTest::newRow("special options overridden, checked first")
+        << true << true << QList<bool>{} << QList<int>{10, 11, 12, 14, 15, 16, 2, 18, 4, 5, 6, 16};
+}
+
+// The Intellibox's write with each choice of the special-option boxes, the
+// questions in the window's words, the answers read from the link while the
+// engine waits.
+void TestProgrammer::intelliboxAsTheTableSays()
+{
+    QFETCH(bool, overrideTicked);
+    QFETCH(bool, precheck);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QList<int>, steps);
+    m_host->overrideTicked = overrideTicked;
+    m_host->answers = answers;
+    // The Intellibox answers each query; the area is read again when the
+    // cold start goes out.
+    QString replyAtColdStart;
+    m_usb->onWrite = [&](const QByteArray &all) {
+        if (all.endsWith("XSO907\r"))
+            m_usb->receive("907=1\r]");
+        else if (all.endsWith("XSO25\r"))
+            m_usb->receive("25=0\r]");
+        else if (all.endsWith("X@@\r"))
+            replyAtColdStart = m_host->reply;
+    };
+    engine::WriteRequest r = request(CentralUnit::Intellibox, usbPort());
+    r.precheck = precheck;
+    const bool cancelled = !answers.isEmpty();
+    QCOMPARE(m_programmer->writeRegister(r), !cancelled);
+
+    const seqtables::Items table = !precheck         ? seqtables::Items(seqtables::kIntelliboxWrite)
+                                   : overrideTicked ? seqtables::Items(seqtables::kIntelliboxWriteOverridePrecheck)
+                                                    : seqtables::Items(seqtables::kIntelliboxWritePrecheck);
+    const QList<seqtables::Write> want =
+        cancelled ? seqtables::writesIfCancelled(table, 0) : seqtables::writesOf(table);
+    const QString diff = seqtables::mismatch(seenOn(*m_usb), want, seqtables::kFakeLink);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    const QStringList questions = seqtables::questionsOf(table);
+    QCOMPARE(m_host->questions, cancelled ? questions.mid(0, 1) : questions);
+    QCOMPARE(m_host->steps, steps);
+    // Emptied at the start; with the check, the answer about 25 first,
+    // then the one about 907, in view before the cold start.
+    QCOMPARE(replyAtColdStart, precheck ? QStringLiteral("25=0 - 907=1") : QString());
+    QCOMPARE(m_host->reply, precheck ? QStringLiteral("25=0 - 907=1") : QString());
+    QVERIFY(m_host->failure.isEmpty());
+    QCOMPARE(m_host->beeps, 0);
+    QVERIFY(m_host->boxes.isEmpty());
+    QCOMPARE(m_host->modes, QList<bool>({true, false}));
+    QVERIFY(m_usb->ctsFlow);
     QVERIFY(!engine::LineBusy::held());
 }
 
