@@ -141,8 +141,7 @@ private:
             }
             return Outcome::Done;
         }
-        failure = m_link.isLost() ? texts::PortDisconnectedWords() : why;
-        return Outcome::Failed;
+        return failWrite(why);
     }
 
     Outcome runStep(const Step &step)
@@ -208,7 +207,8 @@ private:
         return Outcome::Done;
     }
 
-    // A write step that failed did not make its bytes leave.
+    // A write step that failed did not make its bytes leave (and before the
+    // last byte, nothing that fails leaves the write made).
     Outcome failWrite(const QString &why)
     {
         failure = m_link.isLost() ? texts::PortDisconnectedWords() : why;

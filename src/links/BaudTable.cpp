@@ -35,12 +35,24 @@ qint32 BaudCodeOfRow(int row, bool higherSpeedsOffered)
     return BaudRowOf(LineSettings().baud);
 }
 
-QStringList HigherSpeedRows()
+namespace {
+QStringList speedRows(int from, int to)
 {
     QStringList rows;
-    for (int i = kStandardBaudRows; i < int(std::size(BaudrateTable)); ++i)
+    for (int i = from; i < to; ++i)
         rows << QString::number(BaudrateTable[i]);
     return rows;
+}
+} // namespace
+
+QStringList StandardSpeedRows()
+{
+    return speedRows(0, kStandardBaudRows);
+}
+
+QStringList HigherSpeedRows()
+{
+    return speedRows(kStandardBaudRows, int(std::size(BaudrateTable)));
 }
 
 int BaudRowOf(qint32 baud)

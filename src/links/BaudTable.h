@@ -24,8 +24,9 @@ qint32 TranslateBaudrate(qint32 index);
 // (2400 baud) for no row or any other row.
 qint32 BaudCodeOfRow(int row, bool higherSpeedsOffered);
 
-// The texts of the rows the baud list gains where the higher speeds are
-// offered.
+// The texts of the baud list's standard rows, and of the rows it gains where
+// the higher speeds are offered.
+QStringList StandardSpeedRows();
 QStringList HigherSpeedRows();
 
 // A setting as the row of its list, or -1 when the list has no such row:

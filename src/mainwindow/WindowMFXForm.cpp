@@ -189,24 +189,28 @@ void WindowMFXForm::setupUi(QMainWindow *mainWindow)
     CheckBoxIBprecheckSO = checkBox(w, "CheckBoxIBprecheckSO", window, 20, 210, 155, 30, 9,
                                       QStringLiteral("include checking of IB's Special Options 25 and 907"), false, true);
     CheckBoxIBprecheckSO->hide();
+    // The line-setting lists start on the default settings.
+    const engine::LineSettings defaults;
     PopupMenuData = popup(w, "PopupMenuData", 446, 78, 80, 20, 12,
-                            {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}, 3);
+                            {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")},
+                            engine::DataBitsRowOf(defaults.dataBits));
     PopupMenuData->setToolTip(QStringLiteral("Data-Bits"));
     PopupMenuParity = popup(w, "PopupMenuParity", 446, 102, 80, 20, 12,
-                              {QStringLiteral("no"), QStringLiteral("odd"), QStringLiteral("even")}, 0);
+                              {QStringLiteral("no"), QStringLiteral("odd"), QStringLiteral("even")},
+                              engine::ParityRowOf(defaults.parity));
     PopupMenuParity->setToolTip(QStringLiteral("Parity"));
     PopupMenuStopp = popup(w, "PopupMenuStopp", 446, 126, 80, 20, 12,
-                             {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 2);
+                             {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")},
+                             engine::StopBitsRowOf(defaults.stopBits));
     PopupMenuStopp->setToolTip(QStringLiteral("Stopp-Bits"));
     StaticTextBaud = label(w, "StaticTextBaud", window, 402, 54, 60, 20, 12, QStringLiteral("Baud:"), false);
-    CheckBoxCTSon = checkBox(w, "CheckBoxCTSon", window, 532, 54, 130, 20, 10, QStringLiteral("CTS flow control"), true);
+    CheckBoxCTSon = checkBox(w, "CheckBoxCTSon", window, 532, 54, 130, 20, 10, QStringLiteral("CTS flow control"),
+                            defaults.ctsFlowControl);
     StaticTextData = label(w, "StaticTextData", window, 402, 78, 60, 20, 12, QStringLiteral("Data:"), false);
     StaticTextParity = label(w, "StaticTextParity", window, 402, 102, 60, 20, 12, QStringLiteral("Parity:"), false);
     StaticTextStopp = label(w, "StaticTextStopp", window, 402, 126, 60, 20, 12, QStringLiteral("Stopp:"), false);
-    QStringList speeds;
-    for (int i = 0; i < 16; ++i)
-        speeds << QString::number(BaudrateTable[i]);
-    PopupMenuBaud = popup(w, "PopupMenuBaud", 446, 54, 80, 20, 12, speeds, 4);
+    PopupMenuBaud = popup(w, "PopupMenuBaud", 446, 54, 80, 20, 12, engine::StandardSpeedRows(),
+                          engine::BaudRowOf(defaults.baud));
     PopupMenuBaud->setToolTip(QStringLiteral("Baudrate"));
 
     ListBoxResults = place(new ResultsList(w), "ListBoxResults", window, 400, 215, 255, 185, 10);
