@@ -136,6 +136,17 @@ Link *Programmer::workingLink()
     return m_last && m_last->isOpen() ? m_last : nullptr;
 }
 
+void Programmer::closeLinks()
+{
+    for (const LinkOfKind &l : m_links) {
+        if (l.link)
+            l.link->close();
+    }
+    m_last = nullptr;
+    m_replies->clear();
+    m_quiet.stop();
+}
+
 bool Programmer::writeRegister(const WriteRequest &r)
 {
     std::optional<LineBusy> hold = tryHold();

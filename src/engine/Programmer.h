@@ -60,6 +60,9 @@ public:
     std::optional<bool> checkPort(const PortRef &port, const LineSettings &settings);
     // The link opened last, while it is open; nullptr otherwise.
     Link *workingLink();
+    // Lets every line go (their window closes): each link closes its port
+    // or adapter, and the direct commands have nothing left to send on.
+    void closeLinks();
 
     // A register write from opening the port to the end, under the guard;
     // true only when the whole sequence went out and every question was

@@ -36,6 +36,9 @@ public:
     void setEvents(Events events) { m_events = std::move(events); }
 
     virtual bool isOpen() const = 0;
+    // Lets the line go (the port or adapter is closed); nothing when it is
+    // not open.
+    virtual void close() = 0;
     // The line went away while it was open (unplugged, peer closed).
     virtual bool isLost() const = 0;
     // Writes all bytes in one call; false when the line took fewer or failed.

@@ -29,7 +29,7 @@ public:
     QByteArray takeArrivedBeforeClearing();
     bool openPort(const PortRef &port, const LineSettings &settings) override;
     QByteArray takeArrivedBeforeOpen() override { return takeArrivedBeforeClearing(); }
-    void close();
+    void close() override;
     // The port as last given to open().
     QString portName() const;
 

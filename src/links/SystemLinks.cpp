@@ -5,28 +5,16 @@
 
 namespace engine {
 
-SystemLinks MakeSystemLinks(FTDId2xx *driver)
+Links MakeSystemLinks(FTDId2xx *driver, QObject *owner)
 {
-    SystemLinks links;
-    links.serial = new Serial1;
-    links.serial->setObjectName(QStringLiteral("Serial1"));
+    auto *serial = new Serial1(owner);
+    serial->setObjectName(QStringLiteral("Serial1"));
+    UsbLink *usb = nullptr;
     if (driver) {
-        links.usb = new UsbLink;
-        links.usb->setDriver(driver);
+        usb = new UsbLink(owner);
+        usb->setDriver(driver);
     }
-    return links;
-}
-
-Links SystemLinks::all() const
-{
     return {{PortRef::Kind::Serial, serial}, {PortRef::Kind::Usb, usb}};
-}
-
-void SystemLinks::giveTo(QObject *owner) const
-{
-    serial->setParent(owner);
-    if (usb)
-        usb->setParent(owner);
 }
 
 } // namespace engine

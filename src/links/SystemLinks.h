@@ -1,26 +1,22 @@
 #pragma once
 #include "links/Link.h"
 
+#include <functional>
+
 class FTDId2xx;
 class QObject;
 
 namespace engine {
 
-class Serial1;
-class UsbLink;
+// Makes the links of one engine, each with the kind of port row it serves.
+// Links that are objects of their own become children of `owner`, which
+// keeps them until after the engine has let go of them; links made
+// elsewhere (fakes in tests) outlive the engine by their maker's care.
+using LinkMaker = std::function<Links(QObject *owner)>;
 
 // The links the program works on: one for the system's serial ports (the
 // object named "Serial1") and one for the USB adapters of the D2XX driver
-// (none without a driver). Neither has a parent: whoever takes them owns them.
-struct SystemLinks {
-    Serial1 *serial = nullptr;
-    UsbLink *usb = nullptr;
-
-    // Each link with the kind of port row it serves.
-    Links all() const;
-    // Hands every link to an owner.
-    void giveTo(QObject *owner) const;
-};
-SystemLinks MakeSystemLinks(FTDId2xx *driver);
+// (none without a driver).
+Links MakeSystemLinks(FTDId2xx *driver, QObject *owner);
 
 } // namespace engine

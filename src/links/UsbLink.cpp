@@ -112,6 +112,17 @@ bool UsbLink::isOpen() const
     return m_open && m_driver && m_driver->IsDeviceOpen();
 }
 
+void UsbLink::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_failedPolls = 0;
+    m_poll.stop();
+    if (m_driver)
+        m_driver->Close();
+}
+
 bool UsbLink::write(const QByteArray &bytes)
 {
     if (!isOpen())

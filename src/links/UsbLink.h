@@ -36,6 +36,9 @@ public:
     }
 
     bool isOpen() const override;
+    // Closes the adapter's handle when this link holds it open, so that the
+    // next open, by this link or another, opens the adapter afresh.
+    void close() override;
     bool isLost() const override { return m_lost; }
     // A write the library refuses fails at once: the link is lost when the
     // adapter has gone from the listing, else the adapter failed (see

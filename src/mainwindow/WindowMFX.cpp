@@ -8,7 +8,6 @@
 #include "links/Serial1.h"
 #include "engine/SetInput.h"
 #include "links/SystemLinks.h"
-#include "links/UsbLink.h"
 #include "units/CentralUnits.h"
 #include "units/CS2Frame.h"
 #include "units/Replies.h"
@@ -54,6 +53,17 @@
 namespace {
 QPointer<WindowMFX> g_window;
 
+engine::LinkMaker &linkMaker()
+{
+    static engine::LinkMaker maker;
+    return maker;
+}
+
+engine::Links systemLinks(QObject *owner)
+{
+    return engine::MakeSystemLinks(App::instance()->gFTDId2xxDriver, owner);
+}
+
 // Paints each row of the results list on the background the window chooses.
 class ResultRowDelegate : public QStyledItemDelegate
 {
@@ -97,6 +107,11 @@ WindowMFX *WindowMFX::existing()
     return g_window;
 }
 
+void WindowMFX::SetLinkMaker(engine::LinkMaker maker)
+{
+    linkMaker() = std::move(maker);
+}
+
 WindowMFX::WindowMFX()
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -109,13 +124,12 @@ WindowMFX::WindowMFX()
         PortSettingsPanel::System{[] { return App::instance()->gFTDId2xxDriver; },
                                   [] { return App::instance()->GetMacOSXSubVersion() >= 4; }});
     m_unit = chosenUnit();
-    const engine::SystemLinks links = engine::MakeSystemLinks(App::instance()->gFTDId2xxDriver);
-    m_programmer = new engine::Programmer(*this, links.all(), engine::ProfileOf, this);
-    // The links are the programmer's children: they close after it has let
+    // The links end as the programmer's children: they go after it has let
     // go of them.
-    links.giveTo(m_programmer);
-    m_serial = links.serial;
-    m_usb = links.usb;
+    auto *linkOwner = new QObject;
+    m_links = linkMaker() ? linkMaker()(linkOwner) : systemLinks(linkOwner);
+    m_programmer = new engine::Programmer(*this, m_links, engine::ProfileOf, this);
+    linkOwner->setParent(m_programmer);
     m_programmer->setFrameBuilder(App::instance()->gCANMaster13);
     AddMenuHandlers();
     connect(App::instance(), &App::languageChanged, this, [this] { applyLanguage(); });
@@ -134,9 +148,18 @@ void WindowMFX::Show()
     activateWindow();
 }
 
+engine::Link *WindowMFX::linkOfKind(engine::PortRef::Kind kind) const
+{
+    for (const engine::LinkOfKind &l : m_links) {
+        if (l.kind == kind)
+            return l.link;
+    }
+    return nullptr;
+}
+
 engine::Serial1 *WindowMFX::Serial1() const
 {
-    return m_serial;
+    return dynamic_cast<engine::Serial1 *>(linkOfKind(engine::PortRef::Kind::Serial));
 }
 
 void WindowMFX::AddMenuHandlers()
@@ -599,6 +622,10 @@ void WindowMFX::closeEvent(QCloseEvent *event)
         return;
     }
     Event_Close();
+    // The window's ports go with it: an adapter left open here would be
+    // reset, not opened afresh, by the next window, and after a replug that
+    // reset fails.
+    m_programmer->closeLinks();
     // The accessor must not hand out a window that is closing.
     if (g_window == this)
         g_window = nullptr;
@@ -852,34 +879,37 @@ void WindowMFX::PushButtonResetPort_Action()
 
 bool WindowMFX::WriteByte(qint32 b)
 {
-    return engine::WriteByte(*Serial1(), b, nullptr);
+    engine::Link *serial = linkOfKind(engine::PortRef::Kind::Serial);
+    return serial && engine::WriteByte(*serial, b, nullptr);
 }
 
 bool WindowMFX::WriteFastString(const QByteArray &s)
 {
-    return engine::WriteFastString(*Serial1(), s, nullptr);
+    engine::Link *serial = linkOfKind(engine::PortRef::Kind::Serial);
+    return serial && engine::WriteFastString(*serial, s, nullptr);
 }
 
 bool WindowMFX::WriteASCIItoIntellibox(const QByteArray &s)
 {
-    return engine::WriteASCIIline(*Serial1(), s, nullptr);
+    engine::Link *serial = linkOfKind(engine::PortRef::Kind::Serial);
+    return serial && engine::WriteASCIIline(*serial, s, nullptr);
 }
 
 bool WindowMFX::WriteD2xxByte(qint32 b)
 {
-    engine::UsbLink *usb = m_usb;
+    engine::Link *usb = linkOfKind(engine::PortRef::Kind::Usb);
     return usb && engine::WriteByte(*usb, b, nullptr);
 }
 
 bool WindowMFX::WriteD2xxFastString(const QByteArray &s)
 {
-    engine::UsbLink *usb = m_usb;
+    engine::Link *usb = linkOfKind(engine::PortRef::Kind::Usb);
     return usb && engine::WriteFastString(*usb, s, nullptr);
 }
 
 bool WindowMFX::WriteD2xxASCIItoIntellibox(const QByteArray &s)
 {
-    engine::UsbLink *usb = m_usb;
+    engine::Link *usb = linkOfKind(engine::PortRef::Kind::Usb);
     return usb && engine::WriteASCIIline(*usb, s, nullptr);
 }
 
@@ -1061,7 +1091,8 @@ void WindowMFX::ActionGFPProtocols()
 
 void WindowMFX::Serial1_DataAvailable()
 {
-    m_programmer->deliver(Serial1()->readAll());
+    if (engine::Link *serial = linkOfKind(engine::PortRef::Kind::Serial))
+        m_programmer->deliver(serial->readAll());
 }
 
 void WindowMFX::ActionCC2SchnitteReply(const QByteArray &s)

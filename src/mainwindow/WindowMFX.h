@@ -7,6 +7,7 @@
 #include "engine/Programmer.h"
 #include "engine/SetInput.h"
 #include "framework/Menus.h"
+#include "links/SystemLinks.h"
 #include "mainwindow/WindowMFXForm.h"
 
 class PortSettingsPanel;
@@ -16,7 +17,6 @@ class QRect;
 
 namespace engine {
 class Serial1;
-class UsbLink;
 }
 namespace texts {
 struct WindowTexts;
@@ -33,6 +33,11 @@ public:
     static WindowMFX *instance();
     // The open main window, or nullptr; never creates one.
     static WindowMFX *existing();
+    // How each main window built from now on makes its links (a window
+    // closed and opened again gets new ones): the system's serial port and
+    // USB adapter, unless a test hands in fakes. An empty maker puts the
+    // system's back.
+    static void SetLinkMaker(engine::LinkMaker maker);
 
     ~WindowMFX() override;
 
@@ -46,6 +51,8 @@ public:
     void Show();
 
     engine::Programmer &programmer() { return *m_programmer; }
+    // The link of the serial-port rows as the system's serial port, or
+    // nullptr when the window was given another kind of link.
     engine::Serial1 *Serial1() const;
 
     // A control by name (and member index for the arrays), or nullptr.
@@ -267,6 +274,8 @@ private:
     bool write(engine::CentralUnit unit, const engine::PortRef &port, qint32 regV, qint32 value,
                bool precheck = false);
     QAction *menuItem(const char *name) const;
+    // The link that serves the port rows of that kind, or nullptr.
+    engine::Link *linkOfKind(engine::PortRef::Kind kind) const;
     void applyWindowTexts(const texts::WindowTexts &t);
     // Labels the window in the program's language.
     void applyLanguage();
@@ -276,7 +285,6 @@ private:
     std::unique_ptr<PortSettingsPanel> m_ports;
     // The central unit the user picked last.
     const engine::CentralUnitProfile *m_unit = nullptr;
-    // The programmer's links (its children).
-    engine::Serial1 *m_serial = nullptr;
-    engine::UsbLink *m_usb = nullptr;
+    // The programmer's links.
+    engine::Links m_links;
 };

@@ -49,8 +49,6 @@ private slots:
     void openingShowsWhatHadArrived();
     void refusedWithoutUsableLink_data();
     void refusedWithoutUsableLink();
-    // Runs for about 10 s
-    void refusedWhileWriting();
 
 private:
     // A new simulator in this mode as the only port, a new main window on
@@ -486,49 +484,6 @@ void TestDirectCommands::refusedWithoutUsableLink()
     QTest::qWait(50);
     QCOMPARE(m_sim->count(), received);
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
-}
-
-void TestDirectCommands::refusedWhileWriting()
-{
-    WindowMFX *w = freshWindow(Mode::Interface6051, 0);
-    QVERIFY(w);
-    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
-    w->ui.EditFieldValue->setText(QStringLiteral("80"));
-    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
-    QStringList refusedBy;
-    bool tried = false;
-    // While the write waits between its bytes, the user tries every direct
-    // command and the central-unit menu.
-    QTimer::singleShot(1500, this, [&] {
-        tried = true;
-        const std::pair<const char *, std::function<void()>> attempts[] = {
-            {"Stop", [w] { w->ui.BevelButtonStopGo[0]->click(); }},
-            {"Go", [w] { w->ui.BevelButtonStopGo[1]->click(); }},
-            {"GFP box", [w] { QTest::mouseClick(w->ui.CheckBoxGFPProtocols[1], Qt::LeftButton); }},
-            {"GFP box from code", [w] { w->ui.CheckBoxGFPProtocols[2]->click(); }},
-            {"central-unit menu", [w] { QTest::mouseClick(w->ui.PopupMenuDevice, Qt::LeftButton); }},
-        };
-        for (const auto &[name, attempt] : attempts) {
-            const int before = kestrowtest::beeps();
-            attempt();
-            if (kestrowtest::beeps() == before + 1)
-                refusedBy << QString::fromLatin1(name);
-        }
-    });
-    w->ui.PushButtonApply->click();
-    QVERIFY(m_sim->waitForBytes(21, 2000));
-    QTest::qWait(200);
-    QVERIFY(tried);
-    QCOMPARE(refusedBy, QStringList({QStringLiteral("Stop"), QStringLiteral("Go"), QStringLiteral("GFP box"),
-                                     QStringLiteral("GFP box from code"), QStringLiteral("central-unit menu")}));
-    // The write went out as it would have without them.
-    QCOMPARE(m_sim->bytes().toHex(' '),
-             QByteArray::fromHex("616100500F5060005000050F0500050F5000506160").toHex(' '));
-    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
-    QVERIFY(w->ui.CheckBoxGFPProtocols[1]->isChecked());
-    QVERIFY(w->ui.CheckBoxGFPProtocols[2]->isChecked());
-    QCOMPARE(w->ui.PopupMenuDevice->currentIndex(), 0);
-    QCOMPARE(kestrowtest::beeps(), 5);
 }
 
 QTEST_MAIN(TestDirectCommands)

@@ -13,6 +13,8 @@
 #include "framework/Ticks.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
+#include "shell/MenuBar1.h"
+#include "auxwindows/WindowCV29.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,6 +174,7 @@ private slots:
     void replugWorksAtTheFirstCheck();
     void refusedTimeoutsFailTheCheck();
     void rowKeepsItsAdapter();
+    void closedWindowLetsItsAdapterGo();
 
 private:
     // A new main window with that central unit and port row chosen (not
@@ -728,6 +731,46 @@ void TestUsb::rowKeepsItsAdapter()
                                          "The adapter is no longer connected.")}));
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
     QVERIFY(m_fake->calls("FT_OpenEx").empty());
+}
+
+// A main window that closes lets its adapter go: a calculator keeps the
+// program running, the adapter is pulled out and plugged in again, and the
+// main window opened again from the calculator's File menu finds it at its
+// first port check.
+void TestUsb::closedWindowLetsItsAdapterGo()
+{
+    WindowMFX *w = freshWindow(0, 2);
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    const std::string held = handleOf(0);
+    MenuBar1::instance()->item(QStringLiteral("HelpMenuDCCCV29"))->trigger();
+    QVERIFY(WindowCV29::existing());
+
+    closeWindow();
+
+    QCOMPARE(m_fake->calls("FT_OpenEx").size(), size_t(1));
+    const auto closes = m_fake->calls("FT_Close");
+    QCOMPARE(closes.size(), size_t(1));
+    QCOMPARE(closes[0].args, held);
+    QCOMPARE(m_fake->state(0).open, 0);
+
+    m_fake->unplug(0);
+    m_fake->replug(0);
+    m_fake->logClear();
+    kestrowtest::resetRecords();
+    WindowCV29::existing()->activateWindow();
+    MenuBar1::instance()->item(QStringLiteral("FileMenuMFX"))->trigger();
+    WindowMFX *again = WindowMFX::existing();
+    QVERIFY(again);
+    choose(again->ui.PopupMenuPort, 2);
+    again->ui.PushButtonResetPort->click();
+
+    QCOMPARE(again->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    QVERIFY2(kestrowtest::messageBoxes().isEmpty(), qPrintable(kestrowtest::messageBoxes().join(u'|')));
+    QCOMPARE(m_fake->calls("FT_OpenEx").size(), size_t(1));
+    const QString handles = handleProblem(log(), "0x0");
+    QVERIFY2(handles.isEmpty(), qPrintable(handles));
+    WindowCV29::existing()->close();
 }
 
 QTEST_MAIN(TestUsb)

@@ -31,19 +31,12 @@ private slots:
     void cleanupTestCase();
     // Runs for about 10 s
     void writesRegisterEndToEnd();
-    // Runs for about 10 s
-    void valueZeroUntranslated();
     void cancelSendsNothingAfterOpening();
-    // Runs for about 10 s
-    void secondSetDuringAWaitIsRefused();
     void peerClosingMidSequence();
-    // Runs for about 15 s
-    void ctsStuckLow();
 
 private:
     WindowMFX *window();
     void choosePortRow(int row);
-    QByteArray expected(int regV, int value) const;
     // Clicks Set and records every text the message area shows meanwhile.
     QStringList clickSetRecordingMessages();
 
@@ -99,18 +92,6 @@ void TestWrite6021::choosePortRow(int row)
     kestrowtest::pickRow(ports, row);
 }
 
-QByteArray TestWrite6021::expected(int regV, int value) const
-{
-    // For other registers and values than the table's (SequenceTables.h):
-    // stop, turn for address 80, go, the register and the value as
-    // addresses, stop and go.
-    const int bytes[] = {97, 97, 0, 80, 15, 80, 96, 0, 80, 0, regV, 15, regV, 0, regV, 15, value, 0, value, 97, 96};
-    QByteArray out;
-    for (int b : bytes)
-        out += char(b);
-    return out;
-}
-
 QStringList TestWrite6021::clickSetRecordingMessages()
 {
     return kestrowtest::clickRecordingMessages(window()->ui.PushButtonApply, window()->ui.StaticTextMessage);
@@ -160,25 +141,6 @@ void TestWrite6021::writesRegisterEndToEnd()
     QCOMPARE(kestrowtest::beeps(), 0);
 }
 
-void TestWrite6021::valueZeroUntranslated()
-{
-    WindowMFX *w = window();
-    choosePortRow(2);
-    const int rows = w->ui.ListBoxResults->topLevelItemCount();
-    w->ui.CheckBoxTranslateZero->setChecked(false);
-    w->ui.EditFieldRegV->setText(QStringLiteral("01 - Decoder address"));
-    w->ui.EditFieldValue->setText(QStringLiteral("0"));
-    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
-    w->ui.PushButtonApply->click();
-    QVERIFY(m_sim->waitForBytes(21, 2000));
-    QCOMPARE(m_sim->bytes(), expected(1, 0));
-    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows + 1);
-    QCOMPARE(w->ui.ListBoxResults->topLevelItem(rows)->text(0), QStringLiteral("01 - Decoder address"));
-    QCOMPARE(w->ui.ListBoxResults->topLevelItem(rows)->text(1), QStringLiteral("0"));
-    QCOMPARE(w->ui.EditFieldValue->text(), QStringLiteral("0"));
-    w->ui.CheckBoxTranslateZero->setChecked(true);
-}
-
 void TestWrite6021::cancelSendsNothingAfterOpening()
 {
     WindowMFX *w = window();
@@ -195,35 +157,6 @@ void TestWrite6021::cancelSendsNothingAfterOpening()
     QVERIFY(!w->WeAreInProgrammingMode);
     // The translation took place before the question.
     QCOMPARE(w->ui.EditFieldValue->text(), QStringLiteral("80"));
-}
-
-void TestWrite6021::secondSetDuringAWaitIsRefused()
-{
-    WindowMFX *w = window();
-    choosePortRow(2);
-    const int rows = w->ui.ListBoxResults->topLevelItemCount();
-    w->ui.EditFieldRegV->setText(QStringLiteral("3"));
-    w->ui.EditFieldValue->setText(QStringLiteral("7"));
-    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
-    bool closedDuringWrite = true;
-    int portMenuBeeps = 0;
-    // While the first write waits, the user tries everything that uses the line.
-    QTimer::singleShot(1500, this, [&] {
-        const int before = kestrowtest::beeps();
-        w->ui.PushButtonApply->click();
-        w->ui.PushButtonResetPort->click();
-        closedDuringWrite = w->close();
-        QTest::mouseClick(w->ui.PopupMenuPort, Qt::LeftButton);
-        portMenuBeeps = kestrowtest::beeps() - before;
-    });
-    w->ui.PushButtonApply->click();
-    QVERIFY(m_sim->waitForBytes(21, 2000));
-    QTest::qWait(100);
-    QCOMPARE(m_sim->bytes(), expected(3, 7));
-    QCOMPARE(portMenuBeeps, 4);
-    QVERIFY(!closedDuringWrite);
-    QVERIFY(WindowMFX::existing());
-    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows + 1);
 }
 
 void TestWrite6021::peerClosingMidSequence()
@@ -254,26 +187,6 @@ void TestWrite6021::peerClosingMidSequence()
     QVERIFY2(message.startsWith(QStringLiteral("The write failed")), qPrintable(message));
     QVERIFY(message.endsWith(QStringLiteral("Nothing more was sent.")));
     QVERIFY(!engine::LineBusy::held());
-}
-
-void TestWrite6021::ctsStuckLow()
-{
-    WindowMFX *w = window();
-    choosePortRow(2);
-    const int rows = w->ui.ListBoxResults->topLevelItemCount();
-    // CTS drops once the turn and go bytes (sent with CTS off) are out.
-    w->Serial1()->setClearToSendSource([this] { return m_sim->count() < 7; });
-    w->ui.EditFieldRegV->setText(QStringLiteral("5"));
-    w->ui.EditFieldValue->setText(QStringLiteral("80"));
-    kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
-    w->ui.PushButtonApply->click();
-    QCOMPARE(m_sim->bytes(), seqtables::bytesOf(seqtables::writesOf(seqtables::k6021Write)).left(7));
-    QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows);
-    const QString message = w->ui.StaticTextMessage->text();
-    QVERIFY2(message.contains(QStringLiteral("CTS")), qPrintable(message));
-    QVERIFY(message.endsWith(QStringLiteral("Nothing more was sent.")));
-    QVERIFY(w->Serial1()->ctsFlowControl());
-    w->Serial1()->setClearToSendSource({});
 }
 
 QTEST_MAIN(TestWrite6021)

@@ -90,6 +90,12 @@ public:
         return out;
     }
     bool isOpen() const override { return open; }
+    void close() override
+    {
+        if (open)
+            calls << QStringLiteral("close");
+        open = false;
+    }
     bool isLost() const override { return lostLine; }
     bool write(const QByteArray &bytes) override
     {
