@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "links/Link.h"
 #include "engine/Waits.h"
+#include "texts/EngineTexts.h"
 
 namespace engine {
 
@@ -29,7 +30,7 @@ bool writeAndDrain(Link &link, const QByteArray &bytes, bool pace, QString *erro
 bool PaceByCts(Link &link, bool pace, QString *error)
 {
     if (!link.isOpen())
-        return fail(error, link.errorText().isEmpty() ? QStringLiteral("The port is not open.") : link.errorText());
+        return fail(error, link.errorText().isEmpty() ? texts::PortIsNotOpen() : link.errorText());
     // A line that cannot report CTS (a pseudo-terminal) is written unpaced.
     if (!pace || !link.canReportClearToSend())
         return true;
@@ -46,7 +47,7 @@ bool PaceByCts(Link &link, bool pace, QString *error)
             break;
         clock().idlePass();
     }
-    return fail(error, QStringLiteral("The interface did not signal that it was ready to receive (CTS stayed low)."));
+    return fail(error, texts::CtsStayedLow());
 }
 
 bool WriteByte(Link &link, qint32 b, QString *error)

@@ -27,4 +27,14 @@ QString CommandNotSent(const QString &why)
     return QStringLiteral("The command was not sent: %1").arg(why);
 }
 
+QString PortIsNotOpen()
+{
+    return QStringLiteral("The port is not open.");
+}
+
+QString CtsStayedLow()
+{
+    return QStringLiteral("The interface did not signal that it was ready to receive (CTS stayed low).");
+}
+
 } // namespace texts

@@ -1,8 +1,8 @@
 #pragma once
 #include <QString>
 
-// What the programmer tells the user when a port does not open or a direct
-// command does not go out.
+// What the programmer tells the user when a port does not open, a write
+// cannot go out or a direct command does not go out.
 namespace texts {
 
 // The first line of the box for a port that did not open: "Could not open "
@@ -16,5 +16,9 @@ QString PortWasDisconnected();
 // A direct command that failed, and why (PortDisconnectedWords() when the
 // line was lost).
 QString CommandNotSent(const QString &why);
+// Why a byte or frame was not written: the line was not open (and the link
+// had nothing to say why), or the interface held CTS low for too long.
+QString PortIsNotOpen();
+QString CtsStayedLow();
 
 } // namespace texts

@@ -100,6 +100,8 @@ private slots:
     void openFailsOnEverySetting();
     void adapterFaultsEndTheWrite_data();
     void adapterFaultsEndTheWrite();
+    void failedQueuePolls_data();
+    void failedQueuePolls();
     void ctsWaitReadsOncePerPass_data();
     void ctsWaitReadsOncePerPass();
     void replugOpensAfresh_data();
@@ -972,6 +974,58 @@ void TestFtd2xx::adapterFaultsEndTheWrite()
     QCOMPARE(usb.driver.D2xxPortSerNum(0), QStringLiteral("FT1ABC"));
     QVERIFY2(usb.open(), qPrintable(usb.link.errorText()));
     QVERIFY2(engine::WriteByte(usb.link, 0x60, &why), qPrintable(why));
+}
+
+void TestFtd2xx::failedQueuePolls_data()
+{
+    QTest::addColumn<int>("failed"); // reads of the receive queue in a row that fail with status 4
+    QTest::addColumn<bool>("lost");
+
+    QTest::newRow("one failed poll") << 1 << false;
+    QTest::newRow("two failed polls in a row") << 2 << false;
+    QTest::newRow("three failed polls in a row") << 3 << true;
+}
+
+void TestFtd2xx::failedQueuePolls()
+{
+    QFETCH(int, failed);
+    QFETCH(bool, lost);
+
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    OpenLink usb;
+    QVERIFY(usb.open());
+    fakes::LinkEvents events(usb.link);
+    const std::string held = FakeFtd2xx::handleText(m_fake->state(0).handle);
+    const int before = m_fake->callCount("FT_GetQueueStatus");
+    for (int k = 1; k <= failed; ++k)
+        m_fake->fail("FT_GetQueueStatus", before + k, 4);
+
+    // The idle check runs until the link is lost or has read the queue three
+    // more times after the failures.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        usb.link.isLost() || m_fake->callCount("FT_GetQueueStatus") >= before + failed + 3, 2000);
+
+    QCOMPARE(usb.link.isLost(), lost);
+    QCOMPARE(usb.link.isOpen(), !lost);
+    if (lost) {
+        QCOMPARE(events.lost, QStringList{QStringLiteral("The adapter FT1ABC no longer answers.")});
+        const auto closes = m_fake->calls("FT_Close");
+        QCOMPARE(closes.size(), size_t(1));
+        QCOMPARE(closes[0].args, held);
+        // Polling stopped at the third failure: three poll intervals pass
+        // without a read.
+        QTest::qWait(30);
+        QCOMPARE(m_fake->callCount("FT_GetQueueStatus") - before, 3);
+        QCOMPARE(events.lost.size(), 1);
+        return;
+    }
+    QCOMPARE(events.lost, QStringList());
+    QCOMPARE(m_fake->calls("FT_Close").size(), size_t(0));
+    // A reply still comes in.
+    QCOMPARE(events.data, 0);
+    m_fake->pushRx(0, "OK\r]");
+    QTRY_VERIFY_WITH_TIMEOUT(events.data > 0, 2000);
+    QCOMPARE(usb.link.readAll(), QByteArray("OK\r]"));
 }
 
 void TestFtd2xx::ctsWaitReadsOncePerPass_data()

@@ -452,43 +452,51 @@ void TestProgrammer::guardKeepsASecondUserOff()
 void TestProgrammer::replies_data()
 {
     QTest::addColumn<int>("unit");
+    // Delivered before the port is checked again; empty: no second check.
+    QTest::addColumn<QByteArray>("beforeRecheck");
     QTest::addColumn<QList<QByteArray>>("deliveries");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("shownWhenQuiet");
     const QByteArray frameA = QByteArray::fromHex("00310300081122334455667788");
     const QByteArray frameB = QByteArray::fromHex("00110300050000000001000000");
     // Two different replies in one delivery: the field shows the newest.
-    QTest::newRow("two frames at once") << 2 << QList<QByteArray>{frameA + frameB}
+    QTest::newRow("two frames at once") << 2 << QByteArray() << QList<QByteArray>{frameA + frameB}
                                         << QStringList{QStringLiteral("00110300 5 00000000 01000000")}
                                         << QStringList();
-    QTest::newRow("two texts at once") << 1 << QList<QByteArray>{QByteArray("25=0\r]907=1\r]")}
+    QTest::newRow("two texts at once") << 1 << QByteArray() << QList<QByteArray>{QByteArray("25=0\r]907=1\r]")}
                                        << QStringList{QStringLiteral("907=1")} << QStringList();
-    QTest::newRow("two frames, one by one") << 2 << QList<QByteArray>{frameA, frameB}
+    QTest::newRow("two frames, one by one") << 2 << QByteArray() << QList<QByteArray>{frameA, frameB}
                                             << QStringList{QStringLiteral("00310300 8 11223344 55667788"),
                                                            QStringLiteral("00110300 5 00000000 01000000")}
                                             << QStringList();
     QTest::newRow("frame in three parts")
-        << 2 << QList<QByteArray>{frameA.left(4), frameA.mid(4, 5), frameA.mid(9)}
+        << 2 << QByteArray() << QList<QByteArray>{frameA.left(4), frameA.mid(4, 5), frameA.mid(9)}
         << QStringList{QStringLiteral("00310300 8 11223344 55667788")} << QStringList();
     // A frame that never completes is never shown, not even when the line
     // goes quiet.
-    QTest::newRow("frame never completes") << 2 << QList<QByteArray>{frameA.left(12)} << QStringList()
+    QTest::newRow("frame never completes") << 2 << QByteArray() << QList<QByteArray>{frameA.left(12)} << QStringList()
                                            << QStringList();
     // A frame whose unused data bytes are not zero waits for what follows
     // it; when nothing does, it is shown once the line is quiet.
     QTest::newRow("unpadded frame alone")
-        << 2 << QList<QByteArray>{QByteArray::fromHex("00170B05040000300001010000")} << QStringList()
+        << 2 << QByteArray() << QList<QByteArray>{QByteArray::fromHex("00170B05040000300001010000")} << QStringList()
         << QStringList{QStringLiteral("00170B05 4 00003000 01010000")};
     // A text without its end mark is shown once the line is quiet.
-    QTest::newRow("text without end mark") << 1 << QList<QByteArray>{QByteArray("OK")} << QStringList()
+    QTest::newRow("text without end mark") << 1 << QByteArray() << QList<QByteArray>{QByteArray("OK")} << QStringList()
                                            << QStringList{QStringLiteral("OK")};
-    QTest::newRow("6050 byte") << 0 << QList<QByteArray>{QByteArray::fromHex("06")} << QStringList()
+    QTest::newRow("6050 byte") << 0 << QByteArray() << QList<QByteArray>{QByteArray::fromHex("06")} << QStringList()
                                << QStringList{QStringLiteral("\x06")};
+    // A text cut off by a new check of the port belongs to the line before
+    // it: neither shown nor put in front of the next reply.
+    QTest::newRow("text without end mark, then the port checked again")
+        << 1 << QByteArray("ABC") << QList<QByteArray>{QByteArray("OK\r]")} << QStringList{QStringLiteral("OK")}
+        << QStringList();
 }
 
 void TestProgrammer::replies()
 {
     QFETCH(int, unit);
+    QFETCH(QByteArray, beforeRecheck);
     QFETCH(QList<QByteArray>, deliveries);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, shownWhenQuiet);
@@ -497,6 +505,11 @@ void TestProgrammer::replies()
     settings.doBreak = false;
     QVERIFY(*m_programmer->checkPort(serialPort(), settings));
     m_host->replies.clear();
+    if (!beforeRecheck.isEmpty()) {
+        // Still waiting for the line to go quiet when the port opens again.
+        m_serial->receive(beforeRecheck);
+        QVERIFY(*m_programmer->checkPort(serialPort(), settings));
+    }
     for (const QByteArray &bytes : deliveries)
         m_serial->receive(bytes);
     QCOMPARE(m_host->replies, shown);
