@@ -6,6 +6,7 @@
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 #include "KestrowTest.h"
 #include "SequenceTables.h"
+#include "WakeLateness.h"
 
 #include "devices/FTDId2xx.h"
 #include "engine/LineBusy.h"
@@ -29,6 +30,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -275,8 +277,11 @@ void TestUsb::portCheck()
     WindowMFX *w = freshWindow(0, 2);
     QVERIFY(w->ui.CheckBoxDoBreak->isChecked());
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
+    std::optional<WakeLateness> machine(std::in_place);
 
     w->ui.PushButtonResetPort->click();
+    const double lateness = seqtables::kWakeUpsPerGap * machine->worstTicks();
+    machine.reset();
 
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
     QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
@@ -313,8 +318,10 @@ void TestUsb::portCheck()
                         QStringLiteral("FT_SetBreakOn"),
                         QStringLiteral("FT_SetBreakOff"),
                     }));
+    // The break lasts its ten ticks, and not much more.
     const double inBreak = (breakOff->timeNs - breakOn->timeNs) / kNsPerTick;
-    QVERIFY2(inBreak >= 9 && inBreak <= 16, qPrintable(QString::number(inBreak)));
+    QVERIFY2(inBreak >= 10 && inBreak <= 16 + lateness,
+             qPrintable(QStringLiteral("a break of %1 ticks, expected 10 to %2").arg(inBreak).arg(16 + lateness)));
     const std::string first = m_fake->calls("FT_OpenEx").at(0).result;
     const QString handles = handleProblem(calls, "0x0");
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
@@ -382,11 +389,13 @@ void TestUsb::write6021()
     w->ui.EditFieldValue->setText(QString::number(seqtables::k6021Value));
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
+    const WakeLateness machine;
 
     const QStringList shown = kestrowtest::clickRecordingMessages(w->ui.PushButtonApply, w->ui.StaticTextMessage);
 
     const Log calls = log();
-    const QString problem = mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::k6021Write), seqtables::kUsb);
+    const QString problem = mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::k6021Write),
+                                     seqtables::kUsb, machine.worstTicks());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100", "0x0000", "0x0100"}));
     QCOMPARE(m_fake->state(0).flowMode, quint16(0x0100));
@@ -433,6 +442,7 @@ void TestUsb::writeIntelliboxWithOverride()
         }
     });
     watch.start();
+    const WakeLateness machine;
 
     w->ui.PushButtonApply->click();
 
@@ -441,7 +451,8 @@ void TestUsb::writeIntelliboxWithOverride()
     QCOMPARE(replyAtOverride, QStringLiteral("OK"));
     const Log calls = log();
     const QString problem =
-        mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::kIntelliboxWriteOverride), seqtables::kUsb);
+        mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::kIntelliboxWriteOverride), seqtables::kUsb,
+                 machine.worstTicks());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100"}));
     const QString handles = handleProblem(calls, held);
@@ -468,12 +479,13 @@ void TestUsb::writeCCSchnitte2()
     w->ui.EditFieldValue->setText(QStringLiteral("6"));
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
+    const WakeLateness machine;
 
     w->ui.PushButtonApply->click();
 
     // The go frame, then the write for loc id 0xC000 + 3: one FT_Write each.
-    const QString problem =
-        mismatch(seenIn(writes()), seqtables::writesOf(seqtables::kCCSchnitte2Write), seqtables::kUsb);
+    const QString problem = mismatch(seenIn(writes()), seqtables::writesOf(seqtables::kCCSchnitte2Write),
+                                     seqtables::kUsb, machine.worstTicks());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // The answer already queued right after the frame is shown at once.
     QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("00110300 8 0000C003 001D0600"));

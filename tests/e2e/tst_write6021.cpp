@@ -1,6 +1,7 @@
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
 #include "SequenceTables.h"
+#include "WakeLateness.h"
 
 #include "engine/LineBusy.h"
 #include "units/Sequence6021.h"
@@ -107,6 +108,7 @@ void TestWrite6021::writesRegisterEndToEnd()
     w->ui.EditFieldValue->setText(QString::number(seqtables::k6021Value));
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
+    const WakeLateness machine;
 
     const QStringList shown = clickSetRecordingMessages();
 
@@ -120,11 +122,17 @@ void TestWrite6021::writesRegisterEndToEnd()
     const QList<CentralUnitSimulator::Received> got = m_sim->received();
     for (const CentralUnitSimulator::Received &r : got)
         seen.append({QByteArray(1, char(r.byte)), r.ns / kNsPerTick, r.ctsFlowControl});
-    const QString problem = mismatch(seen, want, seqtables::kPseudoTerminal);
+    const QString problem = mismatch(seen, want, seqtables::kPseudoTerminal, machine.worstTicks());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // From the first byte to the last: at least the table's ticks (the first
+    // byte's stamp may be late), and not much more in all.
     const double total = (got.last().ns - got.first().ns) / kNsPerTick;
     const int ticks = seqtables::ticksOf(want);
-    QVERIFY2(total >= ticks - 0.5 && total <= ticks + 30, qPrintable(QString::number(total)));
+    const double lateness = seqtables::kWakeUpsPerGap * machine.worstTicks();
+    QVERIFY2(total >= ticks - seqtables::kStampJitterTicks - lateness && total <= ticks + 30 + lateness,
+             qPrintable(QStringLiteral("%1 ticks from the first byte to the last, expected %2 (the machine woke "
+                                       "threads up to %3 ticks late)")
+                            .arg(total).arg(ticks).arg(machine.worstTicks())));
 
     QCOMPARE(shown, seqtables::stepsOf(seqtables::k6021Steps));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);

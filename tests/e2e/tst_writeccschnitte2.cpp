@@ -3,6 +3,7 @@
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
 #include "SequenceTables.h"
+#include "WakeLateness.h"
 
 #include "engine/LineBusy.h"
 #include "links/Serial1.h"
@@ -100,6 +101,7 @@ void TestWriteCCSchnitte2::writesDccRegister()
     WindowMFX *w = window();
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
+    const WakeLateness machine;
     const QStringList shown = clickSetRecordingMessages();
 
     const QList<seqtables::Write> want = seqtables::writesOf(seqtables::kCCSchnitte2Write);
@@ -110,7 +112,7 @@ void TestWriteCCSchnitte2::writesDccRegister()
     QList<seqtables::Seen> seen;
     for (const CentralUnitSimulator::Received &r : m_sim->received())
         seen.append({QByteArray(1, char(r.byte)), r.ns / kNsPerTick, r.ctsFlowControl});
-    const QString problem = mismatch(seen, want, seqtables::kPseudoTerminal);
+    const QString problem = mismatch(seen, want, seqtables::kPseudoTerminal, machine.worstTicks());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(m_sim->frames().size(), 2);
     QCOMPARE(question, seqtables::questionsOf(seqtables::kCCSchnitte2Write).value(0));

@@ -3,6 +3,7 @@
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
 #include "SequenceTables.h"
+#include "WakeLateness.h"
 
 #include "engine/Host.h"
 #include "engine/LineBusy.h"
@@ -125,6 +126,7 @@ void TestWriteIntellibox::writesRegisterWithOverride()
         }
     });
     watch.start();
+    const WakeLateness machine;
 
     const QStringList shown = clickSetRecordingMessages();
 
@@ -135,7 +137,7 @@ void TestWriteIntellibox::writesRegisterWithOverride()
 
     const QList<seqtables::Write> want = seqtables::writesOf(seqtables::kIntelliboxWriteOverride);
     QVERIFY(m_sim->waitForBytes(want.size(), 2000));
-    const QString problem = mismatch(seenBy(*m_sim), want, seqtables::kPseudoTerminal);
+    const QString problem = mismatch(seenBy(*m_sim), want, seqtables::kPseudoTerminal, machine.worstTicks());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(m_sim->lines(), QList<QByteArray>({"X@@", "XID1", "XNR0", "XPT1", "XPT0", "XPT1"}));
     QCOMPARE(questions, seqtables::questionsOf(seqtables::kIntelliboxWriteOverride));

@@ -227,14 +227,18 @@ struct LinkRule
 {
     LinkKind kind;
     const char *name;
-    // A gap seen may be this many ticks shorter or longer than the table's.
-    int earlyTicks;
+    // A gap seen may be this many ticks longer than the table's, on a quiet
+    // machine; a busy machine adds its measured lateness (see mismatch()).
     int lateTicks;
     // The observer sees each write whole (the fake link's record, the
     // FT_Write log). A pseudo-terminal's simulator sees bytes: the bytes of
-    // one write (a frame) arrive within a tick, and a byte may be read up to
-    // a tick late, which shortens the gap after it.
+    // one write (a frame) arrive within a tick.
     bool seesWrites;
+    // The observer stamps a byte when its thread has read it, which can be
+    // later than the byte arrived, never earlier: the gap after a byte
+    // stamped late looks short by as much as the gap before it looks long.
+    // The fake link and the FT_Write log stamp each write as it is made.
+    bool stampsOnReading;
     // The link waits after each write until its bytes have left the line
     // (a serial port drains; the USB adapter's write timeout bounds FT_Write
     // and nothing is waited for).
@@ -252,9 +256,9 @@ struct LinkRule
     int questionTicks;
 };
 
-inline constexpr LinkRule kFakeLink = {LinkKind::FakeLink, "fake link", 0, 0, true, false, false, false, 0};
-inline constexpr LinkRule kPseudoTerminal = {LinkKind::PseudoTerminal, "pseudo-terminal", 1, 6, false, true, false, false, 30};
-inline constexpr LinkRule kUsb = {LinkKind::Usb, "USB adapter", 1, 6, true, false, true, true, 30};
+inline constexpr LinkRule kFakeLink = {LinkKind::FakeLink, "fake link", 0, true, false, false, false, false, 0};
+inline constexpr LinkRule kPseudoTerminal = {LinkKind::PseudoTerminal, "pseudo-terminal", 6, false, true, true, false, false, 30};
+inline constexpr LinkRule kUsb = {LinkKind::Usb, "USB adapter", 6, true, false, false, true, true, 30};
 inline constexpr LinkRule kLinks[] = {kFakeLink, kPseudoTerminal, kUsb};
 
 // --- Reading a table ------------------------------------------------------------
@@ -401,12 +405,34 @@ struct Seen
     bool ctsRead = false; // CTS was read since the write before
 };
 
+// How far apart a reader's stamps of bytes that left in order may come out
+// of that order's timing on a quiet machine: well under a millisecond.
+inline constexpr double kStampJitterTicks = 0.05;
+// A gap on a real link passes through about three wake-ups of a thread (the
+// program's wait, its drain or idle pass, the observer's read of the byte),
+// each of which can be as late as the machine wakes threads at its worst.
+inline constexpr double kWakeUpsPerGap = 3;
+
 // What is wrong with what a link saw, in words that say which write, which
 // bytes, which gap; empty when it agrees with the table. On a link that sees
 // bytes, `seen` holds one entry per byte: the bytes are put together into
 // the table's writes, and the bytes of one write must arrive within a tick.
-inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const LinkRule &rule)
+//
+// Every gap must last at least the table's ticks: on the fake link and in
+// the FT_Write log exactly; where the observer stamps on reading, a gap that
+// looks short is judged together with the gaps before it, back to the last
+// one that was not short (the byte before was stamped late, so that gap
+// looked as much too long): from the byte before that gap to this one, the
+// table's ticks must have passed. The first byte has no gap before it; its
+// stamp may be late by as much as the machine was measured to wake threads
+// late. A gap may be longer than the table's by the link's lateTicks, plus
+// the question time after a question, plus what the machine's measured
+// lateness (`machineLateTicks`, from WakeLateness beside the test; 0 on the
+// fake link) can add to a gap.
+inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const LinkRule &rule,
+                        double machineLateTicks = 0)
 {
+    const double lateness = kWakeUpsPerGap * machineLateTicks;
     QList<Seen> got;
     if (rule.seesWrites) {
         got = seen;
@@ -415,7 +441,7 @@ inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const
         for (qsizetype i = 0; i < want.size() && at < seen.size(); ++i) {
             Seen write = seen[at];
             for (qsizetype k = 1; k < want[i].bytes.size() && at + k < seen.size(); ++k) {
-                if (seen[at + k].tick - write.tick >= 1)
+                if (seen[at + k].tick - write.tick >= 1 + lateness)
                     return QStringLiteral("write %1: its byte %2 came %3 ticks after its first")
                         .arg(i).arg(k).arg(seen[at + k].tick - write.tick);
                 write.bytes += seen[at + k].bytes;
@@ -435,6 +461,12 @@ inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const
             .arg(got.size())
             .arg(want.size())
             .arg(QString::fromLatin1(all.toHex(' ')), QString::fromLatin1(bytesOf(want).toHex(' ')));
+    const auto ticks = [](double t) { return std::round(t * 10) / 10; };
+    // Where the run of gaps that a short gap is judged with begins: the
+    // write before the last gap that was not short, and the ticks the table
+    // wants from there.
+    qsizetype runStart = 0;
+    int runTicks = 0;
     for (qsizetype i = 0; i < want.size(); ++i) {
         if (got[i].bytes != want[i].bytes)
             return QStringLiteral("write %1 is %2, expected %3")
@@ -453,15 +485,34 @@ inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const
         if (i == 0)
             continue;
         const double gap = got[i].tick - got[i - 1].tick;
-        const int late = rule.lateTicks + (want[i].afterQuestion ? rule.questionTicks : 0);
-        if (gap < want[i].gapTicks - rule.earlyTicks || gap > want[i].gapTicks + late)
-            return QStringLiteral("write %1 (%2): %3 ticks after the write before, expected %4 (-%5/+%6)")
-                .arg(i)
-                .arg(QString::fromLatin1(want[i].bytes.toHex(' ')))
-                .arg(std::round(gap * 10) / 10)
-                .arg(want[i].gapTicks)
-                .arg(rule.earlyTicks)
-                .arg(late);
+        const QString which = QStringLiteral("write %1 (%2): %3 ticks after the write before, expected %4")
+                                  .arg(i)
+                                  .arg(QString::fromLatin1(want[i].bytes.toHex(' ')))
+                                  .arg(ticks(gap))
+                                  .arg(want[i].gapTicks);
+        if (!rule.stampsOnReading) {
+            if (gap < want[i].gapTicks)
+                return which + QStringLiteral(" at least");
+        } else if (gap >= want[i].gapTicks - kStampJitterTicks) {
+            runStart = i - 1;
+            runTicks = want[i].gapTicks;
+        } else {
+            runTicks += want[i].gapTicks;
+            const double run = got[i].tick - got[runStart].tick;
+            const double firstStampLate = runStart == 0 ? lateness : 0;
+            if (run < runTicks - kStampJitterTicks - firstStampLate)
+                return which
+                    + QStringLiteral(" at least; from write %1 on, %2 ticks where %3 must have passed")
+                          .arg(runStart)
+                          .arg(ticks(run))
+                          .arg(runTicks);
+        }
+        const double late = rule.lateTicks + (want[i].afterQuestion ? rule.questionTicks : 0) + lateness;
+        if (gap > want[i].gapTicks + late)
+            return which
+                + QStringLiteral(", at most %1 more (%2 of them for the machine's lateness)")
+                      .arg(ticks(late))
+                      .arg(ticks(lateness));
     }
     return {};
 }
