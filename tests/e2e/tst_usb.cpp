@@ -237,6 +237,12 @@ WindowMFX *TestUsb::freshWindow(int unitRow, int portRow)
     choose(w->ui.PopupMenuDevice, unitRow);
     choose(w->ui.PopupMenuPort, portRow);
     w->ui.CheckBoxCTSon->setChecked(true);
+    // The new window is painted now, not in the first wait of what the test
+    // times.
+    if (!QTest::qWaitForWindowExposed(w))
+        qWarning("the main window was not exposed");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     kestrowtest::resetRecords();
     m_fake->logClear();
     return w;
