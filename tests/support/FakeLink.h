@@ -3,6 +3,7 @@
 // the fake time and the CTS setting it went out with), answers as told, and
 // fails or goes away where told.
 #include "FakeClock.h"
+#include "SequenceTables.h"
 #include "links/Link.h"
 
 #include <QList>
@@ -44,6 +45,15 @@ public:
     QByteArray received;          // waits to be read
     QByteArray arrivedBeforeOpen; // handed out once after the next open
     std::function<void(const QByteArray &)> onWrite; // gets all bytes so far
+
+    // The writes as the sequence tables compare them.
+    QList<seqtables::Seen> seen() const
+    {
+        QList<seqtables::Seen> out;
+        for (const Written &w : writes)
+            out.append({w.bytes, double(w.tick), w.cts, false});
+        return out;
+    }
 
     QByteArray all() const
     {

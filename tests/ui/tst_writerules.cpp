@@ -26,18 +26,6 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-QList<seqtables::Seen> seenOn(const fakes::FakeLink &link)
-{
-    QList<seqtables::Seen> seen;
-    for (const fakes::Written &w : link.writes)
-        seen.append({w.bytes, double(w.tick), w.cts, false});
-    return seen;
-}
-
-} // namespace
-
 class TestWriteRules : public QObject
 {
     Q_OBJECT
@@ -223,7 +211,7 @@ void TestWriteRules::directCommandsRefusedDuringAWait()
                                      QStringLiteral("GFP box from code"), QStringLiteral("central-unit menu")}));
     // The write went out as it would have without them, every gap exact.
     const QString problem =
-        seqtables::mismatch(seenOn(*m_serial), seqtables::writesOf(seqtables::k6021Write), seqtables::kFakeLink);
+        seqtables::mismatch(m_serial->seen(), seqtables::writesOf(seqtables::k6021Write), seqtables::kFakeLink);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QVERIFY(w->ui.CheckBoxGFPProtocols[1]->isChecked());

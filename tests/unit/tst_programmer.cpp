@@ -41,14 +41,6 @@ seqtables::Items tableOf(CentralUnit unit)
     return seqtables::kCCSchnitte2Write;
 }
 
-QList<seqtables::Seen> seenOn(const FakeLink &link)
-{
-    QList<seqtables::Seen> seen;
-    for (const fakes::Written &w : link.writes)
-        seen.append({w.bytes, double(w.tick), w.cts, false});
-    return seen;
-}
-
 // The log's questions and writes, in the tables' words.
 QStringList asksAndWrites(const QStringList &log)
 {
@@ -196,7 +188,7 @@ void TestProgrammer::writeGoesToTheLinkOfItsPort()
     QCOMPARE(used.opened, QList<PortRef>{r.port});
     QCOMPARE(used.openedWith.first().baud, 9600);
     const seqtables::Items table = tableOf(CentralUnit(unit));
-    const QString diff = seqtables::mismatch(seenOn(used), seqtables::writesOf(table), seqtables::kFakeLink);
+    const QString diff = seqtables::mismatch(used.seen(), seqtables::writesOf(table), seqtables::kFakeLink);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     QCOMPARE(m_host->questions, seqtables::questionsOf(table));
     QVERIFY(other.opened.isEmpty());
@@ -255,7 +247,7 @@ void TestProgrammer::intelliboxAsTheTableSays()
                                                     : seqtables::Items(seqtables::kIntelliboxWritePrecheck);
     const QList<seqtables::Write> want =
         cancelled ? seqtables::writesIfCancelled(table, 0) : seqtables::writesOf(table);
-    const QString diff = seqtables::mismatch(seenOn(*m_usb), want, seqtables::kFakeLink);
+    const QString diff = seqtables::mismatch(m_usb->seen(), want, seqtables::kFakeLink);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     const QStringList questions = seqtables::questionsOf(table);
     QCOMPARE(m_host->questions, cancelled ? questions.mid(0, 1) : questions);

@@ -30,14 +30,6 @@ using fakes::FakeHost;
 using fakes::FakeLink;
 using fakes::Written;
 
-QList<seqtables::Seen> seenOn(const FakeLink &link)
-{
-    QList<seqtables::Seen> seen;
-    for (const Written &w : link.writes)
-        seen.append({w.bytes, double(w.tick), w.cts, false});
-    return seen;
-}
-
 } // namespace
 
 class TestSequence : public QObject
@@ -84,7 +76,7 @@ void TestSequence::run6021()
     QVERIFY(engine::RunProgramming(link, engine::Sequence6021(seqtables::k6021Register, seqtables::k6021Value, QStringLiteral("reset?")), host));
     // The turn and go bytes go out with CTS off, and the final go.
     const QString diff =
-        seqtables::mismatch(seenOn(link), seqtables::writesOf(seqtables::k6021Write), seqtables::kFakeLink);
+        seqtables::mismatch(link.seen(), seqtables::writesOf(seqtables::k6021Write), seqtables::kFakeLink);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     QCOMPARE(m_clock->now, 580);
     QCOMPARE(host.steps, QList<int>({0, 1, 2, 3, 4, 5, 6}));
@@ -103,7 +95,7 @@ void TestSequence::runIntelliboxWithOverride()
         link, engine::SequenceIntellibox(seqtables::kIntelliboxRegister, seqtables::kIntelliboxValue, false, {QStringLiteral("q13"), QStringLiteral("q14"), QStringLiteral("q15")}),
         host));
     // Text characters one tick apart; the waits before each command.
-    const QString diff = seqtables::mismatch(seenOn(link), seqtables::writesOf(seqtables::kIntelliboxWriteOverride),
+    const QString diff = seqtables::mismatch(link.seen(), seqtables::writesOf(seqtables::kIntelliboxWriteOverride),
                                              seqtables::kFakeLink);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     QCOMPARE(host.steps, QList<int>({10, 11, 12, 14, 15, 16, 2, 18, 4, 5, 6, 16}));
