@@ -30,7 +30,6 @@
 #include <QTreeWidget>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -233,15 +232,12 @@ void TestUsb::closeWindow()
 WindowMFX *TestUsb::freshWindow(int unitRow, int portRow)
 {
     closeWindow();
-    WindowMFX *w = WindowMFX::instance();
+    WindowMFX *w = kestrowtest::reopenMainWindow(0);
     choose(w->ui.PopupMenuDevice, unitRow);
     choose(w->ui.PopupMenuPort, portRow);
     w->ui.CheckBoxCTSon->setChecked(true);
     // The new window is painted now, not in the first wait of what the test
     // times.
-    if (!QTest::qWaitForWindowExposed(w))
-        qWarning("the main window was not exposed");
-    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     kestrowtest::resetRecords();
     m_fake->logClear();
@@ -283,11 +279,10 @@ void TestUsb::portCheck()
     WindowMFX *w = freshWindow(0, 2);
     QVERIFY(w->ui.CheckBoxDoBreak->isChecked());
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
-    std::optional<WakeLateness> machine(std::in_place);
+    const WakeLateness machine;
 
     w->ui.PushButtonResetPort->click();
-    const double lateness = seqtables::kWakeUpsPerGap * machine->worstTicks();
-    machine.reset();
+    const double lateness = seqtables::kWakeUpsPerGap * machine.worstTicks();
 
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
     QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
