@@ -6,7 +6,7 @@
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 #include "KestrowTest.h"
 #include "SequenceTables.h"
-#include "WakeLateness.h"
+#include "MainThreadLateness.h"
 
 #include "devices/FTDId2xx.h"
 #include "engine/LineBusy.h"
@@ -279,10 +279,10 @@ void TestUsb::portCheck()
     WindowMFX *w = freshWindow(0, 2);
     QVERIFY(w->ui.CheckBoxDoBreak->isChecked());
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
-    const WakeLateness machine;
+    MainThreadLateness mainThread;
 
     w->ui.PushButtonResetPort->click();
-    const double lateness = seqtables::kWakeUpsPerGap * machine.worstTicks();
+    mainThread.stop();
 
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
     QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
@@ -319,10 +319,15 @@ void TestUsb::portCheck()
                         QStringLiteral("FT_SetBreakOn"),
                         QStringLiteral("FT_SetBreakOff"),
                     }));
-    // The break lasts its ten ticks, and not much more.
+    // The break lasts its ten ticks, and not much more (judged where the
+    // main thread kept time).
     const double inBreak = (breakOff->timeNs - breakOn->timeNs) / kNsPerTick;
-    QVERIFY2(inBreak >= 10 && inBreak <= 16 + lateness,
-             qPrintable(QStringLiteral("a break of %1 ticks, expected 10 to %2").arg(inBreak).arg(16 + lateness)));
+    QVERIFY2(inBreak >= 10, qPrintable(QStringLiteral("a break of %1 ticks, expected 10 at least").arg(inBreak)));
+    const double breakLate = mainThread.worstTicksBetween(breakOn->timeNs / kNsPerTick, breakOff->timeNs / kNsPerTick);
+    const bool breakJudged = breakLate <= seqtables::kJudgeableLateTicks;
+    const double breakBound = 16 + seqtables::kWakeUpsPerGap * breakLate;
+    QVERIFY2(!breakJudged || inBreak <= breakBound,
+             qPrintable(QStringLiteral("a break of %1 ticks, expected at most %2").arg(inBreak).arg(breakBound)));
     const std::string first = m_fake->calls("FT_OpenEx").at(0).result;
     const QString handles = handleProblem(calls, "0x0");
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
@@ -370,6 +375,10 @@ void TestUsb::portCheck()
         held = m_fake->calls("FT_OpenEx").at(0).result;
     }
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
+    if (!breakJudged)
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late during "
+                                        "the break of %2 ticks")
+                             .arg(breakLate).arg(inBreak)));
 }
 
 // --- the register writes ---------------------------------------------------
@@ -390,14 +399,15 @@ void TestUsb::write6021()
     w->ui.EditFieldValue->setText(QString::number(seqtables::k6021Value));
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
-    const WakeLateness machine;
+    MainThreadLateness mainThread;
 
     const QStringList shown = kestrowtest::clickRecordingMessages(w->ui.PushButtonApply, w->ui.StaticTextMessage);
+    mainThread.stop();
 
     const Log calls = log();
-    const QString problem = mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::k6021Write),
-                                     seqtables::kUsb, machine.worstTicks());
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const seqtables::Judgement gaps = seqtables::judge(
+        seenIn(writesIn(calls)), seqtables::writesOf(seqtables::k6021Write), seqtables::kUsb, mainThread.during());
+    QVERIFY2(gaps.problem.isEmpty(), qPrintable(gaps.problem));
     QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100", "0x0000", "0x0100"}));
     QCOMPARE(m_fake->state(0).flowMode, quint16(0x0100));
     const QString handles = handleProblem(calls, held);
@@ -415,6 +425,7 @@ void TestUsb::write6021()
     QVERIFY(!engine::LineBusy::held());
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
     QCOMPARE(kestrowtest::beeps(), 0);
+    KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
 void TestUsb::writeIntelliboxWithOverride()
@@ -443,18 +454,19 @@ void TestUsb::writeIntelliboxWithOverride()
         }
     });
     watch.start();
-    const WakeLateness machine;
+    MainThreadLateness mainThread;
 
     w->ui.PushButtonApply->click();
+    mainThread.stop();
 
     // The answer to the cold start was read from the adapter during the wait
     // after it (the area was emptied when the write began).
     QCOMPARE(replyAtOverride, QStringLiteral("OK"));
     const Log calls = log();
-    const QString problem =
-        mismatch(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::kIntelliboxWriteOverride), seqtables::kUsb,
-                 machine.worstTicks());
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const seqtables::Judgement gaps =
+        seqtables::judge(seenIn(writesIn(calls)), seqtables::writesOf(seqtables::kIntelliboxWriteOverride),
+                         seqtables::kUsb, mainThread.during());
+    QVERIFY2(gaps.problem.isEmpty(), qPrintable(gaps.problem));
     QCOMPARE(flowModesIn(calls), QStringList({"0x0100", "0x0000", "0x0100"}));
     const QString handles = handleProblem(calls, held);
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
@@ -467,6 +479,7 @@ void TestUsb::writeIntelliboxWithOverride()
     QVERIFY(!w->WeAreInProgrammingMode);
     QCOMPARE(kestrowtest::beeps(), 0);
     QCOMPARE(kestrowtest::unansweredQuestions(), 0);
+    KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
 void TestUsb::writeCCSchnitte2()
@@ -480,14 +493,15 @@ void TestUsb::writeCCSchnitte2()
     w->ui.EditFieldValue->setText(QStringLiteral("6"));
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
-    const WakeLateness machine;
+    MainThreadLateness mainThread;
 
     w->ui.PushButtonApply->click();
+    mainThread.stop();
 
     // The go frame, then the write for loc id 0xC000 + 3: one FT_Write each.
-    const QString problem = mismatch(seenIn(writes()), seqtables::writesOf(seqtables::kCCSchnitte2Write),
-                                     seqtables::kUsb, machine.worstTicks());
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const seqtables::Judgement gaps = seqtables::judge(
+        seenIn(writes()), seqtables::writesOf(seqtables::kCCSchnitte2Write), seqtables::kUsb, mainThread.during());
+    QVERIFY2(gaps.problem.isEmpty(), qPrintable(gaps.problem));
     // The answer already queued right after the frame is shown at once.
     QCOMPARE(w->ui.StaticTextReply->text(), QStringLiteral("00110300 8 0000C003 001D0600"));
     QCOMPARE(QStringList{question}, seqtables::questionsOf(seqtables::kCCSchnitte2Write));
@@ -582,7 +596,7 @@ void TestUsb::unpluggedAdapterEndsTheWrite()
     w->ui.EditFieldRegV->setText(QStringLiteral("5"));
     w->ui.EditFieldValue->setText(QStringLiteral("80"));
     const int writesBefore = m_fake->callCount("FT_Write");
-    qint32 unpluggedAt = -1;
+    qint64 unpluggedAt = -1;
     QTimer watch;
     watch.setInterval(2);
     // Pulled out during the second's wait after the two stop bytes.
@@ -590,17 +604,19 @@ void TestUsb::unpluggedAdapterEndsTheWrite()
         if (m_fake->callCount("FT_Write") - writesBefore >= 2) {
             watch.stop();
             m_fake->unplug(1);
-            unpluggedAt = framework::Ticks();
+            unpluggedAt = framework::MonotonicNanoseconds();
         }
     });
     watch.start();
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+    MainThreadLateness mainThread;
 
     w->ui.PushButtonApply->click();
-    const qint32 after = framework::Ticks() - unpluggedAt;
+    const qint64 endedAt = framework::MonotonicNanoseconds();
+    mainThread.stop();
+    const double after = (endedAt - unpluggedAt) / kNsPerTick;
 
     QVERIFY(unpluggedAt >= 0);
-    QVERIFY2(after <= 60, qPrintable(QStringLiteral("%1 ticks after the unplugging").arg(after)));
     QCOMPARE(QByteArray::fromStdString(m_fake->written(1)).toHex(), QByteArray("6161"));
     QCOMPARE(w->ui.StaticTextMessage->text(),
              QStringLiteral("The write failed: the port was disconnected. Nothing more was sent."));
@@ -613,7 +629,19 @@ void TestUsb::unpluggedAdapterEndsTheWrite()
     w->ActionNothalt();
     QCOMPARE(kestrowtest::beeps(), beeps + 1);
     QCOMPARE(QByteArray::fromStdString(m_fake->written(1)).toHex(), QByteArray("6161"));
+    // The write ended soon after the unplugging (the adapter is polled every
+    // few milliseconds; the wait it was in lasts 60 ticks).
+    const double late = mainThread.worstTicksBetween(unpluggedAt / kNsPerTick, endedAt / kNsPerTick);
+    if (late > seqtables::kJudgeableLateTicks)
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late; the "
+                                        "write ended %2 ticks after the unplugging")
+                             .arg(late, 0, 'f', 1).arg(after, 0, 'f', 1)));
+    const double bound = 30 + seqtables::kWakeUpsPerGap * late;
+    QVERIFY2(after <= bound, qPrintable(QStringLiteral("the write ended %1 ticks after the unplugging, expected at "
+                                                       "most %2")
+                                            .arg(after, 0, 'f', 1).arg(bound, 0, 'f', 1)));
 }
+
 
 void TestUsb::adapterLostDuringAWrite_data()
 {

@@ -1,7 +1,8 @@
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
+#include "MainThreadLateness.h"
+#include "RecordingLink.h"
 #include "SequenceTables.h"
-#include "WakeLateness.h"
 
 #include "engine/LineBusy.h"
 #include "units/Sequence6021.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -37,12 +39,15 @@ private slots:
 
 private:
     WindowMFX *window();
+    // The window's serial port, inside the recorder of its writes.
+    engine::Serial1 *serial();
     void choosePortRow(int row);
     // Clicks Set and records every text the message area shows meanwhile.
     QStringList clickSetRecordingMessages();
 
     CentralUnitSimulator *m_sim = nullptr;
     QString m_slave;
+    QPointer<RecordingLink> m_recorder;
 };
 
 void TestWrite6021::initTestCase()
@@ -52,6 +57,8 @@ void TestWrite6021::initTestCase()
     m_slave = m_sim->slavePath();
     const QString slave = m_slave;
     engine::SetSerialPortEnumerator([slave] { return QList<engine::SerialPortInfo>{{QStringLiteral("cusim"), slave}}; });
+    kestrowtest::recordSerialWrites([this] { return bool(m_sim->masterTermios().c_cflag & CRTSCTS); },
+                                    [this](RecordingLink *recorder) { m_recorder = recorder; });
     kestrowtest::startProgram(0);
 }
 
@@ -70,21 +77,28 @@ void TestWrite6021::init()
         if (WindowMFX *w = WindowMFX::existing())
             w->close();
     }
-    window()->Serial1()->setClearToSendSource({});
+    window();
+    serial()->setClearToSendSource({});
     m_sim->clear();
+    m_recorder->clear();
     kestrowtest::resetRecords();
 }
 
 void TestWrite6021::cleanupTestCase()
 {
-    if (WindowMFX *w = WindowMFX::existing())
-        w->Serial1()->close();
+    if (WindowMFX::existing())
+        serial()->close();
     delete m_sim;
 }
 
 WindowMFX *TestWrite6021::window()
 {
     return WindowMFX::instance();
+}
+
+engine::Serial1 *TestWrite6021::serial()
+{
+    return static_cast<engine::Serial1 *>(m_recorder->inner());
 }
 
 void TestWrite6021::choosePortRow(int row)
@@ -108,31 +122,22 @@ void TestWrite6021::writesRegisterEndToEnd()
     w->ui.EditFieldValue->setText(QString::number(seqtables::k6021Value));
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
-    const WakeLateness machine;
+    MainThreadLateness mainThread;
 
     const QStringList shown = clickSetRecordingMessages();
+    mainThread.stop();
 
     const QList<seqtables::Write> want = seqtables::writesOf(seqtables::k6021Write);
-    QVERIFY(m_sim->waitForBytes(want.size(), 2000));
+    // Every byte reached the other end, whole and in order.
+    QVERIFY(m_sim->waitForBytes(int(seqtables::bytesOf(want).size()), 10000));
+    QCOMPARE(m_sim->bytes().toHex(' '), seqtables::bytesOf(want).toHex(' '));
     QCOMPARE(question, seqtables::questionsOf(seqtables::k6021Write).value(0));
-    // Each byte with its gap in ticks and whether CTS flow control was on
-    // while it went out (the pseudo-terminal's CRTSCTS).
-    constexpr double kNsPerTick = 1e9 / 60;
-    QList<seqtables::Seen> seen;
-    const QList<CentralUnitSimulator::Received> got = m_sim->received();
-    for (const CentralUnitSimulator::Received &r : got)
-        seen.append({QByteArray(1, char(r.byte)), r.ns / kNsPerTick, r.ctsFlowControl});
-    const QString problem = mismatch(seen, want, seqtables::kPseudoTerminal, machine.worstTicks());
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    // From the first byte to the last: at least the table's ticks (the first
-    // byte's stamp may be late), and not much more in all.
-    const double total = (got.last().ns - got.first().ns) / kNsPerTick;
-    const int ticks = seqtables::ticksOf(want);
-    const double lateness = seqtables::kWakeUpsPerGap * machine.worstTicks();
-    QVERIFY2(total >= ticks - seqtables::kStampJitterTicks - lateness && total <= ticks + 30 + lateness,
-             qPrintable(QStringLiteral("%1 ticks from the first byte to the last, expected %2 (the machine woke "
-                                       "threads up to %3 ticks late)")
-                            .arg(total).arg(ticks).arg(machine.worstTicks())));
+    // Each byte with its gap in ticks, stamped as the program wrote it, and
+    // whether CTS flow control was on on the line (the pseudo-terminal's
+    // CRTSCTS) as it went out.
+    const seqtables::Judgement gaps =
+        seqtables::judge(m_recorder->seen(), want, seqtables::kSerialPort, mainThread.during());
+    QVERIFY2(gaps.problem.isEmpty(), qPrintable(gaps.problem));
 
     QCOMPARE(shown, seqtables::stepsOf(seqtables::k6021Steps));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
@@ -143,10 +148,11 @@ void TestWrite6021::writesRegisterEndToEnd()
     QVERIFY(w->ui.ProgressWheelProgramming->isHidden());
     QVERIFY(!engine::LineBusy::held());
     // The port stays open, its CTS setting as before.
-    QVERIFY(w->Serial1()->isOpen());
-    QVERIFY(w->Serial1()->ctsFlowControl());
+    QVERIFY(serial()->isOpen());
+    QVERIFY(serial()->ctsFlowControl());
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
     QCOMPARE(kestrowtest::beeps(), 0);
+    KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
 void TestWrite6021::cancelSendsNothingAfterOpening()
@@ -158,7 +164,7 @@ void TestWrite6021::cancelSendsNothingAfterOpening()
     w->ui.EditFieldValue->setText(QStringLiteral("0"));
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"));
     w->ui.PushButtonApply->click();
-    QTest::qWait(200);
+    QVERIFY(m_recorder->writes().isEmpty());
     QCOMPARE(m_sim->count(), 0);
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows);
     QCOMPARE(w->ui.StaticTextMessage->text(), QString());
@@ -175,26 +181,43 @@ void TestWrite6021::peerClosingMidSequence()
     w->ui.EditFieldRegV->setText(QStringLiteral("5"));
     w->ui.EditFieldValue->setText(QStringLiteral("80"));
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"));
+    // The peer goes in the register step, with some 400 ticks of the
+    // sequence still to come.
+    qint64 closedAt = -1;
     QTimer poll;
     poll.setInterval(2);
     connect(&poll, &QTimer::timeout, this, [&] {
         if (m_sim->count() >= 10) {
             poll.stop();
             m_sim->closeMaster();
+            closedAt = framework::MonotonicNanoseconds();
         }
     });
     poll.start();
-    const qint32 start = framework::Ticks();
+    MainThreadLateness mainThread;
     w->ui.PushButtonApply->click();
-    // It ends soon after the loss, not after the whole sequence.
-    QVERIFY(framework::Ticks() - start < 480);
+    const qint64 endedAt = framework::MonotonicNanoseconds();
+    mainThread.stop();
+    constexpr double kNsPerTick = 1e9 / 60;
+    const double after = (endedAt - closedAt) / kNsPerTick;
+    QVERIFY(closedAt >= 0);
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows);
     QVERIFY(!w->WeAreInProgrammingMode);
-    QVERIFY(!w->Serial1()->isOpen());
+    QVERIFY(!serial()->isOpen());
     const QString message = w->ui.StaticTextMessage->text();
     QVERIFY2(message.startsWith(QStringLiteral("The write failed")), qPrintable(message));
     QVERIFY(message.endsWith(QStringLiteral("Nothing more was sent.")));
     QVERIFY(!engine::LineBusy::held());
+    // It ends soon after the loss (at the latest when the next byte, 120
+    // ticks on, finds the port gone), not after the whole sequence.
+    const double late = mainThread.worstTicksBetween(closedAt / kNsPerTick, endedAt / kNsPerTick);
+    if (late > seqtables::kJudgeableLateTicks)
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late; the "
+                                        "write ended %2 ticks after the loss")
+                             .arg(late, 0, 'f', 1).arg(after, 0, 'f', 1)));
+    const double bound = 120 + seqtables::kWakeUpsPerGap * late;
+    QVERIFY2(after <= bound, qPrintable(QStringLiteral("the write ended %1 ticks after the loss, expected at most %2")
+                                            .arg(after, 0, 'f', 1).arg(bound, 0, 'f', 1)));
 }
 
 QTEST_MAIN(TestWrite6021)

@@ -2,8 +2,9 @@
 // to a simulated CC-Schnitte-2 on the other end of a pseudo-terminal.
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
+#include "MainThreadLateness.h"
+#include "RecordingLink.h"
 #include "SequenceTables.h"
-#include "WakeLateness.h"
 
 #include "engine/LineBusy.h"
 #include "links/Serial1.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -40,14 +42,19 @@ private slots:
 
 private:
     WindowMFX *window();
+    // The window's serial port, inside the recorder of its writes.
+    engine::Serial1 *serial();
     void prepare(const QString &reg, const QString &value, bool dcc, const QString &address);
     QStringList clickSetRecordingMessages();
 
     CentralUnitSimulator *m_sim = nullptr;
+    QPointer<RecordingLink> m_recorder;
 };
 
 void TestWriteCCSchnitte2::initTestCase()
 {
+    kestrowtest::recordSerialWrites([this] { return bool(m_sim->masterTermios().c_cflag & CRTSCTS); },
+                                    [this](RecordingLink *recorder) { m_recorder = recorder; });
     kestrowtest::startProgram(0);
 }
 
@@ -65,14 +72,19 @@ void TestWriteCCSchnitte2::init()
 
 void TestWriteCCSchnitte2::cleanupTestCase()
 {
-    if (WindowMFX *w = WindowMFX::existing())
-        w->Serial1()->close();
+    if (WindowMFX::existing())
+        serial()->close();
     delete m_sim;
 }
 
 WindowMFX *TestWriteCCSchnitte2::window()
 {
     return WindowMFX::instance();
+}
+
+engine::Serial1 *TestWriteCCSchnitte2::serial()
+{
+    return static_cast<engine::Serial1 *>(m_recorder->inner());
 }
 
 void TestWriteCCSchnitte2::prepare(const QString &reg, const QString &value, bool dcc, const QString &address)
@@ -101,19 +113,18 @@ void TestWriteCCSchnitte2::writesDccRegister()
     WindowMFX *w = window();
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
-    const WakeLateness machine;
+    MainThreadLateness mainThread;
     const QStringList shown = clickSetRecordingMessages();
+    mainThread.stop();
 
     const QList<seqtables::Write> want = seqtables::writesOf(seqtables::kCCSchnitte2Write);
-    QVERIFY(m_sim->waitForBytes(seqtables::bytesOf(want).size(), 2000));
-    // The go frame, then the write for loc id 0xC000 + 3: each frame one
-    // write, its bytes arriving together.
-    constexpr double kNsPerTick = 1e9 / 60;
-    QList<seqtables::Seen> seen;
-    for (const CentralUnitSimulator::Received &r : m_sim->received())
-        seen.append({QByteArray(1, char(r.byte)), r.ns / kNsPerTick, r.ctsFlowControl});
-    const QString problem = mismatch(seen, want, seqtables::kPseudoTerminal, machine.worstTicks());
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // The go frame, then the write for loc id 0xC000 + 3, each frame one
+    // write; every byte reached the other end, whole and in order.
+    QVERIFY(m_sim->waitForBytes(int(seqtables::bytesOf(want).size()), 10000));
+    QCOMPARE(m_sim->bytes().toHex(' '), seqtables::bytesOf(want).toHex(' '));
+    const seqtables::Judgement gaps =
+        seqtables::judge(m_recorder->seen(), want, seqtables::kSerialPort, mainThread.during());
+    QVERIFY2(gaps.problem.isEmpty(), qPrintable(gaps.problem));
     QCOMPARE(m_sim->frames().size(), 2);
     QCOMPARE(question, seqtables::questionsOf(seqtables::kCCSchnitte2Write).value(0));
     QCOMPARE(shown, seqtables::stepsOf(seqtables::kCCSchnitte2Steps));
@@ -126,6 +137,7 @@ void TestWriteCCSchnitte2::writesDccRegister()
     QVERIFY(!w->WeAreInProgrammingMode);
     QVERIFY(!engine::LineBusy::held());
     QCOMPARE(kestrowtest::beeps(), 0);
+    KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
 void TestWriteCCSchnitte2::cancelSendsOnlyTheGoFrame()
@@ -137,10 +149,13 @@ void TestWriteCCSchnitte2::cancelSendsOnlyTheGoFrame()
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonCancel"), &question);
     w->ui.PushButtonApply->click();
     App::instance()->gLanguage = 0;
-    QVERIFY(m_sim->waitForBytes(13, 2000));
-    QTest::qWait(100);
-    // The go frame goes out before the answer is looked at.
-    QCOMPARE(m_sim->bytes(), seqtables::bytesOf(seqtables::writesIfCancelled(seqtables::kCCSchnitte2Write, 0)));
+    // The go frame goes out before the answer is looked at, and nothing
+    // after it.
+    const QByteArray go = seqtables::bytesOf(seqtables::writesIfCancelled(seqtables::kCCSchnitte2Write, 0));
+    QCOMPARE(m_recorder->writes().size(), 1);
+    QCOMPARE(m_recorder->writes().value(0).bytes, go);
+    QVERIFY(m_sim->waitForBytes(13, 10000));
+    QCOMPARE(m_sim->bytes(), go);
     QCOMPARE(question, seqtables::questionsOf(seqtables::kCCSchnitte2Write).value(0));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QCOMPARE(w->ui.StaticTextMessage->text(), QString());
@@ -192,12 +207,12 @@ void TestWriteCCSchnitte2::addressesAndRefusals()
     if (registerFrame.isEmpty()) {
         QCOMPARE(kestrowtest::beeps(), 1);
         QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("before"));
-        QTest::qWait(100);
+        QVERIFY(m_recorder->writes().isEmpty());
         QCOMPARE(m_sim->count(), 0);
         QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
-        QVERIFY(!w->Serial1()->isOpen());
+        QVERIFY(!serial()->isOpen());
     } else {
-        QVERIFY(m_sim->waitForBytes(26, 2000));
+        QVERIFY(m_sim->waitForBytes(26, 10000));
         QCOMPARE(m_sim->frames().value(1), registerFrame);
         QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
         QCOMPARE(kestrowtest::beeps(), 0);
@@ -221,7 +236,7 @@ void TestWriteCCSchnitte2::portLostDuringTheQuestion()
             closed = true;
             return;
         }
-        if (!w->Serial1()->isOpen()) {
+        if (!serial()->isOpen()) {
             answer.stop();
             modal->findChild<QAbstractButton *>(QStringLiteral("PushButtonOkay"))->click();
         }

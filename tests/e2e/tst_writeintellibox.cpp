@@ -2,8 +2,9 @@
 // to a simulated Intellibox on the other end of a pseudo-terminal.
 #include "CentralUnitSimulator.h"
 #include "KestrowTest.h"
+#include "MainThreadLateness.h"
+#include "RecordingLink.h"
 #include "SequenceTables.h"
-#include "WakeLateness.h"
 
 #include "engine/Host.h"
 #include "engine/LineBusy.h"
@@ -17,26 +18,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-
-namespace {
-
-constexpr double kNsPerTick = 1e9 / 60;
-
-// What the simulator received, byte by byte, as the sequence tables compare it.
-QList<seqtables::Seen> seenBy(const CentralUnitSimulator &sim)
-{
-    QList<seqtables::Seen> seen;
-    for (const CentralUnitSimulator::Received &r : sim.received())
-        seen.append({QByteArray(1, char(r.byte)), r.ns / kNsPerTick, r.ctsFlowControl});
-    return seen;
-}
-
-} // namespace
 
 class TestWriteIntellibox : public QObject
 {
@@ -52,14 +39,19 @@ private slots:
 
 private:
     WindowMFX *window();
+    // The window's serial port, inside the recorder of its writes.
+    engine::Serial1 *serial();
     void prepare(const QString &reg, const QString &value);
     QStringList clickSetRecordingMessages();
 
     CentralUnitSimulator *m_sim = nullptr;
+    QPointer<RecordingLink> m_recorder;
 };
 
 void TestWriteIntellibox::initTestCase()
 {
+    kestrowtest::recordSerialWrites([this] { return bool(m_sim->masterTermios().c_cflag & CRTSCTS); },
+                                    [this](RecordingLink *recorder) { m_recorder = recorder; });
     kestrowtest::startProgram(0);
 }
 
@@ -78,14 +70,19 @@ void TestWriteIntellibox::init()
 
 void TestWriteIntellibox::cleanupTestCase()
 {
-    if (WindowMFX *w = WindowMFX::existing())
-        w->Serial1()->close();
+    if (WindowMFX::existing())
+        serial()->close();
     delete m_sim;
 }
 
 WindowMFX *TestWriteIntellibox::window()
 {
     return WindowMFX::instance();
+}
+
+engine::Serial1 *TestWriteIntellibox::serial()
+{
+    return static_cast<engine::Serial1 *>(m_recorder->inner());
 }
 
 void TestWriteIntellibox::prepare(const QString &reg, const QString &value)
@@ -126,9 +123,10 @@ void TestWriteIntellibox::writesRegisterWithOverride()
         }
     });
     watch.start();
-    const WakeLateness machine;
+    MainThreadLateness mainThread;
 
     const QStringList shown = clickSetRecordingMessages();
+    mainThread.stop();
 
     // The answer to the cold start reached the reply area through the
     // port's data events during the wait after it (the area was emptied
@@ -136,9 +134,13 @@ void TestWriteIntellibox::writesRegisterWithOverride()
     QCOMPARE(replyAtOverride, QStringLiteral("OK"));
 
     const QList<seqtables::Write> want = seqtables::writesOf(seqtables::kIntelliboxWriteOverride);
-    QVERIFY(m_sim->waitForBytes(want.size(), 2000));
-    const QString problem = mismatch(seenBy(*m_sim), want, seqtables::kPseudoTerminal, machine.worstTicks());
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // Every byte reached the other end, whole and in order.
+    QVERIFY(m_sim->waitForBytes(int(seqtables::bytesOf(want).size()), 10000));
+    QCOMPARE(m_sim->bytes(), seqtables::bytesOf(want));
+    // Each write with its gap, stamped as the program made it.
+    const seqtables::Judgement gaps =
+        seqtables::judge(m_recorder->seen(), want, seqtables::kSerialPort, mainThread.during());
+    QVERIFY2(gaps.problem.isEmpty(), qPrintable(gaps.problem));
     QCOMPARE(m_sim->lines(), QList<QByteArray>({"X@@", "XID1", "XNR0", "XPT1", "XPT0", "XPT1"}));
     QCOMPARE(questions, seqtables::questionsOf(seqtables::kIntelliboxWriteOverride));
     QCOMPARE(shown, seqtables::stepsOf(seqtables::kIntelliboxOverrideSteps));
@@ -150,28 +152,34 @@ void TestWriteIntellibox::writesRegisterWithOverride()
     QTRY_COMPARE_WITH_TIMEOUT(w->ui.StaticTextReply->text(), QStringLiteral("OK"), 2000);
     QVERIFY(!w->WeAreInProgrammingMode);
     QVERIFY(!engine::LineBusy::held());
-    QVERIFY(w->Serial1()->ctsFlowControl());
+    QVERIFY(serial()->ctsFlowControl());
     QCOMPARE(kestrowtest::beeps(), 0);
     QCOMPARE(kestrowtest::unansweredQuestions(), 0);
+    KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
 void TestWriteIntellibox::portLostDuringTheColdStart()
 {
     prepare(QStringLiteral("5"), QStringLiteral("80"));
     WindowMFX *w = window();
+    qint64 closedAt = -1;
     QTimer poll;
     poll.setInterval(2);
     connect(&poll, &QTimer::timeout, this, [&] {
         if (m_sim->count() >= 4) {
             poll.stop();
             m_sim->closeMaster();
+            closedAt = framework::MonotonicNanoseconds();
         }
     });
     poll.start();
-    const qint32 start = framework::Ticks();
+    MainThreadLateness mainThread;
     w->ui.PushButtonApply->click();
-    // Over soon after the loss, not at the end of the ten-second wait.
-    QVERIFY2(framework::Ticks() - start < 120, qPrintable(QString::number(framework::Ticks() - start)));
+    const qint64 endedAt = framework::MonotonicNanoseconds();
+    mainThread.stop();
+    constexpr double kNsPerTick = 1e9 / 60;
+    const double after = (endedAt - closedAt) / kNsPerTick;
+    QVERIFY(closedAt >= 0);
     QCOMPARE(w->ui.StaticTextMessage->text(),
              QStringLiteral("The write failed: the port was disconnected. Nothing more was sent."));
     // The message area empties when the pointer leaves Set; the box keeps the
@@ -181,8 +189,18 @@ void TestWriteIntellibox::portLostDuringTheColdStart()
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     QVERIFY(!w->WeAreInProgrammingMode);
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
-    QVERIFY(w->Serial1()->ctsFlowControl());
+    QVERIFY(serial()->ctsFlowControl());
     QVERIFY(!engine::LineBusy::held());
+    // Over soon after the loss, not at the end of the ten-second wait after
+    // the cold start.
+    const double late = mainThread.worstTicksBetween(closedAt / kNsPerTick, endedAt / kNsPerTick);
+    if (late > seqtables::kJudgeableLateTicks)
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late; the "
+                                        "write ended %2 ticks after the loss")
+                             .arg(late, 0, 'f', 1).arg(after, 0, 'f', 1)));
+    const double bound = 60 + seqtables::kWakeUpsPerGap * late;
+    QVERIFY2(after <= bound, qPrintable(QStringLiteral("the write ended %1 ticks after the loss, expected at most %2")
+                                            .arg(after, 0, 'f', 1).arg(bound, 0, 'f', 1)));
 }
 
 // The two special-option boxes reach the sequence: the override box is

@@ -1,9 +1,11 @@
 #include "KestrowTest.h"
+#include "RecordingLink.h"
 
 #include "engine/LineBusy.h"
 #include "framework/Dialogs.h"
 #include "framework/Pictures.h"
 #include "framework/Ticks.h"
+#include "links/SystemLinks.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 
@@ -279,6 +281,21 @@ void pickRow(QComboBox *list, int row)
 {
     list->setCurrentIndex(row);
     emit list->activated(row);
+}
+
+void recordSerialWrites(std::function<bool()> lineCts, std::function<void(RecordingLink *)> made)
+{
+    WindowMFX::SetLinkMaker([lineCts, made](QObject *owner) {
+        engine::Links links = engine::MakeSystemLinks(App::instance()->gFTDId2xxDriver, owner);
+        for (engine::LinkOfKind &l : links) {
+            if (l.kind == engine::PortRef::Kind::Serial && l.link) {
+                auto *recorder = new RecordingLink(l.link, lineCts, owner);
+                l.link = recorder;
+                made(recorder);
+            }
+        }
+        return links;
+    });
 }
 
 WindowMFX *reopenMainWindow(int language)

@@ -11,6 +11,7 @@ class QComboBox;
 class WindowMFX;
 class QLabel;
 class QWidget;
+class RecordingLink;
 
 // Starting the program inside a test, and scripting its dialogs.
 namespace kestrowtest {
@@ -67,6 +68,11 @@ void pickRow(QComboBox *list, int row);
 // Closes the main window if it is open and opens a new one in that language,
 // shown on the screen.
 WindowMFX *reopenMainWindow(int language);
+
+// Every main window opened from now on makes the system's links, with its
+// serial link inside a RecordingLink (see RecordingLink.h for `lineCts`),
+// which is handed to `made` each time.
+void recordSerialWrites(std::function<bool()> lineCts, std::function<void(RecordingLink *)> made);
 
 // Lets events run until pred holds or timeoutMs passes.
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);

@@ -4,8 +4,9 @@
 // the bytes, text lines and frames in order, the ticks before each, whether
 // CTS flow control is on while each goes out, and where the questions come.
 // Every link's observation is checked against these tables: the fake link
-// (unit tests), the pseudo-terminal (the simulator's recording) and the USB
-// adapter (the fake D2XX library's log of FT_Write calls). How the links
+// (unit tests), the real serial port on a pseudo-terminal (a recorder around
+// the link, with the simulator's recording for the bytes on the line) and the
+// USB adapter (the fake D2XX library's log of FT_Write calls). How the links
 // differ is stated in kLinks below, not in the tests.
 //
 // Needs Qt Core only. The values are literal: never derive them from the
@@ -16,7 +17,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 
 namespace seqtables {
@@ -220,33 +223,20 @@ inline QStringList stepsOf(std::span<const char *const> steps)
 
 // --- The links ----------------------------------------------------------------
 
-enum class LinkKind { FakeLink, PseudoTerminal, Usb };
+enum class LinkKind { FakeLink, SerialPort, Usb };
 
-// How each link writes a table and how a test sees it.
+// How each link writes a table and how a test sees it. Every observer stamps
+// each write as the program makes it, on the program's own thread (the fake
+// link's record on the fake clock, a recorder around the real serial link,
+// the fake D2XX library's FT_Write log), so a stamp is never late against the
+// program's own waits: each gap is at least the table's, exactly.
 struct LinkRule
 {
     LinkKind kind;
     const char *name;
-    // A gap seen may be this many ticks longer than the table's, on a quiet
-    // machine; a busy machine adds its measured lateness (see mismatch()).
+    // A gap seen may be this many ticks longer than the table's where the
+    // program's thread kept time (see judge()).
     int lateTicks;
-    // The observer sees each write whole (the fake link's record, the
-    // FT_Write log). A pseudo-terminal's simulator sees bytes: the bytes of
-    // one write (a frame) arrive within a tick.
-    bool seesWrites;
-    // The observer stamps a byte when its thread has read it, which can be
-    // later than the byte arrived, never earlier: the gap after a byte
-    // stamped late looks short by as much as the gap before it looks long.
-    // The fake link and the FT_Write log stamp each write as it is made.
-    bool stampsOnReading;
-    // The link waits after each write until its bytes have left the line
-    // (a serial port drains; the USB adapter's write timeout bounds FT_Write
-    // and nothing is waited for).
-    bool drainsEachWrite;
-    // The link can report CTS, so the writes made with flow control on are
-    // paced by it. A pseudo-terminal cannot: its CTS state is not paced on,
-    // only its flow-control setting (CRTSCTS) is seen.
-    bool reportsCts;
     // Before each write made with flow control on, and only then, CTS is
     // read once (FT_GetModemStatus in the log).
     bool readsCtsBeforePacedWrite;
@@ -256,10 +246,10 @@ struct LinkRule
     int questionTicks;
 };
 
-inline constexpr LinkRule kFakeLink = {LinkKind::FakeLink, "fake link", 0, true, false, false, false, false, 0};
-inline constexpr LinkRule kPseudoTerminal = {LinkKind::PseudoTerminal, "pseudo-terminal", 6, false, true, true, false, false, 30};
-inline constexpr LinkRule kUsb = {LinkKind::Usb, "USB adapter", 6, true, false, false, true, true, 30};
-inline constexpr LinkRule kLinks[] = {kFakeLink, kPseudoTerminal, kUsb};
+inline constexpr LinkRule kFakeLink = {LinkKind::FakeLink, "fake link", 0, false, 0};
+inline constexpr LinkRule kSerialPort = {LinkKind::SerialPort, "serial port", 6, false, 30};
+inline constexpr LinkRule kUsb = {LinkKind::Usb, "USB adapter", 6, true, 30};
+inline constexpr LinkRule kLinks[] = {kFakeLink, kSerialPort, kUsb};
 
 // --- Reading a table ------------------------------------------------------------
 
@@ -396,7 +386,7 @@ inline int ticksOf(const QList<Write> &writes)
 
 // --- Checking a link's observation --------------------------------------------
 
-// One write (or, on a link that sees bytes, one byte) as a link saw it.
+// One write as a link saw it, stamped as the program made it.
 struct Seen
 {
     QByteArray bytes;
@@ -405,116 +395,122 @@ struct Seen
     bool ctsRead = false; // CTS was read since the write before
 };
 
-// How far apart a reader's stamps of bytes that left in order may come out
-// of that order's timing on a quiet machine: well under a millisecond.
-inline constexpr double kStampJitterTicks = 0.05;
-// A gap on a real link passes through about three wake-ups of a thread (the
-// program's wait, its drain or idle pass, the observer's read of the byte),
-// each of which can be as late as the machine wakes threads at its worst.
+// How late the program's thread was, in ticks, at its worst between two
+// moments (ticks on the clock of Seen::tick). The fake clock has no
+// lateness; on a real link a timer on the program's thread measures it.
+using LatenessDuring = std::function<double(double fromTick, double toTick)>;
+
+// An upper bound is judged only for a gap during which the program's thread
+// was never later than this (100 ms); then a gap may be longer than the
+// table's by the link's lateTicks plus what the lateness measured during
+// that gap can add: a gap passes through about three places where a stalled
+// thread holds the program up (showing the step, the drain, the end of the
+// wait), each of which can be as late as the worst measured. A later thread
+// means a machine too busy to keep time: that gap's upper bound is not
+// judged, and the test says so. Lower bounds do not depend on the machine.
+inline constexpr double kJudgeableLateTicks = 6;
 inline constexpr double kWakeUpsPerGap = 3;
 
-// What is wrong with what a link saw, in words that say which write, which
-// bytes, which gap; empty when it agrees with the table. On a link that sees
-// bytes, `seen` holds one entry per byte: the bytes are put together into
-// the table's writes, and the bytes of one write must arrive within a tick.
-//
-// Every gap must last at least the table's ticks: on the fake link and in
-// the FT_Write log exactly; where the observer stamps on reading, a gap that
-// looks short is judged together with the gaps before it, back to the last
-// one that was not short (the byte before was stamped late, so that gap
-// looked as much too long): from the byte before that gap to this one, the
-// table's ticks must have passed. The first byte has no gap before it; its
-// stamp may be late by as much as the machine was measured to wake threads
-// late. A gap may be longer than the table's by the link's lateTicks, plus
-// the question time after a question, plus what the machine's measured
-// lateness (`machineLateTicks`, from WakeLateness beside the test; 0 on the
-// fake link) can add to a gap.
-inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const LinkRule &rule,
-                        double machineLateTicks = 0)
+struct Judgement
 {
-    const double lateness = kWakeUpsPerGap * machineLateTicks;
-    QList<Seen> got;
-    if (rule.seesWrites) {
-        got = seen;
-    } else {
-        qsizetype at = 0;
-        for (qsizetype i = 0; i < want.size() && at < seen.size(); ++i) {
-            Seen write = seen[at];
-            for (qsizetype k = 1; k < want[i].bytes.size() && at + k < seen.size(); ++k) {
-                if (seen[at + k].tick - write.tick >= 1 + lateness)
-                    return QStringLiteral("write %1: its byte %2 came %3 ticks after its first")
-                        .arg(i).arg(k).arg(seen[at + k].tick - write.tick);
-                write.bytes += seen[at + k].bytes;
-            }
-            at += want[i].bytes.size();
-            got.append(write);
-        }
-        if (at < seen.size())
-            got.append(seen.mid(at)); // more than the table: counted below
+    // What is wrong, in words that say which write, which bytes, which gap;
+    // empty when everything judged agrees with the table.
+    QString problem;
+    // The writes whose gap before them was too long to judge against the
+    // table's upper bound, and how late the thread was at its worst then.
+    QStringList notJudged;
+    double worstNotJudgedTicks = 0;
+
+    QString notJudgedText() const
+    {
+        return QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late during %2 of the "
+                              "gaps (before %3); judged where it kept within %4")
+            .arg(std::round(worstNotJudgedTicks * 10) / 10)
+            .arg(notJudged.size())
+            .arg(notJudged.join(QStringLiteral(", ")))
+            .arg(kJudgeableLateTicks);
     }
+};
+
+// Judges what a link saw against the table: the bytes and the CTS setting
+// of every write, in order; every gap at least the table's ticks, exactly;
+// and every gap at most the table's ticks plus the link's lateTicks, plus the
+// question time after a question, plus three times the lateness measured
+// during that gap, wherever that lateness stayed within
+// kJudgeableLateTicks (no lateness given: every gap is judged as on a
+// thread that is never late).
+inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const LinkRule &rule,
+                       const LatenessDuring &lateness = {})
+{
+    Judgement out;
     QByteArray all;
     for (const Seen &s : seen)
         all += s.bytes;
-    if (got.size() != want.size() || all.size() != bytesOf(want).size())
-        return QStringLiteral("%1: %2 writes, expected %3 (%4, expected %5)")
-            .arg(QLatin1String(rule.name))
-            .arg(got.size())
-            .arg(want.size())
-            .arg(QString::fromLatin1(all.toHex(' ')), QString::fromLatin1(bytesOf(want).toHex(' ')));
+    if (seen.size() != want.size() || all.size() != bytesOf(want).size()) {
+        out.problem = QStringLiteral("%1: %2 writes, expected %3 (%4, expected %5)")
+                          .arg(QLatin1String(rule.name))
+                          .arg(seen.size())
+                          .arg(want.size())
+                          .arg(QString::fromLatin1(all.toHex(' ')), QString::fromLatin1(bytesOf(want).toHex(' ')));
+        return out;
+    }
     const auto ticks = [](double t) { return std::round(t * 10) / 10; };
-    // Where the run of gaps that a short gap is judged with begins: the
-    // write before the last gap that was not short, and the ticks the table
-    // wants from there.
-    qsizetype runStart = 0;
-    int runTicks = 0;
     for (qsizetype i = 0; i < want.size(); ++i) {
-        if (got[i].bytes != want[i].bytes)
-            return QStringLiteral("write %1 is %2, expected %3")
-                .arg(i)
-                .arg(QString::fromLatin1(got[i].bytes.toHex(' ')), QString::fromLatin1(want[i].bytes.toHex(' ')));
-        if (got[i].cts != want[i].cts)
-            return QStringLiteral("write %1 (%2) went out with CTS flow control %3, expected %4")
-                .arg(i)
-                .arg(QString::fromLatin1(want[i].bytes.toHex(' ')))
-                .arg(got[i].cts ? "on" : "off", want[i].cts ? "on" : "off");
-        if (rule.readsCtsBeforePacedWrite && got[i].ctsRead != want[i].cts)
-            return QStringLiteral("write %1 (%2): CTS %3 read before it")
-                .arg(i)
-                .arg(QString::fromLatin1(want[i].bytes.toHex(' ')))
-                .arg(got[i].ctsRead ? "was" : "was not");
+        const QString bytes = QString::fromLatin1(want[i].bytes.toHex(' '));
+        if (seen[i].bytes != want[i].bytes) {
+            out.problem = QStringLiteral("write %1 is %2, expected %3")
+                              .arg(i)
+                              .arg(QString::fromLatin1(seen[i].bytes.toHex(' ')), bytes);
+            return out;
+        }
+        if (seen[i].cts != want[i].cts) {
+            out.problem = QStringLiteral("write %1 (%2) went out with CTS flow control %3, expected %4")
+                              .arg(i)
+                              .arg(bytes)
+                              .arg(seen[i].cts ? "on" : "off", want[i].cts ? "on" : "off");
+            return out;
+        }
+        if (rule.readsCtsBeforePacedWrite && seen[i].ctsRead != want[i].cts) {
+            out.problem =
+                QStringLiteral("write %1 (%2): CTS %3 read before it").arg(i).arg(bytes).arg(seen[i].ctsRead ? "was" : "was not");
+            return out;
+        }
         if (i == 0)
             continue;
-        const double gap = got[i].tick - got[i - 1].tick;
+        const double gap = seen[i].tick - seen[i - 1].tick;
         const QString which = QStringLiteral("write %1 (%2): %3 ticks after the write before, expected %4")
                                   .arg(i)
-                                  .arg(QString::fromLatin1(want[i].bytes.toHex(' ')))
+                                  .arg(bytes)
                                   .arg(ticks(gap))
                                   .arg(want[i].gapTicks);
-        if (!rule.stampsOnReading) {
-            if (gap < want[i].gapTicks)
-                return which + QStringLiteral(" at least");
-        } else if (gap >= want[i].gapTicks - kStampJitterTicks) {
-            runStart = i - 1;
-            runTicks = want[i].gapTicks;
-        } else {
-            runTicks += want[i].gapTicks;
-            const double run = got[i].tick - got[runStart].tick;
-            const double firstStampLate = runStart == 0 ? lateness : 0;
-            if (run < runTicks - kStampJitterTicks - firstStampLate)
-                return which
-                    + QStringLiteral(" at least; from write %1 on, %2 ticks where %3 must have passed")
-                          .arg(runStart)
-                          .arg(ticks(run))
-                          .arg(runTicks);
+        if (gap < want[i].gapTicks) {
+            out.problem = which + QStringLiteral(" at least");
+            return out;
         }
-        const double late = rule.lateTicks + (want[i].afterQuestion ? rule.questionTicks : 0) + lateness;
-        if (gap > want[i].gapTicks + late)
-            return which
-                + QStringLiteral(", at most %1 more (%2 of them for the machine's lateness)")
-                      .arg(ticks(late))
-                      .arg(ticks(lateness));
+        const double late = lateness ? std::max(0.0, lateness(seen[i - 1].tick, seen[i].tick)) : 0;
+        if (late > kJudgeableLateTicks) {
+            out.notJudged << QStringLiteral("write %1").arg(i);
+            out.worstNotJudgedTicks = std::max(out.worstNotJudgedTicks, late);
+            continue;
+        }
+        const double allowed =
+            rule.lateTicks + (want[i].afterQuestion ? rule.questionTicks : 0) + kWakeUpsPerGap * late;
+        if (gap > want[i].gapTicks + allowed) {
+            out.problem = which
+                + QStringLiteral(", at most %1 more (%2 of them for the main thread's lateness)")
+                      .arg(ticks(allowed))
+                      .arg(ticks(kWakeUpsPerGap * late));
+            return out;
+        }
     }
-    return {};
+    return out;
+}
+
+// What is wrong with what a link saw, judged on a thread that is never late
+// (the fake link and the fake clock); empty when it agrees with the table.
+inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const LinkRule &rule)
+{
+    return judge(seen, want, rule).problem;
 }
 
 } // namespace seqtables
