@@ -71,6 +71,10 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
     m_error.clear();
     m_serialNumber = serialNumber;
     m_open = false;
+    // Reads of the receive queue that failed before this open do not count
+    // towards a loss of the adapter opened now (a port check opens it again
+    // while it is open).
+    m_failedPolls = 0;
     m_poll.stop();
     if (!m_driver)
         return fail(texts::D2xxNotAvailableText());

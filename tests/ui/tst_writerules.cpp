@@ -26,6 +26,21 @@
 #include <functional>
 #include <memory>
 
+namespace {
+
+// The 6021 table's writes, their gaps and CTS settings, carrying these
+// bytes, one a write, instead of the table's own: a write of another
+// register or value keeps the table's timing.
+QList<seqtables::Write> k6021WritesWith(const QByteArray &bytes)
+{
+    QList<seqtables::Write> writes = seqtables::writesOf(seqtables::k6021Write);
+    for (qsizetype i = 0; i < writes.size() && i < bytes.size(); ++i)
+        writes[i].bytes = bytes.mid(i, 1);
+    return writes;
+}
+
+} // namespace
+
 class TestWriteRules : public QObject
 {
     Q_OBJECT
@@ -138,8 +153,11 @@ void TestWriteRules::valueZeroUntranslated()
     w->ui.PushButtonApply->click();
 
     // Stop, stop, the turn for address 80, go, register 1 and value 0 as
-    // addresses, stop, go.
-    QCOMPARE(m_serial->all().toHex(' '), QByteArray("61 61 00 50 0f 50 60 00 50 00 01 0f 01 00 01 0f 00 00 00 61 60"));
+    // addresses, stop, go; every gap as in the table.
+    const QByteArray sent = QByteArray::fromHex("61 61 00 50 0f 50 60 00 50 00 01 0f 01 00 01 0f 00 00 00 61 60");
+    QCOMPARE(m_serial->all().toHex(' '), sent.toHex(' '));
+    const QString problem = seqtables::mismatch(m_serial->seen(), k6021WritesWith(sent), seqtables::kFakeLink);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("01 - Decoder address"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(1), QStringLiteral("0"));
@@ -172,8 +190,12 @@ void TestWriteRules::secondSetDuringAWaitIsRefused()
     QCOMPARE(beeps, 4);
     QVERIFY(!closedDuringWrite);
     QCOMPARE(WindowMFX::existing(), w);
-    // The one write, whole: register 3, value 7.
-    QCOMPARE(m_serial->all().toHex(' '), QByteArray("61 61 00 50 0f 50 60 00 50 00 03 0f 03 00 03 0f 07 00 07 61 60"));
+    // The one write, whole: register 3, value 7, every gap as in the table
+    // (the refused attempts neither paused nor stretched it).
+    const QByteArray sent = QByteArray::fromHex("61 61 00 50 0f 50 60 00 50 00 03 0f 03 00 03 0f 07 00 07 61 60");
+    QCOMPARE(m_serial->all().toHex(' '), sent.toHex(' '));
+    const QString problem = seqtables::mismatch(m_serial->seen(), k6021WritesWith(sent), seqtables::kFakeLink);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(m_serial->opened.size(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 1);
     QCOMPARE(w->ui.ListBoxResults->topLevelItem(0)->text(0), QStringLiteral("3"));
@@ -237,7 +259,11 @@ void TestWriteRules::ctsStuckLow()
 
     w->ui.PushButtonApply->click();
 
+    // The table's writes up to the one that CTS holds back, with their gaps.
     QCOMPARE(m_serial->all().toHex(' '), QByteArray("61 61 00 50 0f 50 60"));
+    const QString problem = seqtables::mismatch(
+        m_serial->seen(), seqtables::writesOf(seqtables::k6021Write).mid(0, 7), seqtables::kFakeLink);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
     const QString failure = QStringLiteral("The write failed: The interface did not signal that it was ready to "
                                            "receive (CTS stayed low). Nothing more was sent.");

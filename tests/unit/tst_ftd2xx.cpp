@@ -46,6 +46,36 @@ struct OpenLink
     engine::UsbLink link;
 };
 
+// Reads of the receive queue made on that handle.
+int queueReads(const FakeFtd2xx &fake, const std::string &handle)
+{
+    int reads = 0;
+    for (const FakeFtd2xx::Entry &e : fake.calls("FT_GetQueueStatus"))
+        reads += e.args == handle ? 1 : 0;
+    return reads;
+}
+
+// The test's clock, counted in idle checks instead of milliseconds: another
+// adapter, FT2XYZ, is added to the fake over kFake, opened on a link of its
+// own and left until its idle check has read its queue `polls` times; then
+// it is closed. A link whose idle check still ran would have read its queue
+// meanwhile, as its check runs as often and started earlier. Returns the
+// reads of the receive queue that `watched` logged meanwhile on any handle
+// but the clock's (-1: the clock did not open or did not tick).
+int queueReadsWhileIdleChecksPass(const FakeFtd2xx &watched, int polls)
+{
+    FakeFtd2xx fake(FAKE_FTD2XX_PATH);
+    const int index = fake.addDevice("FT2XYZ", "USB Serial", 0);
+    const int before = watched.callCount("FT_GetQueueStatus");
+    OpenLink clock;
+    if (!clock.link.open(QStringLiteral("FT2XYZ"), engine::LineSettings {}))
+        return -1;
+    const std::string handle = FakeFtd2xx::handleText(fake.state(index).handle);
+    if (!QTest::qWaitFor([&] { return queueReads(fake, handle) >= polls; }, 5000))
+        return -1;
+    return watched.callCount("FT_GetQueueStatus") - before - queueReads(watched, handle);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Notice)
@@ -855,18 +885,17 @@ void TestFtd2xx::openFailsOnEverySetting()
     QVERIFY(!usb.open());
     QCOMPARE(usb.link.errorText(), error);
     QVERIFY(!usb.link.isOpen());
-    // Nothing polls an adapter that did not open.
-    const int polls = fake.callCount("FT_GetQueueStatus");
-    QTest::qWait(3 * engine::UsbLink::kPollMs);
-    QCOMPARE(fake.callCount("FT_GetQueueStatus"), polls);
     QString why;
     QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
     QCOMPARE(fake.callCount("FT_Write"), 0);
     // The adapter had opened: its handle is closed again, once.
+    const std::string opened = fake.calls("FT_OpenEx").at(0).result;
     const auto closes = fake.calls("FT_Close");
     QCOMPARE(closes.size(), size_t(1));
-    QCOMPARE(closes[0].args, fake.calls("FT_OpenEx").at(0).result);
+    QCOMPARE(closes[0].args, opened);
     QCOMPARE(fake.state(0).open, 0);
+    // Nothing polls an adapter that did not open.
+    QCOMPARE(queueReadsWhileIdleChecksPass(fake, 3), 0);
     if (failing.isEmpty())
         return; // that library never opens an adapter
     // Pulled out and plugged in again; the port list is read (a listing
@@ -961,11 +990,9 @@ void TestFtd2xx::adapterFaultsEndTheWrite()
     }
     QCOMPARE(m_fake->calls("FT_Close").at(0).args, held);
     // A closed link is not polled, writes nothing, and reports once.
-    const int polls = m_fake->callCount("FT_GetQueueStatus");
     const int writes = m_fake->callCount("FT_Write");
     QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
-    QTest::qWait(3 * engine::UsbLink::kPollMs);
-    QCOMPARE(m_fake->callCount("FT_GetQueueStatus"), polls);
+    QCOMPARE(queueReadsWhileIdleChecksPass(*m_fake, 3), 0);
     QCOMPARE(m_fake->callCount("FT_Write"), writes);
     QCOMPARE(events.lost.size(), 1);
     // The next open, after the port list was read, works at once.
@@ -978,53 +1005,81 @@ void TestFtd2xx::adapterFaultsEndTheWrite()
 
 void TestFtd2xx::failedQueuePolls_data()
 {
-    QTest::addColumn<int>("failed"); // reads of the receive queue in a row that fail with status 4
-    QTest::addColumn<bool>("lost");
+    // What happens to the open link, in order: "fail" (a read of the receive
+    // queue fails with status 4), "good" (a read that works) and "open" (the
+    // adapter is opened again while it is open, as a port check does).
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("lost"); // after the last step; the link is open after every step before
 
-    QTest::newRow("one failed poll") << 1 << false;
-    QTest::newRow("two failed polls in a row") << 2 << false;
-    QTest::newRow("three failed polls in a row") << 3 << true;
+    QTest::newRow("one failed, then a good read") << "fail good" << false;
+    QTest::newRow("two failed, then a good read") << "fail fail good" << false;
+    QTest::newRow("three failed in a row") << "fail fail fail" << true;
+    // A good read and an open each start the count again.
+    QTest::newRow("two failed, a port check, one failed") << "fail fail open fail" << false;
+    QTest::newRow("two failed, a good read, two failed") << "fail fail good fail fail" << false;
+    QTest::newRow("failed and good in turn") << "fail good fail good fail good" << false;
+    QTest::newRow("two failed, a port check, three failed") << "fail fail open fail fail fail" << true;
 }
 
 void TestFtd2xx::failedQueuePolls()
 {
-    QFETCH(int, failed);
+    QFETCH(QString, steps);
     QFETCH(bool, lost);
 
     m_fake->addDevice("FT1ABC", "USB Serial", 0);
     OpenLink usb;
     QVERIFY(usb.open());
     fakes::LinkEvents events(usb.link);
-    const std::string held = FakeFtd2xx::handleText(m_fake->state(0).handle);
-    const int before = m_fake->callCount("FT_GetQueueStatus");
-    for (int k = 1; k <= failed; ++k)
-        m_fake->fail("FT_GetQueueStatus", before + k, 4);
+    // The handle the link holds: an open after a failed call opens the
+    // adapter afresh, with a new handle.
+    std::string held;
+    const auto noteHeld = [&] { held = FakeFtd2xx::handleText(m_fake->state(0).handle); };
+    noteHeld();
+    int closesBefore = 0; // FT_Close calls before the last step
 
-    // The idle check runs until the link is lost or has read the queue three
-    // more times after the failures.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        usb.link.isLost() || m_fake->callCount("FT_GetQueueStatus") >= before + failed + 3, 2000);
+    // Each read of the queue is the one the link makes right after a frame,
+    // which is its idle check's read; no event loop runs between the steps,
+    // so the idle check's timer adds no read of its own.
+    const QStringList list = steps.split(QLatin1Char(' '));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString &step = list[i];
+        closesBefore = m_fake->callCount("FT_Close");
+        if (step == QLatin1String("open")) {
+            QVERIFY2(usb.open(), qPrintable(usb.link.errorText()));
+            noteHeld();
+        } else {
+            const int reads = queueReads(*m_fake, held);
+            if (step == QLatin1String("fail"))
+                m_fake->failNext("FT_GetQueueStatus", 4);
+            usb.link.afterFrame();
+            QCOMPARE(queueReads(*m_fake, held), reads + 1);
+        }
+        if (i + 1 < list.size())
+            QVERIFY2(usb.link.isOpen() && events.lost.isEmpty(),
+                     qPrintable(QStringLiteral("the link went after step %1 (%2)").arg(i + 1).arg(step)));
+    }
 
     QCOMPARE(usb.link.isLost(), lost);
     QCOMPARE(usb.link.isOpen(), !lost);
+    const auto closes = m_fake->calls("FT_Close");
     if (lost) {
         QCOMPARE(events.lost, QStringList{QStringLiteral("The adapter FT1ABC no longer answers.")});
-        const auto closes = m_fake->calls("FT_Close");
-        QCOMPARE(closes.size(), size_t(1));
-        QCOMPARE(closes[0].args, held);
-        // Polling stopped at the third failure: three poll intervals pass
-        // without a read.
-        QTest::qWait(30);
-        QCOMPARE(m_fake->callCount("FT_GetQueueStatus") - before, 3);
+        // The held handle is closed, once.
+        QCOMPARE(closes.size(), size_t(closesBefore + 1));
+        QCOMPARE(closes.back().args, held);
+        // Polling stopped at the third failure.
+        QCOMPARE(queueReadsWhileIdleChecksPass(*m_fake, 3), 0);
         QCOMPARE(events.lost.size(), 1);
         return;
     }
     QCOMPARE(events.lost, QStringList());
-    QCOMPARE(m_fake->calls("FT_Close").size(), size_t(0));
-    // A reply still comes in.
+    for (const FakeFtd2xx::Entry &close : closes)
+        QVERIFY(close.args != held);
+    QCOMPARE(m_fake->state(0).open, 1);
+    // The idle check still runs: a reply comes in.
     QCOMPARE(events.data, 0);
     m_fake->pushRx(0, "OK\r]");
-    QTRY_VERIFY_WITH_TIMEOUT(events.data > 0, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(events.data > 0, 5000);
     QCOMPARE(usb.link.readAll(), QByteArray("OK\r]"));
 }
 
@@ -1099,7 +1154,7 @@ void TestFtd2xx::replugOpensAfresh()
     QString why;
     switch (notice) {
     case Notice::IdlePolls:
-        QTRY_COMPARE_WITH_TIMEOUT(events.lost.size(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(events.lost.size(), 1, 5000);
         break;
     case Notice::FailedWrite:
         QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
