@@ -8,6 +8,7 @@
 
 #include "LinkEvents.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1228,11 +1229,22 @@ void TestFtd2xx::fakeRespondsAsIntellibox()
     QCOMPARE(d.AmountInRxQueue(), 14u);
     QCOMPARE(d.Read(100).value_or(QByteArray()), QByteArray("SO 1 = 3\r]OK\r]"));
 
-    // A delayed answer comes when it is due, never before.
+    // A delayed answer comes when it is due, never before: in the log, every
+    // look at the queue less than 100 ms after the write found it empty
+    // (however late this thread got round to looking).
     m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 100);
     QCOMPARE(d.Write("XGO\r"), 4u);
-    QCOMPARE(d.AmountInRxQueue(), 0u);
+    d.AmountInRxQueue();
     QTRY_COMPARE_WITH_TIMEOUT(d.AmountInRxQueue(), 4u, 5000);
+    const int64_t written = m_fake->calls("FT_Write").back().timeNs;
+    for (const FakeFtd2xx::Entry &look : m_fake->calls("FT_GetQueueStatus")) {
+        if (look.timeNs < written)
+            continue;
+        const double ms = double(look.timeNs - written) / 1e6;
+        QVERIFY2(look.result == "0" || ms >= 99.9,
+                 qPrintable(QStringLiteral("%1 bytes queued %2 ms after the write")
+                                .arg(QString::fromStdString(look.result)).arg(ms)));
+    }
 }
 
 void TestFtd2xx::fakeRespondsAsCCSchnitte2()
@@ -1260,11 +1272,21 @@ void TestFtd2xx::fakeCtsScript()
     QCOMPARE(d.ClearToSend(), false);
     QCOMPARE(d.ClearToSend(), true);
 
+    // Low for 100 ms from the moment it is scripted: in the log, every query
+    // before then read CTS low (however late this thread got round to
+    // asking), and it reads high afterwards.
+    const int64_t scripted =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     m_fake->ctsLowFor(0, 100);
-    QCOMPARE(d.ClearToSend(), false);
+    d.ClearToSend();
     QTRY_VERIFY_WITH_TIMEOUT(d.ClearToSend(), 5000);
-    const auto queries = m_fake->calls("FT_GetModemStatus");
-    QVERIFY(queries.back().timeNs - queries[3].timeNs >= 100 * 1000000LL);
+    for (const FakeFtd2xx::Entry &query : m_fake->calls("FT_GetModemStatus")) {
+        if (query.timeNs < scripted)
+            continue;
+        const bool high = std::stoul(query.result, nullptr, 16) & 0x10;
+        const double ms = double(query.timeNs - scripted) / 1e6;
+        QVERIFY2(!high || ms >= 100, qPrintable(QStringLiteral("CTS high %1 ms after it was held low for 100").arg(ms)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFtd2xx)
