@@ -454,7 +454,7 @@ inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const 
                           .arg(QString::fromLatin1(all.toHex(' ')), QString::fromLatin1(bytesOf(want).toHex(' ')));
         return out;
     }
-    const auto ticks = [](double t) { return std::round(t * 10) / 10; };
+    const auto ticks = [](double t) { return std::round(t * 100) / 100; };
     for (qsizetype i = 0; i < want.size(); ++i) {
         const QString bytes = QString::fromLatin1(want[i].bytes.toHex(' '));
         if (seen[i].bytes != want[i].bytes) {

@@ -1,8 +1,10 @@
-// cusim: a simulated central unit to run beside Kestrow. Prints the
-// pseudo-terminal to choose in the program, then every byte it receives with
-// its time in ticks (1/60 s since cusim started), and, as an Intellibox or a
-// CC-Schnitte-2, each line or frame received and each answer sent, until
-// Ctrl+C.
+// cusim: a simulated central unit on a pseudo-terminal. Prints the
+// terminal's path, then every byte written into it with its time in ticks
+// (1/60 s since cusim started), and, as an Intellibox or a CC-Schnitte-2,
+// each line or frame received and each answer sent, until Ctrl+C. Kestrow
+// lists only the system's serial ports, so it cannot choose the terminal;
+// anything else that writes to a tty can (the tests and scripts/bench-write
+// run Kestrow's window against the same simulator inside their own process).
 //
 //   cusim [--6051|--intellibox|--ccs2] [--silent] [--split] [--doubled]
 //         [--delay MS] [--answer LINE=TEXT ...]
@@ -113,7 +115,11 @@ int main(int argc, char *argv[])
                     parser.isSet(silent) ? ", silent" : "");
         break;
     }
-    std::printf("cusim: open %s in Kestrow; Ctrl+C ends.\n", qPrintable(simulator.slavePath()));
+    std::printf("cusim: listening on %s; Ctrl+C ends.\n"
+                "cusim: Kestrow lists only the system's serial ports and cannot open this terminal; write into it\n"
+                "cusim: yourself (e.g. printf 'XGO\\r' > %s), or see scripts/bench-write for whole writes of\n"
+                "cusim: Kestrow's window into this simulator.\n",
+                qPrintable(simulator.slavePath()), qPrintable(simulator.slavePath()));
     std::printf("%10s %8s  %4s  %s\n", "tick", "+ticks", "hex", "char");
     std::fflush(stdout);
 

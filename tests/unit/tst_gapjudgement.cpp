@@ -38,7 +38,7 @@ void TestGapJudgement::judgement_data()
     QTest::newRow("every gap as wanted") << QList<double>{0, 10, 11, 12} << quiet << QString() << QStringList();
     QTest::newRow("a gap short by a hair")
         << QList<double>{0, 10, 10.99, 12} << quiet
-        << "write 2 (63): 1 ticks after the write before, expected 1 at least" << QStringList();
+        << "write 2 (63): 0.99 ticks after the write before, expected 1 at least" << QStringList();
     QTest::newRow("a wait missing")
         << QList<double>{0, 10, 10, 11} << quiet << "write 2 (63): 0 ticks after the write before, expected 1 at least"
         << QStringList();
