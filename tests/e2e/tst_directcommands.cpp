@@ -494,15 +494,14 @@ void TestDirectCommands::frameRepliesShowWholeFrames()
         TextWatch watch(reply, line);
         w->ui.BevelButtonStopGo[0]->click();
         QTRY_COMPARE_WITH_TIMEOUT(reply->text(), stopReply, kArrivalTimeoutMs);
+        // The simulator records its write once it is done.
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim->sent().constLast().bytes.size(), 26, kArrivalTimeoutMs);
         watch.sample();
         QVERIFY(m_sim->sendToProgram(laterFrame));
         QTRY_COMPARE_WITH_TIMEOUT(reply->text(), laterReply, kArrivalTimeoutMs);
         watch.sample();
         QCOMPARE(watch.seen(), (QStringList{stopReply, laterReply}));
     }
-    const QList<CentralUnitSimulator::Sent> sent = m_sim->sent();
-    QVERIFY(sent.size() >= 2);
-    QCOMPARE(sent[sent.size() - 2].bytes.size(), 26);
     QCOMPARE(kestrowtest::beeps(), 0);
 }
 

@@ -28,6 +28,15 @@ constexpr double kNsPerTick = 1e9 / 60;
 // The longest an answer takes to arrive whole, with room for a busy machine.
 constexpr int kAnswerTimeoutMs = 10000;
 
+// All the bytes of the simulator's writes so far.
+QByteArray sentBytes(const CentralUnitSimulator &sim)
+{
+    QByteArray bytes;
+    for (const CentralUnitSimulator::Sent &s : sim.sent())
+        bytes += s.bytes;
+    return bytes;
+}
+
 enum Option {
     Silent = 1,
     Split = 2,         // Intellibox: answers in two writes
@@ -236,12 +245,11 @@ void TestSimulator::answers()
         program.read(expected.isEmpty() ? 1 : expected.size(), expected.isEmpty() ? 300 : kAnswerTimeoutMs);
     QCOMPARE(got.toHex(' '), expected.toHex(' '));
 
+    // The simulator records a write once it is done: its record catches up
+    // with what the program got.
+    QTRY_COMPARE_WITH_TIMEOUT(sentBytes(sim).toHex(' '), expected.toHex(' '), kAnswerTimeoutMs);
     const QList<Sim::Sent> sent = sim.sent();
     QCOMPARE(sent.size(), answerWrites);
-    QByteArray sentBytes;
-    for (const Sim::Sent &s : sent)
-        sentBytes += s.bytes;
-    QCOMPARE(sentBytes.toHex(' '), expected.toHex(' '));
     if (options & Partial) {
         QCOMPARE(sent[0].bytes.size(), 6);
         QCOMPARE(sent[1].bytes.size(), 7);
@@ -381,6 +389,7 @@ void TestSimulator::recordingGoesOnWhileAnAnswerWaits()
     QTRY_COMPARE_WITH_TIMEOUT(sim.count(), qsizetype(6), kAnswerTimeoutMs);
 
     QCOMPARE(program.read(4, kAnswerTimeoutMs).toHex(' '), QByteArray("4f 4b 0d 5d"));
+    QTRY_COMPARE_WITH_TIMEOUT(sentBytes(sim).toHex(' '), QByteArray("4f 4b 0d 5d"), kAnswerTimeoutMs);
     const QList<Sim::Received> received = sim.received();
     const QList<Sim::Sent> sent = sim.sent();
     QCOMPARE(sent.size(), 1);
