@@ -658,7 +658,7 @@ void TestDirectCommands::refusedWithoutUsableLink()
     QCOMPARE(kestrowtest::beeps(), 1);
     QCOMPARE(w->ui.StaticTextMessage->text(), message);
     if (peerGone) {
-        // The simulator has stopped reading with its end: nothing arrives.
+        // The simulator closed its end and reads no more: nothing can arrive.
         QCOMPARE(m_sim->count(), received);
     } else {
         // A byte of the test's own, written at the program's end after the
