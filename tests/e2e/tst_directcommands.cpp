@@ -3,6 +3,7 @@
 
 #include "links/SerialPorts.h"
 #include "links/Serial1.h"
+#include "links/SystemLinks.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 
@@ -20,10 +21,126 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using Mode = CentralUnitSimulator::Mode;
+
+namespace {
+
+// The longest the test waits for bytes or a reply to arrive, with room for
+// a busy machine.
+constexpr int kArrivalTimeoutMs = 10000;
+
+// The frame of the Stop button, sent after a command so that its bytes come
+// after anything that command sent.
+const QByteArray kStopFrame = QByteArray::fromHex("00000300050000000000000000");
+
+// The window's serial link, with a look at what the program reads from the
+// line.
+class WatchedSerial : public engine::Serial1
+{
+public:
+    using engine::Serial1::Serial1;
+    // Runs as the program is about to read.
+    std::function<void()> beforeRead;
+    // Gets the bytes of each read, before the program handles them.
+    std::function<void(const QByteArray &)> onRead;
+
+    QByteArray readAll() override
+    {
+        if (beforeRead)
+            beforeRead();
+        const QByteArray bytes = engine::Serial1::readAll();
+        if (onRead && !bytes.isEmpty())
+            onRead(bytes);
+        return bytes;
+    }
+};
+
+// Sends writes to the program one after the other: the first at once, each
+// later one as soon as the program has read all before it, from within that
+// read. So the program reads them one by one, and no event runs between its
+// read and the next write: the quiet interval after which an incomplete
+// reply is shown cannot pass in between, however busy the machine.
+class WritesAfterReads
+{
+public:
+    WritesAfterReads(CentralUnitSimulator &sim, WatchedSerial &line, const QList<QByteArray> &writes)
+        : m_sim(sim)
+        , m_line(line)
+        , m_writes(writes)
+    {
+        m_line.onRead = [this](const QByteArray &bytes) {
+            m_read += bytes.size();
+            if (m_next < m_writes.size() && m_read >= m_due)
+                sendNext();
+        };
+        sendNext();
+    }
+    ~WritesAfterReads() { m_line.onRead = {}; }
+    WritesAfterReads(const WritesAfterReads &) = delete;
+    WritesAfterReads &operator=(const WritesAfterReads &) = delete;
+
+    // Every write so far went out whole.
+    bool ok() const { return m_ok; }
+    // Milliseconds since the last write went out.
+    qint64 sinceLastWrite() const { return m_sinceLast.elapsed(); }
+
+private:
+    void sendNext()
+    {
+        m_due += m_writes[m_next].size();
+        m_ok = m_sim.sendToProgram(m_writes[m_next++]) && m_ok;
+        m_sinceLast.start();
+    }
+
+    CentralUnitSimulator &m_sim;
+    WatchedSerial &m_line;
+    const QList<QByteArray> m_writes;
+    qsizetype m_next = 0;
+    qsizetype m_read = 0;
+    qsizetype m_due = 0;
+    bool m_ok = true;
+    QElapsedTimer m_sinceLast;
+};
+
+// Opens the program's end of the simulator's pseudo-terminal for the test
+// itself (never another port).
+int openProgramEnd(const QString &slavePath)
+{
+    return ::open(slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// How many bytes wait to be read at the program's end of the line; -1 when
+// it cannot be looked at.
+int waitingAtProgramEnd(const QString &slavePath)
+{
+    const int fd = openProgramEnd(slavePath);
+    int waiting = -1;
+    if (fd >= 0 && ::ioctl(fd, FIONREAD, &waiting) != 0)
+        waiting = -1;
+    if (fd >= 0)
+        ::close(fd);
+    return waiting;
+}
+
+// Writes one zero byte into the line at the program's end, as the program
+// would: the line keeps order, so once the simulator has it, everything the
+// program wrote before it has arrived too.
+bool markTheLine(const QString &slavePath)
+{
+    const int fd = openProgramEnd(slavePath);
+    const bool written = fd >= 0 && ::write(fd, "\0", 1) == 1;
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+
+} // namespace
 
 // Stop, Go, F0 and the track-protocol boxes, and what the central unit sends
 // back, through the real main window and the real serial port to a simulated
@@ -62,23 +179,36 @@ private:
     std::unique_ptr<CentralUnitSimulator> m_sim;
 };
 
-// Every text a label shows while the test waits, sampled every 2 ms.
+// Every text a label shows while the test waits: looked at every 2 ms, as
+// the program is about to read from the line (so a text shown for one read
+// is seen before the next read replaces it), and whenever the test calls
+// sample().
 class TextWatch
 {
 public:
-    explicit TextWatch(QLabel *label)
+    TextWatch(QLabel *label, WatchedSerial *line)
+        : m_label(label)
+        , m_line(line)
     {
         m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, label] {
-            const QString text = label->text();
-            if (!text.isEmpty() && (m_seen.isEmpty() || m_seen.last() != text))
-                m_seen << text;
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { sample(); });
         m_timer.start();
+        m_line->beforeRead = [this] { sample(); };
+    }
+    ~TextWatch() { m_line->beforeRead = {}; }
+    TextWatch(const TextWatch &) = delete;
+    TextWatch &operator=(const TextWatch &) = delete;
+    void sample()
+    {
+        const QString text = m_label->text();
+        if (!text.isEmpty() && (m_seen.isEmpty() || m_seen.last() != text))
+            m_seen << text;
     }
     QStringList seen() const { return m_seen; }
 
 private:
+    QLabel *m_label;
+    WatchedSerial *m_line;
     QTimer m_timer;
     QStringList m_seen;
 };
@@ -87,6 +217,19 @@ void TestDirectCommands::initTestCase()
 {
     // No system port is ever listed; each test brings its own.
     engine::SetSerialPortEnumerator([] { return QList<engine::SerialPortInfo>{}; });
+    // The system's links, the serial one watched.
+    WindowMFX::SetLinkMaker([](QObject *owner) {
+        engine::Links links = engine::MakeSystemLinks(App::instance()->gFTDId2xxDriver, owner);
+        for (engine::LinkOfKind &l : links) {
+            if (l.kind == engine::PortRef::Kind::Serial) {
+                delete dynamic_cast<QObject *>(l.link);
+                auto *serial = new WatchedSerial(owner);
+                serial->setObjectName(QStringLiteral("Serial1"));
+                l.link = serial;
+            }
+        }
+        return links;
+    });
     kestrowtest::startProgram(0);
     CentralUnitSimulator probe;
     QVERIFY2(probe.start(), qPrintable(probe.errorText()));
@@ -101,6 +244,7 @@ void TestDirectCommands::init()
 void TestDirectCommands::cleanupTestCase()
 {
     retire();
+    WindowMFX::SetLinkMaker({});
 }
 
 void TestDirectCommands::retire()
@@ -170,21 +314,27 @@ void TestDirectCommands::stopAndGo()
     QVERIFY(openPort(w));
     QCOMPARE(m_sim->count(), 0);
 
+    // Each command's bytes come before the next command's, so nothing more
+    // went out with a command once the next one has arrived right after it;
+    // Stop once more ends the row for the Go.
     const struct {
         int button;
         QByteArray bytes;
         QString message;
     } commands[] = {{0, stop, QStringLiteral("Sending STOP command...")},
-                    {1, go, QStringLiteral("Sending GO command...")}};
+                    {1, go, QStringLiteral("Sending GO command...")},
+                    {0, stop, QStringLiteral("Sending STOP command...")}};
+    QByteArray sent;
+    QList<QByteArray> frames;
     for (const auto &c : commands) {
-        m_sim->clear();
         w->ui.BevelButtonStopGo[c.button]->click();
         QCOMPARE(w->ui.StaticTextMessage->text(), c.message);
-        QVERIFY(m_sim->waitForBytes(int(c.bytes.size()), 2000));
-        QTest::qWait(100);
-        QCOMPARE(m_sim->bytes().toHex(' '), c.bytes.toHex(' '));
+        sent += c.bytes;
+        frames << c.bytes;
+        QVERIFY(m_sim->waitForBytes(int(sent.size()), kArrivalTimeoutMs));
+        QCOMPARE(m_sim->bytes().toHex(' '), sent.toHex(' '));
         if (mode == Mode::CCSchnitte2)
-            QCOMPARE(m_sim->frames(), QList<QByteArray>{c.bytes});
+            QCOMPARE(m_sim->frames(), frames);
     }
     QCOMPARE(kestrowtest::beeps(), 0);
     QVERIFY(!w->WeAreInProgrammingMode);
@@ -229,9 +379,12 @@ void TestDirectCommands::f0TogglesAndSends()
     w->ui.EditFieldMM2Addr->setText(address);
     const QString before = w->ui.StaticTextMessage->text();
 
+    // Each click's frame comes before the next one's, so nothing more went
+    // out with a click once the next frame has arrived right after it; Stop
+    // ends the row.
     const bool states[3] = {true, false, true};
+    QByteArray sent;
     for (int i = 0; i < 3; ++i) {
-        m_sim->clear();
         f0->click();
         QCOMPARE(f0->isChecked(), states[i]);
         if (frames.isEmpty()) {
@@ -241,16 +394,15 @@ void TestDirectCommands::f0TogglesAndSends()
         }
         QCOMPARE(w->ui.StaticTextMessage->text(),
                  states[i] ? QStringLiteral("Sending F0 'on' command...") : QStringLiteral("Sending F0 'off' command..."));
-        QVERIFY(m_sim->waitForBytes(13, 2000));
-        QTest::qWait(50);
-        QCOMPARE(m_sim->bytes().toHex(' '), frames[i].toHex(' '));
+        sent += frames[i];
+        QVERIFY(m_sim->waitForBytes(int(sent.size()), kArrivalTimeoutMs));
+        QCOMPARE(m_sim->bytes().toHex(' '), sent.toHex(' '));
     }
-    if (frames.isEmpty()) {
-        QTest::qWait(100);
-        QCOMPARE(m_sim->count(), 0);
-    } else {
-        QCOMPARE(kestrowtest::beeps(), 0);
-    }
+    QCOMPARE(kestrowtest::beeps(), frames.isEmpty() ? 3 : 0);
+    w->ui.BevelButtonStopGo[0]->click();
+    sent += kStopFrame;
+    QVERIFY(m_sim->waitForBytes(int(sent.size()), kArrivalTimeoutMs));
+    QCOMPARE(m_sim->bytes().toHex(' '), sent.toHex(' '));
     QCOMPARE(w->ui.EditFieldMM2Addr->text(), address);
 }
 
@@ -277,16 +429,24 @@ void TestDirectCommands::protocolBoxesSendTheWholeSelection()
         {2, QByteArray::fromHex("00000300060000000008000000")}, // none, still sent
         {1, QByteArray::fromHex("00000300060000000008040000")}, // DCC
     };
+    // Each click's frame comes before the next one's, so nothing more went
+    // out with a click once the next frame has arrived right after it; Stop
+    // ends the test.
+    QByteArray sent;
     for (const auto &c : clicks) {
-        m_sim->clear();
         w->ui.StaticTextMessage->clear();
         w->ui.CheckBoxGFPProtocols[c.box]->click();
         QCOMPARE(w->ui.StaticTextMessage->text(),
                  QStringLiteral("Sending GFP-protocol selection to the CC-Schnitte-2..."));
-        QVERIFY2(m_sim->waitForBytes(13, 2000), qPrintable(QStringLiteral("box %1").arg(c.box)));
-        QTest::qWait(50);
-        QCOMPARE(m_sim->bytes().toHex(' '), c.frame.toHex(' '));
+        sent += c.frame;
+        QVERIFY2(m_sim->waitForBytes(int(sent.size()), kArrivalTimeoutMs),
+                 qPrintable(QStringLiteral("box %1").arg(c.box)));
+        QCOMPARE(m_sim->bytes().toHex(' '), sent.toHex(' '));
     }
+    w->ui.BevelButtonStopGo[0]->click();
+    sent += kStopFrame;
+    QVERIFY(m_sim->waitForBytes(int(sent.size()), kArrivalTimeoutMs));
+    QCOMPARE(m_sim->bytes().toHex(' '), sent.toHex(' '));
     QCOMPARE(kestrowtest::beeps(), 0);
 }
 
@@ -297,48 +457,59 @@ void TestDirectCommands::frameRepliesShowWholeFrames()
     WindowMFX *w = freshWindow(Mode::CCSchnitte2, 2);
     QVERIFY(w);
     QVERIFY(openPort(w));
+    auto *line = dynamic_cast<WatchedSerial *>(w->Serial1());
+    QVERIFY(line);
     QLabel *reply = w->ui.StaticTextReply;
     const QString stopReply = QStringLiteral("00010300 5 00000000 00000000");
     const QString goReply = QStringLiteral("00010300 5 00000000 01000000");
+    // A reply sent after each case: once it is on show, whatever the case
+    // made the window show has been shown before it.
+    const QByteArray laterFrame = QByteArray::fromHex("00110300050000000001000000");
+    const QString laterReply = QStringLiteral("00110300 5 00000000 01000000");
 
     // The simulator answers the Stop frame with its response bit set.
     w->ui.BevelButtonStopGo[0]->click();
-    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), stopReply, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), stopReply, kArrivalTimeoutMs);
 
-    // Each reply frame in two writes: never half a frame on show.
-    m_sim->setPartialFrames(true);
+    // A reply frame in two writes, its first 6 bytes, then its last 7 once
+    // the program has read those: never half a frame on show.
+    const QByteArray goFrameReply = QByteArray::fromHex("00010300050000000001000000");
     reply->clear();
     {
-        TextWatch watch(reply);
-        w->ui.BevelButtonStopGo[1]->click();
-        QTRY_COMPARE_WITH_TIMEOUT(reply->text(), goReply, 2000);
-        QTest::qWait(300);
-        QCOMPARE(watch.seen(), QStringList{goReply});
+        TextWatch watch(reply, line);
+        const WritesAfterReads halves(*m_sim, *line, {goFrameReply.left(6), goFrameReply.mid(6)});
+        QTRY_COMPARE_WITH_TIMEOUT(reply->text(), goReply, kArrivalTimeoutMs);
+        QVERIFY(halves.ok());
+        watch.sample();
+        QVERIFY(m_sim->sendToProgram(laterFrame));
+        QTRY_COMPARE_WITH_TIMEOUT(reply->text(), laterReply, kArrivalTimeoutMs);
+        watch.sample();
+        QCOMPARE(watch.seen(), (QStringList{goReply, laterReply}));
     }
-    const QList<CentralUnitSimulator::Sent> split = m_sim->sent();
-    QVERIFY(split.size() >= 2);
-    QCOMPARE(split[split.size() - 2].bytes.size(), 6);
-    QCOMPARE(split.last().bytes.size(), 7);
 
     // Two reply frames in one write: one frame's text.
-    m_sim->setPartialFrames(false);
     m_sim->setTwoFramesInOneWrite(true);
     reply->clear();
     {
-        TextWatch watch(reply);
+        TextWatch watch(reply, line);
         w->ui.BevelButtonStopGo[0]->click();
-        QTRY_COMPARE_WITH_TIMEOUT(reply->text(), stopReply, 2000);
-        QTest::qWait(300);
-        QCOMPARE(watch.seen(), QStringList{stopReply});
+        QTRY_COMPARE_WITH_TIMEOUT(reply->text(), stopReply, kArrivalTimeoutMs);
+        // The simulator records its write once it is done.
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim->sent().constLast().bytes.size(), 26, kArrivalTimeoutMs);
+        watch.sample();
+        QVERIFY(m_sim->sendToProgram(laterFrame));
+        QTRY_COMPARE_WITH_TIMEOUT(reply->text(), laterReply, kArrivalTimeoutMs);
+        watch.sample();
+        QCOMPARE(watch.seen(), (QStringList{stopReply, laterReply}));
     }
-    QCOMPARE(m_sim->sent().last().bytes.size(), 26);
     QCOMPARE(kestrowtest::beeps(), 0);
 }
 
 void TestDirectCommands::textReplies_data()
 {
     // One entry for all rows: each takes well under a second.
-    QTest::addColumn<QList<QByteArray>>("writes"); // 50 ms apart
+    // Each sent once the program has read the one before.
+    QTest::addColumn<QList<QByteArray>>("writes");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("afterQuiet"); // no end mark: shown once the line is quiet
     QTest::newRow("end mark") << QList<QByteArray>{"SO 907 = 1\r]"} << QStringLiteral("SO 907 = 1") << false;
@@ -357,24 +528,27 @@ void TestDirectCommands::textReplies()
     WindowMFX *w = freshWindow(Mode::Intellibox, 1);
     QVERIFY(w);
     QVERIFY(openPort(w));
+    auto *line = dynamic_cast<WatchedSerial *>(w->Serial1());
+    QVERIFY(line);
     QLabel *reply = w->ui.StaticTextReply;
     QCOMPARE(reply->textFormat(), Qt::PlainText);
     reply->clear();
 
-    TextWatch watch(reply);
-    for (qsizetype i = 0; i < writes.size(); ++i) {
-        if (i > 0)
-            QTest::qWait(50);
-        QVERIFY(m_sim->sendToProgram(writes[i]));
-    }
-    QElapsedTimer sinceLast;
-    sinceLast.start();
-    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), shown, 2000);
+    TextWatch watch(reply, line);
+    const WritesAfterReads sending(*m_sim, *line, writes);
+    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), shown, kArrivalTimeoutMs);
+    const qint64 sinceLast = sending.sinceLastWrite();
+    QVERIFY(sending.ok());
     // A text without its end mark waits for the 200 ms of quiet.
     if (afterQuiet)
-        QVERIFY2(sinceLast.elapsed() >= 150, qPrintable(QString::number(sinceLast.elapsed())));
-    QTest::qWait(300);
-    QCOMPARE(watch.seen(), QStringList{shown});
+        QVERIFY2(sinceLast >= 150, qPrintable(QString::number(sinceLast)));
+    watch.sample();
+    // Once a later reply is on show, whatever these writes made the window
+    // show has been shown before it.
+    QVERIFY(m_sim->sendToProgram("next\r]"));
+    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), QStringLiteral("next"), kArrivalTimeoutMs);
+    watch.sample();
+    QCOMPARE(watch.seen(), (QStringList{shown, QStringLiteral("next")}));
     QCOMPARE(reply->textFormat(), Qt::PlainText);
     QCOMPARE(kestrowtest::beeps(), 0);
 }
@@ -388,15 +562,15 @@ void TestDirectCommands::replyFormFollowsCentralUnit()
     QComboBox *unit = w->ui.PopupMenuDevice;
 
     QVERIFY(m_sim->sendToProgram(QByteArray::fromHex("00110300050000000001000000")));
-    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), QStringLiteral("00110300 5 00000000 01000000"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), QStringLiteral("00110300 5 00000000 01000000"), kArrivalTimeoutMs);
 
     kestrowtest::pickRow(unit, 1);
     QVERIFY(m_sim->sendToProgram("abc\r]"));
-    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), QStringLiteral("abc"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), QStringLiteral("abc"), kArrivalTimeoutMs);
 
     kestrowtest::pickRow(unit, 2);
     QVERIFY(m_sim->sendToProgram(QByteArray::fromHex("001103000800" "00C003001D0601")));
-    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), QStringLiteral("00110300 8 0000C003 001D0601"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(reply->text(), QStringLiteral("00110300 8 0000C003 001D0601"), kArrivalTimeoutMs);
 }
 
 void TestDirectCommands::openingShowsWhatHadArrived_data()
@@ -415,13 +589,15 @@ void TestDirectCommands::openingShowsWhatHadArrived()
     WindowMFX *w = freshWindow(Mode::Intellibox, 1);
     QVERIFY(w);
     QVERIFY(m_sim->sendToProgram(arrived));
-    QTest::qWait(50);
+    // The bytes wait at the program's end of the line, not shown while the
+    // port is not open.
+    QTRY_COMPARE_WITH_TIMEOUT(waitingAtProgramEnd(m_sim->slavePath()), int(arrived.size()), kArrivalTimeoutMs);
     QCOMPARE(w->ui.StaticTextReply->text(), QString());
     QVERIFY(openPort(w));
-    QTRY_COMPARE_WITH_TIMEOUT(w->ui.StaticTextReply->text(), shown, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui.StaticTextReply->text(), shown, kArrivalTimeoutMs);
     // Then the line starts clean.
     QVERIFY(m_sim->sendToProgram("next\r]"));
-    QTRY_COMPARE_WITH_TIMEOUT(w->ui.StaticTextReply->text(), QStringLiteral("next"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui.StaticTextReply->text(), QStringLiteral("next"), kArrivalTimeoutMs);
 }
 
 // --- refusals ----------------------------------------------------------------
@@ -463,7 +639,7 @@ void TestDirectCommands::refusedWithoutUsableLink()
         QVERIFY(openPort(w));
         QVERIFY(w->ui.GroupBoxCCSchnitteGFP->isEnabled());
         m_sim->closeMaster();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->ui.BevelButtonStopGo[0]->isEnabled(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ui.BevelButtonStopGo[0]->isEnabled(), kArrivalTimeoutMs);
     }
     // The track buttons and the protocol boxes are off.
     for (QToolButton *b : w->ui.BevelButtonStopGo)
@@ -481,8 +657,16 @@ void TestDirectCommands::refusedWithoutUsableLink()
     }
     QCOMPARE(kestrowtest::beeps(), 1);
     QCOMPARE(w->ui.StaticTextMessage->text(), message);
-    QTest::qWait(50);
-    QCOMPARE(m_sim->count(), received);
+    if (peerGone) {
+        // The simulator closed its end and reads no more: nothing can arrive.
+        QCOMPARE(m_sim->count(), received);
+    } else {
+        // A byte of the test's own, written at the program's end after the
+        // command: once it has arrived, anything the command wrote has too.
+        QVERIFY(markTheLine(m_sim->slavePath()));
+        QVERIFY(m_sim->waitForBytes(int(received) + 1, kArrivalTimeoutMs));
+        QCOMPARE(m_sim->bytes().mid(received).toHex(' '), QByteArray("00"));
+    }
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
 }
 

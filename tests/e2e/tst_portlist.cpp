@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <fcntl.h>
 #include <termios.h>
+#include <unistd.h>
 
 // The port list, the port check, the line settings that reach the port, and
 // the checks of the Set button, against the simulator on a pseudo-terminal.
@@ -49,6 +51,28 @@ private:
 
 namespace {
 const QString kGonePath = QStringLiteral("/nonexistent/ttyKestrowGone");
+
+// Writes one zero byte into the line at the program's end of the
+// simulator's pseudo-terminal, through a descriptor of the test's own: the
+// line keeps order, so once the simulator has it, everything the program
+// wrote before it has arrived too.
+bool markTheLine(const QString &slavePath)
+{
+    const int fd = ::open(slavePath.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const bool written = fd >= 0 && ::write(fd, "\0", 1) == 1;
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+
+// Nothing but the test's own byte has reached the simulator: the program
+// sent nothing.
+bool nothingButTheMarkArrived(CentralUnitSimulator &sim)
+{
+    return markTheLine(sim.slavePath())
+        && kestrowtest::waitUntil([&sim] { return sim.bytes().endsWith('\0'); }, 10000)
+        && sim.bytes() == QByteArray(1, '\0');
+}
 }
 
 void TestPortList::initTestCase()
@@ -320,8 +344,7 @@ void TestPortList::setChecks()
     QCOMPARE(w->ui.StaticTextMessage->text(), cleared ? QString() : QStringLiteral("before"));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows);
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
-    QTest::qWait(20);
-    QCOMPARE(m_sim.count(), 0);
+    QVERIFY2(nothingButTheMarkArrived(m_sim), qPrintable(m_sim.bytes().toHex(' ')));
     w->ui.PopupMenuDevice->setCurrentIndex(0);
 }
 
@@ -339,8 +362,7 @@ void TestPortList::portThatDisappeared()
     QCOMPARE(kestrowtest::messageBoxes(), QStringList({box, box}));
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), 0);
-    QTest::qWait(20);
-    QCOMPARE(m_sim.count(), 0);
+    QVERIFY2(nothingButTheMarkArrived(m_sim), qPrintable(m_sim.bytes().toHex(' ')));
     engine::SetSerialPortEnumerator([ports = m_ports] { return ports; });
 }
 

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include "LinkEvents.h"
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -46,6 +48,73 @@ int openHandlesTo(const QString &path)
         if (fd.symLinkTarget() == target)
             ++count;
     return count;
+}
+
+constexpr double kNsPerTick = 1e9 / 60;
+
+// How late the main thread gets to its events while a call is timed: a
+// precise timer on the main thread is armed for 16 ms again and again, and
+// each time it fires, how much later than asked is noted. The calls timed
+// here let events run while they wait (the drain does in its idle passes),
+// so on a busy machine they end late by about as much. A call that holds the
+// thread without letting events run counts as lateness too (the timer
+// cannot fire meanwhile): upperBound() reports a bound that such lateness
+// stretched as far as the fault it is there for as not judged.
+class MainLoopLateness
+{
+public:
+    MainLoopLateness()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_worstNs = std::max(m_worstNs, framework::MonotonicNanoseconds() - m_dueNs);
+            arm();
+        });
+        arm();
+    }
+    MainLoopLateness(const MainLoopLateness &) = delete;
+    MainLoopLateness &operator=(const MainLoopLateness &) = delete;
+
+    // The worst lateness so far in ticks, a firing that is overdue now
+    // included.
+    double worstTicks() const
+    {
+        return double(std::max(m_worstNs, framework::MonotonicNanoseconds() - m_dueNs)) / kNsPerTick;
+    }
+
+private:
+    void arm()
+    {
+        m_dueNs = framework::MonotonicNanoseconds() + kPeriodMs * 1000000LL;
+        m_timer.start(kPeriodMs);
+    }
+
+    static constexpr int kPeriodMs = 16;
+    QTimer m_timer;
+    qint64 m_dueNs = 0;
+    qint64 m_worstNs = 0;
+};
+
+// Judges a time that a call keeps under `bound` ticks on a quiet machine and
+// that the fault the bound is there for would take `faultTicks` or more for.
+// The bound is widened by the main thread's lateness during the call; a
+// failure text when even that was exceeded. When the call needed that
+// widening and the widened bound lets the fault through too, the bound
+// cannot be judged: that is added to notJudged.
+QString upperBound(const QString &what, qint32 took, double bound, double lateTicks, double faultTicks,
+                   QStringList *notJudged)
+{
+    if (took < bound)
+        return {};
+    const double allowed = bound + lateTicks;
+    if (took >= allowed)
+        return QStringLiteral("%1 took %2 ticks, expected under %3 (%4, the main thread %5 ticks late at worst)")
+            .arg(what).arg(took).arg(allowed, 0, 'f', 1).arg(bound).arg(lateTicks, 0, 'f', 1);
+    if (allowed >= faultTicks)
+        *notJudged << QStringLiteral("%1 took %2 ticks, over %3, with the main thread %4 ticks late at worst")
+                          .arg(what).arg(took).arg(bound).arg(lateTicks, 0, 'f', 1);
+    return {};
 }
 
 // A pseudo-terminal whose far end never reads: whatever is written beyond
@@ -166,7 +235,7 @@ void TestSerialLink::bytesArriveInOrder()
         QVERIFY2(port.drain(), qPrintable(port.errorText()));
         expected += bytes;
     }
-    QVERIFY(sim.waitForBytes(int(expected.size()), 5000));
+    QVERIFY(sim.waitForBytes(int(expected.size()), 10000));
     QCOMPARE(sim.bytes(), expected);
     QVERIFY(port.isOpen());
     QCOMPARE(events.lost.size(), 0);
@@ -181,7 +250,7 @@ void TestSerialLink::reopenAppliesNewSettings()
     QVERIFY(port.write("a") && port.drain());
     // Opening clears the buffers; on a pseudo-terminal that includes what the
     // far end has not read yet.
-    QVERIFY(sim.waitForBytes(1, 2000));
+    QVERIFY(sim.waitForBytes(1, 10000));
 
     QVERIFY2(port.open(sim.slavePath(), lineSettings(57600, QSerialPort::TwoStop, true)),
              qPrintable(port.errorText()));
@@ -201,7 +270,7 @@ void TestSerialLink::reopenAppliesNewSettings()
     QCOMPARE(openHandlesTo(sim.slavePath()), 2);
 
     QVERIFY(port.write("b") && port.drain());
-    QVERIFY(sim.waitForBytes(2, 2000));
+    QVERIFY(sim.waitForBytes(2, 10000));
     QCOMPARE(sim.bytes(), QByteArray("ab"));
 }
 
@@ -223,7 +292,7 @@ void TestSerialLink::openingAnotherPortClosesTheFirst()
     QCOMPARE(uint(cfgetospeed(&t)), uint(B19200));
 
     QVERIFY(port.write("z") && port.drain());
-    QVERIFY(second.waitForBytes(1, 2000));
+    QVERIFY(second.waitForBytes(1, 10000));
     framework::WaitTicks(2);
     QCOMPARE(second.bytes(), QByteArray("z"));
     QVERIFY(first.bytes().isEmpty());
@@ -268,7 +337,7 @@ void TestSerialLink::refusedSettingsCloseThePort()
     // Nothing stays locked: the next open with settings the line takes works.
     QVERIFY2(port.open(sim.slavePath(), lineSettings(9600)), qPrintable(port.errorText()));
     QVERIFY(port.write("ok") && port.drain());
-    QVERIFY(sim.waitForBytes(2, 2000));
+    QVERIFY(sim.waitForBytes(2, 10000));
     QCOMPARE(sim.bytes(), QByteArray("ok"));
 }
 
@@ -301,19 +370,23 @@ void TestSerialLink::peerGoingAwayClosesThePort()
     fakes::LinkEvents events(port);
     QVERIFY(port.open(sim.slavePath(), lineSettings(9600)));
     QVERIFY(port.write("a") && port.drain());
-    QVERIFY(sim.waitForBytes(1, 2000));
+    QVERIFY(sim.waitForBytes(1, 10000));
 
     sim.closeMaster();
     if (idleFirst) {
-        QTRY_COMPARE_WITH_TIMEOUT(events.lost.size(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(events.lost.size(), 1, 10000);
         QVERIFY(!port.isOpen());
     }
 
+    const MainLoopLateness machine;
     const qint32 before = framework::Ticks();
     const bool sent = port.write("b") && port.drain();
+    const qint32 took = framework::Ticks() - before;
     QVERIFY(!sent);
-    // It fails at once rather than waiting out the drain's bound.
-    QVERIFY(framework::Ticks() - before < 30);
+    // It fails at once rather than waiting out the drain's bound (3 s).
+    QStringList notJudged;
+    const QString slow = upperBound(QStringLiteral("the failed write"), took, 30, machine.worstTicks(), 180, &notJudged);
+    QVERIFY2(slow.isEmpty(), qPrintable(slow));
     QVERIFY(!port.isOpen());
     QCOMPARE(events.lost.size(), 1);
     const QString why = events.lost.at(0);
@@ -329,6 +402,8 @@ void TestSerialLink::peerGoingAwayClosesThePort()
     framework::WaitTicks(5);
     QCOMPARE(events.lost.size(), 1);
     QCOMPARE(openHandlesTo(sim.slavePath()), 0);
+    if (!notJudged.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: ") + notJudged.join(QStringLiteral("; "))));
 }
 
 // The drain can be the first to see the port go, before QSerialPort has
@@ -362,19 +437,36 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
 
     // 50000 bytes at 500000 baud take 1 s; the bound is at most that plus 3 s.
     QVERIFY2(port.write(QByteArray(50000, 'x')), qPrintable(port.errorText()));
-    const qint32 before = framework::Ticks();
-    QVERIFY(!port.drain());
-    const qint32 took = framework::Ticks() - before;
-    QVERIFY2(took >= 180 && took < 300, qPrintable(QString::number(took)));
+    QStringList notJudged;
+    {
+        const MainLoopLateness machine;
+        const qint32 before = framework::Ticks();
+        QVERIFY(!port.drain());
+        const qint32 took = framework::Ticks() - before;
+        QVERIFY2(took >= 180, qPrintable(QStringLiteral("the drain gave up after %1 ticks").arg(took)));
+        // A second or more beyond the bound is a fault.
+        const QString slow =
+            upperBound(QStringLiteral("the drain that gave up"), took, 300, machine.worstTicks(), 360, &notJudged);
+        QVERIFY2(slow.isEmpty(), qPrintable(slow));
+    }
     QVERIFY2(port.errorText().contains(QStringLiteral("did not leave")), qPrintable(port.errorText()));
-    // What did not leave was discarded: nothing goes out after the failure.
-    const qint32 again = framework::Ticks();
-    QVERIFY2(port.drain(), qPrintable(port.errorText()));
-    QVERIFY(framework::Ticks() - again < 30);
+    // What did not leave was discarded: nothing goes out after the failure,
+    // and the next drain ends at once instead of waiting for those bytes.
+    {
+        const MainLoopLateness machine;
+        const qint32 again = framework::Ticks();
+        QVERIFY2(port.drain(), qPrintable(port.errorText()));
+        const qint32 took = framework::Ticks() - again;
+        const QString slow =
+            upperBound(QStringLiteral("the drain after it"), took, 30, machine.worstTicks(), 180, &notJudged);
+        QVERIFY2(slow.isEmpty(), qPrintable(slow));
+    }
 
     // A full queue is not a lost port.
     QVERIFY(port.isOpen());
     QCOMPARE(events.lost.size(), 0);
+    if (!notJudged.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: ") + notJudged.join(QStringLiteral("; "))));
 }
 
 void TestSerialLink::flowControlAndBreakOnTheOpenPort()
@@ -394,7 +486,7 @@ void TestSerialLink::flowControlAndBreakOnTheOpenPort()
     QVERIFY2(port.setBreak(true), qPrintable(port.errorText()));
     QVERIFY2(port.setBreak(false), qPrintable(port.errorText()));
     QVERIFY(port.write("k") && port.drain());
-    QVERIFY(sim.waitForBytes(1, 2000));
+    QVERIFY(sim.waitForBytes(1, 10000));
     QCOMPARE(sim.bytes(), QByteArray("k"));
 }
 

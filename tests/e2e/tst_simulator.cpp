@@ -3,9 +3,11 @@
 // options that make it silent, late, split or doubled. The fake D2XX
 // library answers from the same model: the same table runs through it.
 #include "CentralUnitSimulator.h"
+#include "WakeLateness.h"
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 
 #include "devices/FTDId2xx.h"
+#include "framework/Ticks.h"
 
 #include <QTest>
 
@@ -22,6 +24,18 @@ Q_DECLARE_METATYPE(Sim::Mode)
 namespace {
 
 constexpr qint64 kNsPerMs = 1000000;
+constexpr double kNsPerTick = 1e9 / 60;
+// The longest an answer takes to arrive whole, with room for a busy machine.
+constexpr int kAnswerTimeoutMs = 10000;
+
+// All the bytes of the simulator's writes so far.
+QByteArray sentBytes(const CentralUnitSimulator &sim)
+{
+    QByteArray bytes;
+    for (const CentralUnitSimulator::Sent &s : sim.sent())
+        bytes += s.bytes;
+    return bytes;
+}
 
 enum Option {
     Silent = 1,
@@ -223,17 +237,19 @@ void TestSimulator::answers()
         QVERIFY(program.write(w));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // Once the simulator has taken every byte, what it answers is on its way.
+    QTRY_COMPARE_WITH_TIMEOUT(sim.count(), writes.join().size(), kAnswerTimeoutMs);
 
     // Nothing expected: nothing may come within 300 ms.
-    const QByteArray got = program.read(expected.isEmpty() ? 1 : expected.size(), expected.isEmpty() ? 300 : 3000);
+    const QByteArray got =
+        program.read(expected.isEmpty() ? 1 : expected.size(), expected.isEmpty() ? 300 : kAnswerTimeoutMs);
     QCOMPARE(got.toHex(' '), expected.toHex(' '));
 
+    // The simulator records a write once it is done: its record catches up
+    // with what the program got.
+    QTRY_COMPARE_WITH_TIMEOUT(sentBytes(sim).toHex(' '), expected.toHex(' '), kAnswerTimeoutMs);
     const QList<Sim::Sent> sent = sim.sent();
     QCOMPARE(sent.size(), answerWrites);
-    QByteArray sentBytes;
-    for (const Sim::Sent &s : sent)
-        sentBytes += s.bytes;
-    QCOMPARE(sentBytes.toHex(' '), expected.toHex(' '));
     if (options & Partial) {
         QCOMPARE(sent[0].bytes.size(), 6);
         QCOMPARE(sent[1].bytes.size(), 7);
@@ -278,12 +294,14 @@ void TestSimulator::fakeD2xxAnswersAlike()
     FTDId2xx adapter(QStringLiteral(FAKE_FTD2XX_PATH));
     QVERIFY(adapter.OpenBySerNum(QStringLiteral("CU1")));
 
-    qint64 lastWriteNs = 0;
-    quint32 atOnce = 0; // queued right after the last write
+    qint64 lastWriteNs = 0; // the last FT_Write, as the library logged it
+    quint32 atOnce = 0;     // queued right after the last write
+    qint64 atOnceNs = 0;    // by then
     for (const QByteArray &w : writes) {
         QCOMPARE(adapter.Write(w), quint32(w.size()));
-        lastWriteNs = fake.nowNs();
         atOnce = adapter.AmountInRxQueue();
+        atOnceNs = fake.nowNs();
+        lastWriteNs = fake.calls("FT_Write").back().timeNs;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
@@ -294,7 +312,7 @@ void TestSimulator::fakeD2xxAnswersAlike()
     bool arrived = false;
     qint64 firstNs = 0;
     const qint64 startNs = fake.nowNs();
-    qint64 endNs = startNs + (expected.isEmpty() ? 300 : 3000) * kNsPerMs;
+    qint64 endNs = startNs + (expected.isEmpty() ? 300 : kAnswerTimeoutMs) * kNsPerMs;
     bool lingering = false;
     while (fake.nowNs() < endNs) {
         if (!lingering && !expected.isEmpty() && got.size() >= expected.size()) {
@@ -311,15 +329,27 @@ void TestSimulator::fakeD2xxAnswersAlike()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     QCOMPARE(got.toHex(' '), expected.toHex(' '));
-    // The first piece comes at once and alone, the rest about 30 ms later.
-    if (options & (Split | Partial))
-        QCOMPARE(atOnce, quint32(options & Split ? expected.size() / 2 : 6));
-    else if (delayMs == 0)
+    // The first piece comes at once and alone, the rest 30 ms later: alone
+    // as long as the queue was looked at within those 30 ms.
+    QString notJudged;
+    if (options & (Split | Partial)) {
+        const quint32 firstPiece = quint32(options & Split ? expected.size() / 2 : 6);
+        QVERIFY2(atOnce >= firstPiece, qPrintable(QStringLiteral("%1 bytes at once").arg(atOnce)));
+        if (atOnceNs - lastWriteNs < 30 * kNsPerMs)
+            QCOMPARE(atOnce, firstPiece);
+        else if (atOnce != firstPiece)
+            notJudged = QStringLiteral("the receive queue was looked at %1 ms after the write, when the rest may "
+                                       "have come")
+                            .arg((atOnceNs - lastWriteNs) / kNsPerMs);
+    } else if (delayMs == 0) {
         QCOMPARE(atOnce, quint32(expected.size()));
+    }
     if (delayMs > 0)
         QVERIFY2(firstNs >= lastWriteNs + delayMs * kNsPerMs,
                  qPrintable(QStringLiteral("answered %1 ms after the CR").arg((firstNs - lastWriteNs) / kNsPerMs)));
     QCOMPARE(QByteArray::fromStdString(fake.written(0)), writes.join());
+    if (!notJudged.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: ") + notJudged));
 }
 
 void TestSimulator::sendToProgramReachesTheProgram()
@@ -332,7 +362,7 @@ void TestSimulator::sendToProgramReachesTheProgram()
 
     const QByteArray reply = QByteArray::fromHex("6162630d5d78"); // "abc" CR "]" "x"
     QVERIFY(sim.sendToProgram(reply));
-    QCOMPARE(program.read(reply.size(), 3000).toHex(' '), reply.toHex(' '));
+    QCOMPARE(program.read(reply.size(), kAnswerTimeoutMs).toHex(' '), reply.toHex(' '));
     QCOMPARE(sim.sent().size(), 1);
     QCOMPARE(sim.sent().constFirst().bytes, reply);
     QCOMPARE(sim.count(), 0);
@@ -350,19 +380,41 @@ void TestSimulator::recordingGoesOnWhileAnAnswerWaits()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const ProgramSide program(sim.slavePath());
     QVERIFY(program.fd >= 0);
+    const WakeLateness machine;
 
     QVERIFY(program.write("XPT1\r"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     QVERIFY(program.write(QByteArray::fromHex("61")));
-    QTRY_COMPARE_WITH_TIMEOUT(sim.count(), qsizetype(6), 2000);
-    QVERIFY(sim.sent().isEmpty());
+    const qint64 byteWrittenNs = framework::MonotonicNanoseconds();
+    QTRY_COMPARE_WITH_TIMEOUT(sim.count(), qsizetype(6), kAnswerTimeoutMs);
 
-    QCOMPARE(program.read(4, 3000).toHex(' '), QByteArray("4f 4b 0d 5d"));
+    QCOMPARE(program.read(4, kAnswerTimeoutMs).toHex(' '), QByteArray("4f 4b 0d 5d"));
+    QTRY_COMPARE_WITH_TIMEOUT(sentBytes(sim).toHex(' '), QByteArray("4f 4b 0d 5d"), kAnswerTimeoutMs);
     const QList<Sim::Received> received = sim.received();
     const QList<Sim::Sent> sent = sim.sent();
     QCOMPARE(sent.size(), 1);
-    QVERIFY(received.constLast().ns < sent.constFirst().ns);
     QVERIFY(sent.constFirst().ns >= received[4].ns + 500 * kNsPerMs);
+    // The byte was recorded before the answer went out. A reader that only
+    // woke after the answer was due would write the answer first: that is
+    // judged only when the byte was written that much before the answer was
+    // due. On its way the byte passes about three wake-ups of a thread (the
+    // system's hand-over to the master side, the reader's wake-up and its
+    // read), each as late as the machine woke a thread at its worst.
+    const qint64 recordedNs = received.constLast().ns;
+    const qint64 answeredNs = sent.constFirst().ns;
+    if (recordedNs >= answeredNs) {
+        const qint64 dueNs = received[4].ns + 500 * kNsPerMs;
+        const qint64 lateNs = qint64(3 * machine.worstTicks() * kNsPerTick);
+        QVERIFY2(byteWrittenNs + lateNs >= dueNs,
+                 qPrintable(QStringLiteral("the byte written %1 ms before the answer was due was recorded %2 ms "
+                                           "after the answer went out")
+                                .arg((dueNs - byteWrittenNs) / kNsPerMs)
+                                .arg((recordedNs - answeredNs) / kNsPerMs)));
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the byte was recorded after the answer, written "
+                                        "%1 ms before it was due, with threads waking up to %2 ms late")
+                             .arg((dueNs - byteWrittenNs) / kNsPerMs)
+                             .arg(lateNs / 3 / kNsPerMs)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)

@@ -14,6 +14,7 @@
 #include "SequenceTables.h"
 
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using engine::CentralUnit;
@@ -22,6 +23,10 @@ using fakes::FakeHost;
 using fakes::FakeLink;
 
 namespace {
+
+// How long the line must be quiet before an incomplete reply is handled, as
+// the tests set it.
+constexpr int kQuietMs = 1;
 
 const QByteArray kGoFrame = QByteArray::fromHex("00000300050000000001000000");
 const QByteArray kStopFrame = QByteArray::fromHex("00000300050000000000000000");
@@ -134,7 +139,7 @@ void TestProgrammer::init()
     m_programmer = std::make_unique<engine::Programmer>(*m_host, links, engine::ProfileOf);
     m_frames.Init();
     m_programmer->setFrameBuilder(&m_frames);
-    m_programmer->setQuietInterval(1);
+    m_programmer->setQuietInterval(kQuietMs);
 }
 
 void TestProgrammer::cleanup()
@@ -505,7 +510,14 @@ void TestProgrammer::replies()
     for (const QByteArray &bytes : deliveries)
         m_serial->receive(bytes);
     QCOMPARE(m_host->replies, shown);
-    QTest::qWait(30);
+    // The line goes quiet. The programmer's quiet timer is a timer of the
+    // event loop, started by the last delivery; a timer of the same interval
+    // started after it falls due no earlier and is fired after it, however
+    // late the machine runs them both, so once it has fired the quiet has
+    // been handled.
+    bool quietHandled = false;
+    QTimer::singleShot(kQuietMs, Qt::PreciseTimer, this, [&quietHandled] { quietHandled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(quietHandled, 10000);
     QCOMPARE(m_host->replies, shown + shownWhenQuiet);
 }
 
