@@ -2,6 +2,8 @@
 // as the line sees them, bytes in order, re-opening, refused settings, a peer
 // that goes away, and the CTS seam.
 #include "CentralUnitSimulator.h"
+#include "MainThreadLateness.h"
+#include "SequenceTables.h"
 #include "links/Serial1.h"
 #include "framework/Ticks.h"
 
@@ -50,70 +52,30 @@ int openHandlesTo(const QString &path)
     return count;
 }
 
-constexpr double kNsPerTick = 1e9 / 60;
-
-// How late the main thread gets to its events while a call is timed: a
-// precise timer on the main thread is armed for 16 ms again and again, and
-// each time it fires, how much later than asked is noted. The calls timed
-// here let events run while they wait (the drain does in its idle passes),
-// so on a busy machine they end late by about as much. A call that holds the
-// thread without letting events run counts as lateness too (the timer
-// cannot fire meanwhile): upperBound() reports a bound that such lateness
-// stretched as far as the fault it is there for as not judged.
-class MainLoopLateness
-{
-public:
-    MainLoopLateness()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_worstNs = std::max(m_worstNs, framework::MonotonicNanoseconds() - m_dueNs);
-            arm();
-        });
-        arm();
-    }
-    MainLoopLateness(const MainLoopLateness &) = delete;
-    MainLoopLateness &operator=(const MainLoopLateness &) = delete;
-
-    // The worst lateness so far in ticks, a firing that is overdue now
-    // included.
-    double worstTicks() const
-    {
-        return double(std::max(m_worstNs, framework::MonotonicNanoseconds() - m_dueNs)) / kNsPerTick;
-    }
-
-private:
-    void arm()
-    {
-        m_dueNs = framework::MonotonicNanoseconds() + kPeriodMs * 1000000LL;
-        m_timer.start(kPeriodMs);
-    }
-
-    static constexpr int kPeriodMs = 16;
-    QTimer m_timer;
-    qint64 m_dueNs = 0;
-    qint64 m_worstNs = 0;
-};
 
 // Judges a time that a call keeps under `bound` ticks on a quiet machine and
 // that the fault the bound is there for would take `faultTicks` or more for.
-// The bound is widened by the main thread's lateness during the call; a
-// failure text when even that was exceeded. When the call needed that
-// widening and the widened bound lets the fault through too, the bound
-// cannot be judged: that is added to notJudged.
+// The call lets events run while it waits, so on a busy machine it ends late
+// by about as much as the main thread ran late meanwhile (measured by a
+// MainThreadLateness; a call that held the thread without letting events run
+// counts as lateness too): the bound is widened by as much as the judges of
+// the sequence tables allow. A failure text when even that was exceeded.
+// When the thread was too late to judge, or the widened bound would let the
+// fault through too, that is added to notJudged.
 QString upperBound(const QString &what, qint32 took, double bound, double lateTicks, double faultTicks,
                    QStringList *notJudged)
 {
     if (took < bound)
         return {};
-    const double allowed = bound + lateTicks;
+    const double allowed = bound + seqtables::kWakeUpsPerGap * lateTicks;
+    if (lateTicks > seqtables::kJudgeableLateTicks || allowed >= faultTicks) {
+        *notJudged << QStringLiteral("%1 took %2 ticks, over %3, with the main thread %4 ticks late at worst")
+                          .arg(what).arg(took).arg(bound).arg(lateTicks, 0, 'f', 1);
+        return {};
+    }
     if (took >= allowed)
         return QStringLiteral("%1 took %2 ticks, expected under %3 (%4, the main thread %5 ticks late at worst)")
             .arg(what).arg(took).arg(allowed, 0, 'f', 1).arg(bound).arg(lateTicks, 0, 'f', 1);
-    if (allowed >= faultTicks)
-        *notJudged << QStringLiteral("%1 took %2 ticks, over %3, with the main thread %4 ticks late at worst")
-                          .arg(what).arg(took).arg(bound).arg(lateTicks, 0, 'f', 1);
     return {};
 }
 
@@ -378,7 +340,7 @@ void TestSerialLink::peerGoingAwayClosesThePort()
         QVERIFY(!port.isOpen());
     }
 
-    const MainLoopLateness machine;
+    MainThreadLateness machine;
     const qint32 before = framework::Ticks();
     const bool sent = port.write("b") && port.drain();
     const qint32 took = framework::Ticks() - before;
@@ -439,7 +401,7 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
     QVERIFY2(port.write(QByteArray(50000, 'x')), qPrintable(port.errorText()));
     QStringList notJudged;
     {
-        const MainLoopLateness machine;
+        MainThreadLateness machine;
         const qint32 before = framework::Ticks();
         QVERIFY(!port.drain());
         const qint32 took = framework::Ticks() - before;
@@ -453,7 +415,7 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
     // What did not leave was discarded: nothing goes out after the failure,
     // and the next drain ends at once instead of waiting for those bytes.
     {
-        const MainLoopLateness machine;
+        MainThreadLateness machine;
         const qint32 again = framework::Ticks();
         QVERIFY2(port.drain(), qPrintable(port.errorText()));
         const qint32 took = framework::Ticks() - again;

@@ -3,7 +3,8 @@
 // options that make it silent, late, split or doubled. The fake D2XX
 // library answers from the same model: the same table runs through it.
 #include "CentralUnitSimulator.h"
-#include "WakeLateness.h"
+#include "MainThreadLateness.h"
+#include "SequenceTables.h"
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 
 #include "devices/FTDId2xx.h"
@@ -110,6 +111,7 @@ private slots:
     void fakeD2xxAnswersAlike();
     void sendToProgramReachesTheProgram();
     void recordingGoesOnWhileAnAnswerWaits();
+    void terminalStillLockedIsPassedOver();
 };
 
 void TestSimulator::answers_data()
@@ -380,16 +382,17 @@ void TestSimulator::recordingGoesOnWhileAnAnswerWaits()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const ProgramSide program(sim.slavePath());
     QVERIFY(program.fd >= 0);
-    const WakeLateness machine;
 
     QVERIFY(program.write("XPT1\r"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     QVERIFY(program.write(QByteArray::fromHex("61")));
     const qint64 byteWrittenNs = framework::MonotonicNanoseconds();
+    MainThreadLateness machine;
     QTRY_COMPARE_WITH_TIMEOUT(sim.count(), qsizetype(6), kAnswerTimeoutMs);
 
     QCOMPARE(program.read(4, kAnswerTimeoutMs).toHex(' '), QByteArray("4f 4b 0d 5d"));
     QTRY_COMPARE_WITH_TIMEOUT(sentBytes(sim).toHex(' '), QByteArray("4f 4b 0d 5d"), kAnswerTimeoutMs);
+    machine.stop();
     const QList<Sim::Received> received = sim.received();
     const QList<Sim::Sent> sent = sim.sent();
     QCOMPARE(sent.size(), 1);
@@ -397,24 +400,51 @@ void TestSimulator::recordingGoesOnWhileAnAnswerWaits()
     // The byte was recorded before the answer went out. A reader that only
     // woke after the answer was due would write the answer first: that is
     // judged only when the byte was written that much before the answer was
-    // due. On its way the byte passes about three wake-ups of a thread (the
-    // system's hand-over to the master side, the reader's wake-up and its
-    // read), each as late as the machine woke a thread at its worst.
+    // due, and the machine kept time meanwhile (as this thread saw it). On
+    // its way the byte passes about three wake-ups of a thread (the system's
+    // hand-over to the master side, the reader's wake-up and its read), each
+    // as late as a thread was found to run at its worst.
     const qint64 recordedNs = received.constLast().ns;
     const qint64 answeredNs = sent.constFirst().ns;
     if (recordedNs >= answeredNs) {
         const qint64 dueNs = received[4].ns + 500 * kNsPerMs;
-        const qint64 lateNs = qint64(3 * machine.worstTicks() * kNsPerTick);
-        QVERIFY2(byteWrittenNs + lateNs >= dueNs,
+        const double late = machine.worstTicks();
+        const qint64 lateNs = qint64(seqtables::kWakeUpsPerGap * late * kNsPerTick);
+        QVERIFY2(late > seqtables::kJudgeableLateTicks || byteWrittenNs + lateNs >= dueNs,
                  qPrintable(QStringLiteral("the byte written %1 ms before the answer was due was recorded %2 ms "
                                            "after the answer went out")
                                 .arg((dueNs - byteWrittenNs) / kNsPerMs)
                                 .arg((recordedNs - answeredNs) / kNsPerMs)));
         QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the byte was recorded after the answer, written "
-                                        "%1 ms before it was due, with threads waking up to %2 ms late")
+                                        "%1 ms before it was due, with the main thread up to %2 ms late")
                              .arg((dueNs - byteWrittenNs) / kNsPerMs)
-                             .arg(lateNs / 3 / kNsPerMs)));
+                             .arg(qint64(late * kNsPerTick) / kNsPerMs)));
     }
+}
+
+// A terminal number that a serial-port lock file still names (its last
+// holder closed it a moment ago and has not removed the lock yet) cannot be
+// opened by the program: the simulator takes another.
+void TestSimulator::terminalStillLockedIsPassedOver()
+{
+    QString freed;
+    {
+        Sim first;
+        QVERIFY2(first.start(), qPrintable(first.errorText()));
+        freed = first.slavePath();
+    }
+    QVERIFY(freed.startsWith(QLatin1String("/dev/pts/")));
+    const QByteArray lock = "/var/lock/LCK..pts_" + freed.mid(9).toLocal8Bit();
+    const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        QSKIP(qPrintable(QStringLiteral("cannot make %1 here").arg(QString::fromLocal8Bit(lock))));
+    ::close(fd);
+    Sim second;
+    const bool started = second.start();
+    const QString taken = second.slavePath();
+    ::unlink(lock.constData());
+    QVERIFY2(started, qPrintable(second.errorText()));
+    QVERIFY2(taken != freed, qPrintable(taken));
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)

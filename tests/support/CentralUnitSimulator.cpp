@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 QString systemError(const char *what)
@@ -25,6 +27,39 @@ void closeFd(int &fd)
 }
 
 constexpr qint64 kNsPerMs = 1000000;
+
+// Whether a serial-port lock file still names the terminal (e.g.
+// /var/lock/LCK..pts_3 for /dev/pts/3), where QSerialPort looks for one. A
+// terminal number comes free when its last descriptor closes, a moment
+// before the program that held it removes its lock file; a simulator given
+// that number in between would hand out a terminal nobody can open.
+bool lockFileNames(const char *terminal)
+{
+    QString name = QString::fromLocal8Bit(terminal);
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char *dir : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
+                            "/var/tmp", "/var/lock/lockdev"}) {
+        const QByteArray path = QByteArray(dir) + "/LCK.." + name.toLocal8Bit();
+        if (::access(path.constData(), F_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Pseudo-terminals passed over while a lock file still named them: held
+// open until the simulator has its own, so that the same number is not
+// handed out again meanwhile.
+struct PassedOver
+{
+    std::vector<int> masters;
+    ~PassedOver()
+    {
+        for (int &fd : masters)
+            closeFd(fd);
+    }
+};
 
 } // namespace
 
@@ -45,17 +80,24 @@ bool CentralUnitSimulator::start()
         return true;
     closeMaster();
 
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (m_master < 0) {
-        m_error = systemError("posix_openpt");
-        return false;
-    }
+    PassedOver passedOver;
     char name[128] = {};
-    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0
-        || ::ptsname_r(m_master, name, sizeof name) != 0) {
-        m_error = systemError("pseudo-terminal setup");
-        closeFd(m_master);
-        return false;
+    for (;;) {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0) {
+            m_error = systemError("posix_openpt");
+            return false;
+        }
+        if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0
+            || ::ptsname_r(m_master, name, sizeof name) != 0) {
+            m_error = systemError("pseudo-terminal setup");
+            closeFd(m_master);
+            return false;
+        }
+        if (!lockFileNames(name) || passedOver.masters.size() >= 16)
+            break;
+        passedOver.masters.push_back(m_master);
+        m_master = -1;
     }
     m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_slave < 0) {

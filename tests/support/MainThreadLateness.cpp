@@ -20,6 +20,12 @@ MainThreadLateness::MainThreadLateness()
 
 void MainThreadLateness::stop()
 {
+    // A firing that is overdue now counts: the thread was held up until now.
+    if (m_timer.isActive()) {
+        const qint64 now = framework::MonotonicNanoseconds();
+        if (now > m_dueNs)
+            m_firings.append({m_dueNs, now});
+    }
     m_timer.stop();
 }
 
@@ -38,7 +44,7 @@ void MainThreadLateness::fired()
 
 double MainThreadLateness::worstTicks() const
 {
-    qint64 worst = 0;
+    qint64 worst = m_timer.isActive() ? framework::MonotonicNanoseconds() - m_dueNs : 0;
     for (const Firing &f : m_firings)
         worst = std::max(worst, f.firedNs - f.dueNs);
     return double(worst) / kNsPerTick;
@@ -49,6 +55,8 @@ double MainThreadLateness::worstTicksBetween(double fromTick, double toTick) con
     const qint64 from = qint64(fromTick * kNsPerTick);
     const qint64 to = qint64(toTick * kNsPerTick);
     qint64 worst = 0;
+    if (m_timer.isActive() && m_dueNs <= to)
+        worst = std::min(framework::MonotonicNanoseconds(), to) - m_dueNs;
     for (const Firing &f : m_firings)
         if (f.firedNs >= from && f.dueNs <= to)
             worst = std::max(worst, f.firedNs - f.dueNs);

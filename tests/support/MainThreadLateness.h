@@ -24,10 +24,12 @@ class MainThreadLateness : public QObject
 public:
     // Starts measuring on the calling thread's event loop.
     MainThreadLateness();
-    // Stops measuring; the firings so far are kept.
+    // Stops measuring; the firings so far are kept (and a firing overdue
+    // now counts as one that fired now).
     void stop();
 
-    // The latest firing so far, in ticks (1/60 s).
+    // The latest firing so far, in ticks (1/60 s), a firing overdue now
+    // included (a call that held the thread without letting events run).
     double worstTicks() const;
     // The latest firing of a timer that was due, or fired, between the two
     // moments (in ticks of MonotonicNanoseconds): how late the thread could
