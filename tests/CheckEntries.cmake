@@ -1,7 +1,7 @@
-# Run by the e2e/entries test: cmake -DLISTS=<dir> -P CheckEntries.cmake
-# <program>... Each program lists its test functions and data rows
-# (-datatags: "Class function" or "Class function tag"); they must be those
-# the build read from its source, in <dir>/<program name>.txt, one
+# Run by the e2e/entries/<program> tests: cmake -DLISTS=<dir> -P
+# CheckEntries.cmake <program>... Each program lists its test functions and
+# data rows (-datatags: "Class function" or "Class function tag"); they must
+# be those the build read from its source, in <dir>/<program name>.txt, one
 # "function" or "function:tag" a line, from which it made its entries.
 set(failed FALSE)
 set(programs)
