@@ -1,7 +1,7 @@
-# Run by the e2e/entries test: cmake -DLISTS=<dir> -P CheckEntries.cmake
-# <program>... Each program lists its test functions and data rows
-# (-datatags: "Class function" or "Class function tag"); they must be those
-# the build read from its source, in <dir>/<program name>.txt, one
+# Run by the e2e/entries/<program> tests: cmake -DLISTS=<dir> -P
+# CheckEntries.cmake <program>... Each program lists its test functions and
+# data rows (-datatags: "Class function" or "Class function tag"); they must
+# be those the build read from its source, in <dir>/<program name>.txt, one
 # "function" or "function:tag" a line, from which it made its entries.
 set(failed FALSE)
 set(programs)
@@ -30,7 +30,8 @@ foreach(program IN LISTS programs)
   set(listed)
   foreach(line IN LISTS lines)
     if(line MATCHES "^[A-Za-z_][A-Za-z0-9_]* ([A-Za-z_][A-Za-z0-9_]*)( (.*))?$")
-      if(NOT CMAKE_MATCH_2 STREQUAL "")
+      # Quoted: before any row with a tag, CMAKE_MATCH_2 is not even defined.
+      if(NOT "${CMAKE_MATCH_2}" STREQUAL "")
         list(APPEND listed "${CMAKE_MATCH_1}:${CMAKE_MATCH_3}")
       else()
         list(APPEND listed "${CMAKE_MATCH_1}")

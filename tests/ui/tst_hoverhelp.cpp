@@ -3,6 +3,7 @@
 // control empties the area; a write under way keeps its step messages.
 #include "KestrowTest.h"
 
+#include "links/SerialPorts.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 
@@ -71,6 +72,11 @@ private slots:
 
 void TestHoverHelp::initTestCase()
 {
+    // Every row opens a new window, and a new window lists the serial ports
+    // afresh: the system's listing walks every tty through udev, which was
+    // nearly half of this program's time under the sanitizers. The help texts
+    // do not depend on the ports, so the window is given none.
+    engine::SetSerialPortEnumerator([] { return QList<engine::SerialPortInfo>{}; });
     kestrowtest::startProgram(0);
 }
 

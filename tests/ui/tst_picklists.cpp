@@ -68,6 +68,11 @@ private:
 
 void TestPickLists::initTestCase()
 {
+    // Every row opens a new window, and a new window lists the serial ports
+    // afresh: the system's listing walks every tty through udev, which was
+    // most of this program's time (and more under the sanitizers). These
+    // lists do not depend on the ports, so the window is given none.
+    engine::SetSerialPortEnumerator([] { return QList<engine::SerialPortInfo>{}; });
     kestrowtest::startProgram(0);
 }
 
