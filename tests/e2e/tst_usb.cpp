@@ -614,7 +614,6 @@ void TestUsb::unpluggedAdapterEndsTheWrite()
     w->ui.PushButtonApply->click();
     const qint64 endedAt = framework::MonotonicNanoseconds();
     mainThread.stop();
-    const double after = (endedAt - unpluggedAt) / kNsPerTick;
 
     QVERIFY(unpluggedAt >= 0);
     QCOMPARE(QByteArray::fromStdString(m_fake->written(1)).toHex(), QByteArray("6161"));
@@ -631,15 +630,10 @@ void TestUsb::unpluggedAdapterEndsTheWrite()
     QCOMPARE(QByteArray::fromStdString(m_fake->written(1)).toHex(), QByteArray("6161"));
     // The write ended soon after the unplugging (the adapter is polled every
     // few milliseconds; the wait it was in lasts 60 ticks).
-    const double late = mainThread.worstTicksBetween(unpluggedAt / kNsPerTick, endedAt / kNsPerTick);
-    if (late > seqtables::kJudgeableLateTicks)
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late; the "
-                                        "write ended %2 ticks after the unplugging")
-                             .arg(late, 0, 'f', 1).arg(after, 0, 'f', 1)));
-    const double bound = 30 + seqtables::kWakeUpsPerGap * late;
-    QVERIFY2(after <= bound, qPrintable(QStringLiteral("the write ended %1 ticks after the unplugging, expected at "
-                                                       "most %2")
-                                            .arg(after, 0, 'f', 1).arg(bound, 0, 'f', 1)));
+    const seqtables::Judgement soon = judgeEndedSoon(QStringLiteral("the time from the unplugging to the write's end"),
+                                                     unpluggedAt, endedAt, 30, mainThread);
+    QVERIFY2(soon.problem.isEmpty(), qPrintable(soon.problem));
+    KESTROW_SKIP_IF_NOT_JUDGED(soon);
 }
 
 

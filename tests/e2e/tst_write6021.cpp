@@ -198,8 +198,6 @@ void TestWrite6021::peerClosingMidSequence()
     w->ui.PushButtonApply->click();
     const qint64 endedAt = framework::MonotonicNanoseconds();
     mainThread.stop();
-    constexpr double kNsPerTick = 1e9 / 60;
-    const double after = (endedAt - closedAt) / kNsPerTick;
     QVERIFY(closedAt >= 0);
     QCOMPARE(w->ui.ListBoxResults->topLevelItemCount(), rows);
     QVERIFY(!w->WeAreInProgrammingMode);
@@ -210,14 +208,10 @@ void TestWrite6021::peerClosingMidSequence()
     QVERIFY(!engine::LineBusy::held());
     // It ends soon after the loss (at the latest when the next byte, 120
     // ticks on, finds the port gone), not after the whole sequence.
-    const double late = mainThread.worstTicksBetween(closedAt / kNsPerTick, endedAt / kNsPerTick);
-    if (late > seqtables::kJudgeableLateTicks)
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late; the "
-                                        "write ended %2 ticks after the loss")
-                             .arg(late, 0, 'f', 1).arg(after, 0, 'f', 1)));
-    const double bound = 120 + seqtables::kWakeUpsPerGap * late;
-    QVERIFY2(after <= bound, qPrintable(QStringLiteral("the write ended %1 ticks after the loss, expected at most %2")
-                                            .arg(after, 0, 'f', 1).arg(bound, 0, 'f', 1)));
+    const seqtables::Judgement soon = judgeEndedSoon(QStringLiteral("the time from the loss to the write's end"),
+                                                     closedAt, endedAt, 120, mainThread);
+    QVERIFY2(soon.problem.isEmpty(), qPrintable(soon.problem));
+    KESTROW_SKIP_IF_NOT_JUDGED(soon);
 }
 
 QTEST_MAIN(TestWrite6021)

@@ -177,8 +177,6 @@ void TestWriteIntellibox::portLostDuringTheColdStart()
     w->ui.PushButtonApply->click();
     const qint64 endedAt = framework::MonotonicNanoseconds();
     mainThread.stop();
-    constexpr double kNsPerTick = 1e9 / 60;
-    const double after = (endedAt - closedAt) / kNsPerTick;
     QVERIFY(closedAt >= 0);
     QCOMPARE(w->ui.StaticTextMessage->text(),
              QStringLiteral("The write failed: the port was disconnected. Nothing more was sent."));
@@ -193,14 +191,10 @@ void TestWriteIntellibox::portLostDuringTheColdStart()
     QVERIFY(!engine::LineBusy::held());
     // Over soon after the loss, not at the end of the ten-second wait after
     // the cold start.
-    const double late = mainThread.worstTicksBetween(closedAt / kNsPerTick, endedAt / kNsPerTick);
-    if (late > seqtables::kJudgeableLateTicks)
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late; the "
-                                        "write ended %2 ticks after the loss")
-                             .arg(late, 0, 'f', 1).arg(after, 0, 'f', 1)));
-    const double bound = 60 + seqtables::kWakeUpsPerGap * late;
-    QVERIFY2(after <= bound, qPrintable(QStringLiteral("the write ended %1 ticks after the loss, expected at most %2")
-                                            .arg(after, 0, 'f', 1).arg(bound, 0, 'f', 1)));
+    const seqtables::Judgement soon = judgeEndedSoon(QStringLiteral("the time from the loss to the write's end"),
+                                                     closedAt, endedAt, 60, mainThread);
+    QVERIFY2(soon.problem.isEmpty(), qPrintable(soon.problem));
+    KESTROW_SKIP_IF_NOT_JUDGED(soon);
 }
 
 // The two special-option boxes reach the sequence: the override box is

@@ -11,6 +11,8 @@
 // Start it on the main thread before the write, read it afterwards (the
 // firings are kept with their times, so a test can ask how late the thread
 // was during each gap it judges). Times are framework::MonotonicNanoseconds().
+#include "SequenceTables.h"
+
 #include <QList>
 #include <QObject>
 #include <QTest>
@@ -55,6 +57,35 @@ private:
     qint64 m_dueNs = 0;
     QList<Firing> m_firings;
 };
+
+// Judges that something ended soon after an event (a write after its port
+// was lost, say): from `fromNs` to `endedNs` (framework::MonotonicNanoseconds())
+// at most `boundTicks`, widened by what the main thread's lateness during
+// that time can add, as the sequence tables judge a gap's upper bound; not
+// judged when the thread was too late to keep time. `what` names the time,
+// e.g. "the time from the loss to the write's end".
+inline seqtables::Judgement judgeEndedSoon(const QString &what, qint64 fromNs, qint64 endedNs, double boundTicks,
+                                           const MainThreadLateness &lateness)
+{
+    constexpr double kNsPerTick = 1e9 / 60;
+    const double took = double(endedNs - fromNs) / kNsPerTick;
+    const double late = lateness.worstTicksBetween(double(fromNs) / kNsPerTick, double(endedNs) / kNsPerTick);
+    seqtables::Judgement out;
+    if (late > seqtables::kJudgeableLateTicks) {
+        out.notJudged << QStringLiteral("%1 (%2 ticks)").arg(what).arg(took, 0, 'f', 1);
+        out.worstNotJudgedTicks = late;
+        return out;
+    }
+    const double allowed = boundTicks + seqtables::kWakeUpsPerGap * late;
+    if (took > allowed)
+        out.problem = QStringLiteral("%1: %2 ticks, expected at most %3 (%4, the main thread %5 ticks late at worst)")
+                          .arg(what)
+                          .arg(took, 0, 'f', 1)
+                          .arg(allowed, 0, 'f', 1)
+                          .arg(boundTicks)
+                          .arg(late, 0, 'f', 1);
+    return out;
+}
 
 // Ends a real-time test function whose every other check passed as skipped,
 // with the reason, when some of its upper bounds could not be judged (a

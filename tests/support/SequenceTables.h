@@ -416,17 +416,16 @@ struct Judgement
     // What is wrong, in words that say which write, which bytes, which gap;
     // empty when everything judged agrees with the table.
     QString problem;
-    // The writes whose gap before them was too long to judge against the
-    // table's upper bound, and how late the thread was at its worst then.
+    // What could not be judged against its upper bound (e.g. "the gap before
+    // write 12"), and how late the thread was at its worst then.
     QStringList notJudged;
     double worstNotJudgedTicks = 0;
 
     QString notJudgedText() const
     {
-        return QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late during %2 of the "
-                              "gaps (before %3); judged where it kept within %4")
+        return QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late during %2; "
+                              "judged where it kept within %3")
             .arg(std::round(worstNotJudgedTicks * 10) / 10)
-            .arg(notJudged.size())
             .arg(notJudged.join(QStringLiteral(", ")))
             .arg(kJudgeableLateTicks);
     }
@@ -471,8 +470,10 @@ inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const 
             return out;
         }
         if (rule.readsCtsBeforePacedWrite && seen[i].ctsRead != want[i].cts) {
-            out.problem =
-                QStringLiteral("write %1 (%2): CTS %3 read before it").arg(i).arg(bytes).arg(seen[i].ctsRead ? "was" : "was not");
+            out.problem = QStringLiteral("write %1 (%2): CTS %3 read before it")
+                              .arg(i)
+                              .arg(bytes)
+                              .arg(seen[i].ctsRead ? "was" : "was not");
             return out;
         }
         if (i == 0)
@@ -489,7 +490,7 @@ inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const 
         }
         const double late = lateness ? std::max(0.0, lateness(seen[i - 1].tick, seen[i].tick)) : 0;
         if (late > kJudgeableLateTicks) {
-            out.notJudged << QStringLiteral("write %1").arg(i);
+            out.notJudged << QStringLiteral("the gap before write %1").arg(i);
             out.worstNotJudgedTicks = std::max(out.worstNotJudgedTicks, late);
             continue;
         }

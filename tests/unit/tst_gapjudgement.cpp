@@ -68,15 +68,16 @@ void TestGapJudgement::judgement_data()
     // to be; the others are judged.
     QTest::newRow("a long gap while the thread was too late")
         << QList<double>{0, 80, 81, 82} << QList<double>{0, 6.5, 0.1, 0.1} << QString()
-        << QStringList{QStringLiteral("write 1")};
+        << QStringList{QStringLiteral("the gap before write 1")};
     QTest::newRow("a long gap after the thread was too late")
         << QList<double>{0, 80, 81, 90} << QList<double>{0, 6.5, 0.1, 0.1}
         << "write 3 (64): 9 ticks after the write before, expected 1, at most 6.3 more (0.3 of them for the main "
            "thread's lateness)"
-        << QStringList{QStringLiteral("write 1")};
+        << QStringList{QStringLiteral("the gap before write 1")};
     QTest::newRow("the thread too late throughout")
         << QList<double>{0, 80, 90, 100} << QList<double>{0, 40, 40, 40} << QString()
-        << QStringList{QStringLiteral("write 1"), QStringLiteral("write 2"), QStringLiteral("write 3")};
+        << QStringList{QStringLiteral("the gap before write 1"), QStringLiteral("the gap before write 2"),
+                       QStringLiteral("the gap before write 3")};
 }
 
 void TestGapJudgement::judgement()
