@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -36,14 +37,27 @@ namespace {
 constexpr double kNsPerTick = 1e9 / 60;
 using Log = std::vector<FakeFtd2xx::Entry>;
 
+// The fake library stamps its log with CLOCK_MONOTONIC as it is; the
+// program's clock (framework::MonotonicNanoseconds(), which the main
+// thread's lateness is measured on) counts from the program's start. A log
+// time on the program's clock:
+qint64 onProgramClock(int64_t logNs)
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 program = framework::MonotonicNanoseconds();
+    return logNs - (qint64(now.tv_sec) * 1000000000LL + now.tv_nsec - program);
+}
+
 QStringList argsOf(const FakeFtd2xx::Entry &e)
 {
     return QString::fromStdString(e.args).split(QStringLiteral(", "));
 }
 
-// One FT_Write as the fake saw it: the bytes, the size asked for, its time,
-// the flow-control mode set last before it ("" when none in the log), and
-// whether CTS was asked for since the write before.
+// One FT_Write as the fake saw it: the bytes, the size asked for, its time
+// (on the program's clock), the flow-control mode set last before it (""
+// when none in the log), and whether CTS was asked for since the write
+// before.
 struct UsbWrite {
     QByteArray bytes;
     int size = 0;
@@ -64,7 +78,8 @@ QList<UsbWrite> writesIn(const Log &log)
             asked = true;
         } else if (e.function == "FT_Write") {
             const QStringList a = argsOf(e);
-            out.append({QByteArray::fromHex(a.value(1).toLatin1()), a.value(2).toInt(), e.timeNs, mode, asked});
+            out.append({QByteArray::fromHex(a.value(1).toLatin1()), a.value(2).toInt(), onProgramClock(e.timeNs), mode,
+                        asked});
             asked = false;
         }
     }
@@ -323,7 +338,8 @@ void TestUsb::portCheck()
     // main thread kept time).
     const double inBreak = (breakOff->timeNs - breakOn->timeNs) / kNsPerTick;
     QVERIFY2(inBreak >= 10, qPrintable(QStringLiteral("a break of %1 ticks, expected 10 at least").arg(inBreak)));
-    const double breakLate = mainThread.worstTicksBetween(breakOn->timeNs / kNsPerTick, breakOff->timeNs / kNsPerTick);
+    const double breakLate = mainThread.worstTicksBetween(onProgramClock(breakOn->timeNs) / kNsPerTick,
+                                                          onProgramClock(breakOff->timeNs) / kNsPerTick);
     const bool breakJudged = breakLate <= seqtables::kJudgeableLateTicks;
     const double breakBound = 16 + seqtables::kWakeUpsPerGap * breakLate;
     QVERIFY2(!breakJudged || inBreak <= breakBound,
@@ -400,11 +416,20 @@ void TestUsb::write6021()
     QString question;
     kestrowtest::answerNextQuestion(QStringLiteral("PushButtonOkay"), &question);
     MainThreadLateness mainThread;
+    const qint64 clicked = framework::MonotonicNanoseconds();
 
     const QStringList shown = kestrowtest::clickRecordingMessages(w->ui.PushButtonApply, w->ui.StaticTextMessage);
+    const qint64 ended = framework::MonotonicNanoseconds();
     mainThread.stop();
 
     const Log calls = log();
+    // The log's times are on the clock the main thread's lateness is
+    // measured on: the writes lie within the click.
+    const QList<UsbWrite> made = writesIn(calls);
+    QVERIFY(!made.isEmpty());
+    QVERIFY2(made.first().ns >= clicked && made.last().ns <= ended,
+             qPrintable(QStringLiteral("writes from %1 to %2 ns, the click from %3 to %4 ns")
+                            .arg(made.first().ns).arg(made.last().ns).arg(clicked).arg(ended)));
     const seqtables::Judgement gaps = seqtables::judge(
         seenIn(writesIn(calls)), seqtables::writesOf(seqtables::k6021Write), seqtables::kUsb, mainThread.during());
     QVERIFY2(gaps.problem.isEmpty(), qPrintable(gaps.problem));
