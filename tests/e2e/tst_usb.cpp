@@ -394,7 +394,7 @@ void TestUsb::portCheck()
     if (!breakJudged)
         QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late during "
                                         "the break of %2 ticks")
-                             .arg(breakLate).arg(inBreak)));
+                             .arg(breakLate, 0, 'f', 1).arg(inBreak, 0, 'f', 1)));
 }
 
 // --- the register writes ---------------------------------------------------
