@@ -425,7 +425,7 @@ struct Judgement
     {
         return QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late during %2; "
                               "judged where it kept within %3")
-            .arg(std::round(worstNotJudgedTicks * 10) / 10)
+            .arg(worstNotJudgedTicks, 0, 'f', 1)
             .arg(notJudged.join(QStringLiteral(", ")))
             .arg(kJudgeableLateTicks);
     }
