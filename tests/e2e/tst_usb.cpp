@@ -29,25 +29,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <ctime>
 #include <memory>
 
 namespace {
 
 constexpr double kNsPerTick = 1e9 / 60;
 using Log = std::vector<FakeFtd2xx::Entry>;
-
-// The fake library stamps its log with CLOCK_MONOTONIC as it is; the
-// program's clock (framework::MonotonicNanoseconds(), which the main
-// thread's lateness is measured on) counts from the program's start. A log
-// time on the program's clock:
-qint64 onProgramClock(int64_t logNs)
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const qint64 program = framework::MonotonicNanoseconds();
-    return logNs - (qint64(now.tv_sec) * 1000000000LL + now.tv_nsec - program);
-}
 
 QStringList argsOf(const FakeFtd2xx::Entry &e)
 {
@@ -78,8 +65,7 @@ QList<UsbWrite> writesIn(const Log &log)
             asked = true;
         } else if (e.function == "FT_Write") {
             const QStringList a = argsOf(e);
-            out.append({QByteArray::fromHex(a.value(1).toLatin1()), a.value(2).toInt(), onProgramClock(e.timeNs), mode,
-                        asked});
+            out.append({QByteArray::fromHex(a.value(1).toLatin1()), a.value(2).toInt(), e.timeNs, mode, asked});
             asked = false;
         }
     }
@@ -338,8 +324,7 @@ void TestUsb::portCheck()
     // main thread kept time).
     const double inBreak = (breakOff->timeNs - breakOn->timeNs) / kNsPerTick;
     QVERIFY2(inBreak >= 10, qPrintable(QStringLiteral("a break of %1 ticks, expected 10 at least").arg(inBreak)));
-    const double breakLate = mainThread.worstTicksBetween(onProgramClock(breakOn->timeNs) / kNsPerTick,
-                                                          onProgramClock(breakOff->timeNs) / kNsPerTick);
+    const double breakLate = mainThread.worstTicksBetween(breakOn->timeNs / kNsPerTick, breakOff->timeNs / kNsPerTick);
     const bool breakJudged = breakLate <= seqtables::kJudgeableLateTicks;
     const double breakBound = 16 + seqtables::kWakeUpsPerGap * breakLate;
     QVERIFY2(!breakJudged || inBreak <= breakBound,

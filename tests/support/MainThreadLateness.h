@@ -42,8 +42,6 @@ public:
     {
         return [this](double from, double to) { return worstTicksBetween(from, to); };
     }
-    // Firings so far.
-    int firings() const { return int(m_firings.size()); }
 
 private:
     struct Firing {

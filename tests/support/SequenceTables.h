@@ -7,7 +7,7 @@
 // (unit tests), the real serial port on a pseudo-terminal (a recorder around
 // the link, with the simulator's recording for the bytes on the line) and the
 // USB adapter (the fake D2XX library's log of FT_Write calls). How the links
-// differ is stated in kLinks below, not in the tests.
+// differ is stated in their LinkRule values below, not in the tests.
 //
 // Needs Qt Core only. The values are literal: never derive them from the
 // sequences under test.
@@ -223,8 +223,6 @@ inline QStringList stepsOf(std::span<const char *const> steps)
 
 // --- The links ----------------------------------------------------------------
 
-enum class LinkKind { FakeLink, SerialPort, Usb };
-
 // How each link writes a table and how a test sees it. Every observer stamps
 // each write as the program makes it, on the program's own thread (the fake
 // link's record on the fake clock, a recorder around the real serial link,
@@ -232,7 +230,6 @@ enum class LinkKind { FakeLink, SerialPort, Usb };
 // program's own waits: each gap is at least the table's, exactly.
 struct LinkRule
 {
-    LinkKind kind;
     const char *name;
     // A gap seen may be this many ticks longer than the table's where the
     // program's thread kept time (see judge()).
@@ -246,10 +243,9 @@ struct LinkRule
     int questionTicks;
 };
 
-inline constexpr LinkRule kFakeLink = {LinkKind::FakeLink, "fake link", 0, false, 0};
-inline constexpr LinkRule kSerialPort = {LinkKind::SerialPort, "serial port", 6, false, 30};
-inline constexpr LinkRule kUsb = {LinkKind::Usb, "USB adapter", 6, true, 30};
-inline constexpr LinkRule kLinks[] = {kFakeLink, kSerialPort, kUsb};
+inline constexpr LinkRule kFakeLink = {"fake link", 0, false, 0};
+inline constexpr LinkRule kSerialPort = {"serial port", 6, false, 30};
+inline constexpr LinkRule kUsb = {"USB adapter", 6, true, 30};
 
 // --- Reading a table ------------------------------------------------------------
 

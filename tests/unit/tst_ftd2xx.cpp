@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "devices/FTDId2xx.h"
+#include "framework/Ticks.h"
 #include "links/LineSettings.h"
 #include "links/UsbLink.h"
 #include "engine/Writers.h"
@@ -8,7 +9,6 @@
 
 #include "LinkEvents.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1275,8 +1275,7 @@ void TestFtd2xx::fakeCtsScript()
     // Low for 100 ms from the moment it is scripted: in the log, every query
     // before then read CTS low (however late this thread got round to
     // asking), and it reads high afterwards.
-    const int64_t scripted =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const int64_t scripted = framework::MonotonicNanoseconds();
     m_fake->ctsLowFor(0, 100);
     d.ClearToSend();
     QTRY_VERIFY_WITH_TIMEOUT(d.ClearToSend(), 5000);

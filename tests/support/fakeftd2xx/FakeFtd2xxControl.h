@@ -190,6 +190,8 @@ int64_t fake_now_ns(void);
 
 #if defined(__cplusplus) && !defined(FAKE_FTD2XX_BUILDING)
 
+#include "framework/Ticks.h"
+
 #include <dlfcn.h>
 #include <cinttypes>
 #include <cstdio>
@@ -207,7 +209,7 @@ public:
         std::string function;
         std::string args;
         std::string result;
-        int64_t timeNs = 0;
+        int64_t timeNs = 0; // on the program's clock (see onProgramClock())
         uint32_t status = 0;
     };
 
@@ -252,7 +254,7 @@ public:
         get(logCount, "fake_log_count");
         get(logEntryRaw, "fake_log_entry");
         get(logClear, "fake_log_clear");
-        get(nowNs, "fake_now_ns");
+        get(nowNsRaw, "fake_now_ns");
         m_ok = all;
     }
 
@@ -291,7 +293,13 @@ public:
     decltype(&fake_log_count) logCount = nullptr;
     decltype(&fake_log_entry) logEntryRaw = nullptr;
     decltype(&fake_log_clear) logClear = nullptr;
-    decltype(&fake_now_ns) nowNs = nullptr;
+    decltype(&fake_now_ns) nowNsRaw = nullptr; // CLOCK_MONOTONIC as it is
+
+    // The library's clock, and below the times of its log, on the program's
+    // clock (framework::MonotonicNanoseconds(), which counts from the
+    // program's start), so that they compare with the program's own times.
+    int64_t onProgramClock(int64_t rawNs) const { return rawNs - (nowNsRaw() - framework::MonotonicNanoseconds()); }
+    int64_t nowNs() const { return onProgramClock(nowNsRaw()); }
 
     // The next call of the function returns status.
     void failNext(const char *function, uint32_t status) { fail(function, callCount(function) + 1, status); }
@@ -331,7 +339,7 @@ public:
             FakeLogEntry raw {};
             if (!logEntryRaw(i, &raw))
                 break;
-            entries.push_back({raw.function, raw.args, raw.result, raw.timeNs, raw.status});
+            entries.push_back({raw.function, raw.args, raw.result, onProgramClock(raw.timeNs), raw.status});
         }
         return entries;
     }
