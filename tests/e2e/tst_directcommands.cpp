@@ -26,6 +26,7 @@
 #include <memory>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include "TestMain.h"
 
 using Mode = CentralUnitSimulator::Mode;
 
@@ -670,5 +671,5 @@ void TestDirectCommands::refusedWithoutUsableLink()
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
 }
 
-QTEST_MAIN(TestDirectCommands)
+KESTROW_TEST_MAIN(TestDirectCommands)
 #include "tst_directcommands.moc"

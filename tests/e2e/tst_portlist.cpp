@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+#include "TestMain.h"
 
 // The port list, the port check, the line settings that reach the port, and
 // the checks of the Set button, against the simulator on a pseudo-terminal.
@@ -384,5 +385,5 @@ void TestPortList::publicOpenForwardsAreGuarded()
     w->ui.CheckBoxDoBreak->setChecked(true);
 }
 
-QTEST_MAIN(TestPortList)
+KESTROW_TEST_MAIN(TestPortList)
 #include "tst_portlist.moc"

@@ -18,6 +18,7 @@
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
+#include "TestMain.h"
 
 using engine::Serial1;
 
@@ -53,29 +54,34 @@ int openHandlesTo(const QString &path)
 }
 
 
-// Judges a time that a call keeps under `bound` ticks on a quiet machine and
-// that the fault the bound is there for would take `faultTicks` or more for.
-// The call lets events run while it waits, so on a busy machine it ends late
-// by about as much as the main thread ran late meanwhile (measured by a
-// MainThreadLateness; a call that held the thread without letting events run
-// counts as lateness too): the bound is widened by as much as the judges of
-// the sequence tables allow. A failure text when even that was exceeded.
-// When the thread was too late to judge, or the widened bound would let the
-// fault through too, that is added to notJudged.
-QString upperBound(const QString &what, qint32 took, double bound, double lateTicks, double faultTicks,
-                   QStringList *notJudged)
+// Judges a time that a call keeps under `bound` ticks on a machine that runs
+// it at once, and that the fault the bound is there for would take
+// `faultTicks` or more for. The call lets events run while it waits, so it
+// can end late by as much as the machine kept the main thread from running
+// meanwhile: an overshoot is excused as the sequence tables' judge excuses
+// one (seqtables::judgeUpper(), only as far as the machine was measurably
+// busy; the program's own stall is never excused). A failure text when the
+// overshoot is not excused. When the machine was too busy to judge, or the
+// widened bound would let the fault through too, that is added to notJudged.
+QString upperBound(const QString &what, qint32 took, double bound, const MainThreadLateness &machine,
+                   qint64 fromNs, double faultTicks, QStringList *notJudged)
 {
-    if (took < bound)
+    const qint64 toNs = framework::MonotonicNanoseconds();
+    constexpr double kNsPerTick = 1e9 / 60;
+    const seqtables::Upper upper = seqtables::judgeUpper(took, bound, [&] {
+        return machine.latenessBetween(double(fromNs) / kNsPerTick, double(toNs) / kNsPerTick);
+    });
+    if (upper.verdict == seqtables::Upper::Verdict::Met && took <= bound)
         return {};
-    const double allowed = bound + seqtables::kWakeUpsPerGap * lateTicks;
-    if (lateTicks > seqtables::kJudgeableLateTicks || allowed >= faultTicks) {
-        *notJudged << QStringLiteral("%1 took %2 ticks, over %3, with the main thread %4 ticks late at worst")
-                          .arg(what).arg(took).arg(bound).arg(lateTicks, 0, 'f', 1);
+    if (upper.verdict == seqtables::Upper::Verdict::NotJudged
+        || (upper.verdict == seqtables::Upper::Verdict::Met && upper.allowed >= faultTicks)) {
+        *notJudged << QStringLiteral("%1 took %2 ticks, over %3: %4")
+                          .arg(what).arg(took).arg(bound).arg(seqtables::overshootText(upper));
         return {};
     }
-    if (took >= allowed)
-        return QStringLiteral("%1 took %2 ticks, expected under %3 (%4, the main thread %5 ticks late at worst)")
-            .arg(what).arg(took).arg(allowed, 0, 'f', 1).arg(bound).arg(lateTicks, 0, 'f', 1);
+    if (upper.verdict == seqtables::Upper::Verdict::Exceeded)
+        return QStringLiteral("%1 took %2 ticks, expected at most %3 (%4; %5)")
+            .arg(what).arg(took).arg(upper.allowed, 0, 'f', 1).arg(bound).arg(seqtables::overshootText(upper));
     return {};
 }
 
@@ -341,13 +347,14 @@ void TestSerialLink::peerGoingAwayClosesThePort()
     }
 
     MainThreadLateness machine;
+    const qint64 beforeNs = framework::MonotonicNanoseconds();
     const qint32 before = framework::Ticks();
     const bool sent = port.write("b") && port.drain();
     const qint32 took = framework::Ticks() - before;
     QVERIFY(!sent);
     // It fails at once rather than waiting out the drain's bound (3 s).
     QStringList notJudged;
-    const QString slow = upperBound(QStringLiteral("the failed write"), took, 30, machine.worstTicks(), 180, &notJudged);
+    const QString slow = upperBound(QStringLiteral("the failed write"), took, 30, machine, beforeNs, 180, &notJudged);
     QVERIFY2(slow.isEmpty(), qPrintable(slow));
     QVERIFY(!port.isOpen());
     QCOMPARE(events.lost.size(), 1);
@@ -365,7 +372,8 @@ void TestSerialLink::peerGoingAwayClosesThePort()
     QCOMPARE(events.lost.size(), 1);
     QCOMPARE(openHandlesTo(sim.slavePath()), 0);
     if (!notJudged.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: ") + notJudged.join(QStringLiteral("; "))));
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the machine too busy to keep time: ")
+                         + notJudged.join(QStringLiteral("; "))));
 }
 
 // The drain can be the first to see the port go, before QSerialPort has
@@ -402,13 +410,14 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
     QStringList notJudged;
     {
         MainThreadLateness machine;
+        const qint64 beforeNs = framework::MonotonicNanoseconds();
         const qint32 before = framework::Ticks();
         QVERIFY(!port.drain());
         const qint32 took = framework::Ticks() - before;
         QVERIFY2(took >= 180, qPrintable(QStringLiteral("the drain gave up after %1 ticks").arg(took)));
         // A second or more beyond the bound is a fault.
         const QString slow =
-            upperBound(QStringLiteral("the drain that gave up"), took, 300, machine.worstTicks(), 360, &notJudged);
+            upperBound(QStringLiteral("the drain that gave up"), took, 300, machine, beforeNs, 360, &notJudged);
         QVERIFY2(slow.isEmpty(), qPrintable(slow));
     }
     QVERIFY2(port.errorText().contains(QStringLiteral("did not leave")), qPrintable(port.errorText()));
@@ -416,11 +425,12 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
     // and the next drain ends at once instead of waiting for those bytes.
     {
         MainThreadLateness machine;
+        const qint64 againNs = framework::MonotonicNanoseconds();
         const qint32 again = framework::Ticks();
         QVERIFY2(port.drain(), qPrintable(port.errorText()));
         const qint32 took = framework::Ticks() - again;
         const QString slow =
-            upperBound(QStringLiteral("the drain after it"), took, 30, machine.worstTicks(), 180, &notJudged);
+            upperBound(QStringLiteral("the drain after it"), took, 30, machine, againNs, 180, &notJudged);
         QVERIFY2(slow.isEmpty(), qPrintable(slow));
     }
 
@@ -428,7 +438,8 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
     QVERIFY(port.isOpen());
     QCOMPARE(events.lost.size(), 0);
     if (!notJudged.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: ") + notJudged.join(QStringLiteral("; "))));
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the machine too busy to keep time: ")
+                         + notJudged.join(QStringLiteral("; "))));
 }
 
 void TestSerialLink::flowControlAndBreakOnTheOpenPort()
@@ -480,5 +491,5 @@ void TestSerialLink::clearToSendSeam()
     QVERIFY(!port.clearToSend());
 }
 
-QTEST_GUILESS_MAIN(TestSerialLink)
+KESTROW_TEST_GUILESS_MAIN(TestSerialLink)
 #include "tst_seriallink.moc"

@@ -3,7 +3,7 @@
 // options that make it silent, late, split or doubled. The fake D2XX
 // library answers from the same model: the same table runs through it.
 #include "CentralUnitSimulator.h"
-#include "MainThreadLateness.h"
+#include "MachineLoad.h"
 #include "SequenceTables.h"
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 
@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include "TestMain.h"
 
 using Sim = CentralUnitSimulator;
 Q_DECLARE_METATYPE(Sim::Mode)
@@ -296,6 +297,7 @@ void TestSimulator::fakeD2xxAnswersAlike()
     FTDId2xx adapter(QStringLiteral(FAKE_FTD2XX_PATH));
     QVERIFY(adapter.OpenBySerNum(QStringLiteral("CU1")));
 
+    machineload::Watcher machine;
     qint64 lastWriteNs = 0; // the last FT_Write, as the library logged it
     quint32 atOnce = 0;     // queued right after the last write
     qint64 atOnceNs = 0;    // by then
@@ -340,9 +342,11 @@ void TestSimulator::fakeD2xxAnswersAlike()
         if (atOnceNs - lastWriteNs < 30 * kNsPerMs)
             QCOMPARE(atOnce, firstPiece);
         else if (atOnce != firstPiece)
-            notJudged = QStringLiteral("the receive queue was looked at %1 ms after the write, when the rest may "
-                                       "have come")
-                            .arg((atOnceNs - lastWriteNs) / kNsPerMs);
+            notJudged = QStringLiteral("this test's own look at the receive queue came %1 ms after the write, when "
+                                       "the rest may have come (the machine busy for %2 ticks: %3)")
+                            .arg((atOnceNs - lastWriteNs) / kNsPerMs)
+                            .arg(machine.busyBetween(lastWriteNs, atOnceNs).ticks, 0, 'f', 1)
+                            .arg(machine.busyBetween(lastWriteNs, atOnceNs).kinds);
     } else if (delayMs == 0) {
         QCOMPARE(atOnce, quint32(expected.size()));
     }
@@ -351,7 +355,7 @@ void TestSimulator::fakeD2xxAnswersAlike()
                  qPrintable(QStringLiteral("answered %1 ms after the CR").arg((firstNs - lastWriteNs) / kNsPerMs)));
     QCOMPARE(QByteArray::fromStdString(fake.written(0)), writes.join());
     if (!notJudged.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: ") + notJudged));
+        QSKIP(qPrintable(QStringLiteral("not judged: ") + notJudged));
 }
 
 void TestSimulator::sendToProgramReachesTheProgram()
@@ -387,38 +391,43 @@ void TestSimulator::recordingGoesOnWhileAnAnswerWaits()
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     QVERIFY(program.write(QByteArray::fromHex("61")));
     const qint64 byteWrittenNs = framework::MonotonicNanoseconds();
-    MainThreadLateness machine;
+    machineload::Watcher machine;
     QTRY_COMPARE_WITH_TIMEOUT(sim.count(), qsizetype(6), kAnswerTimeoutMs);
 
     QCOMPARE(program.read(4, kAnswerTimeoutMs).toHex(' '), QByteArray("4f 4b 0d 5d"));
     QTRY_COMPARE_WITH_TIMEOUT(sentBytes(sim).toHex(' '), QByteArray("4f 4b 0d 5d"), kAnswerTimeoutMs);
-    machine.stop();
     const QList<Sim::Received> received = sim.received();
     const QList<Sim::Sent> sent = sim.sent();
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent.constFirst().ns >= received[4].ns + 500 * kNsPerMs);
     // The byte was recorded before the answer went out. A reader that only
     // woke after the answer was due would write the answer first: that is
-    // judged only when the byte was written that much before the answer was
-    // due, and the machine kept time meanwhile (as this thread saw it). On
-    // its way the byte passes about three wake-ups of a thread (the system's
-    // hand-over to the master side, the reader's wake-up and its read), each
-    // as late as a thread was found to run at its worst.
+    // a fault unless the machine was busy enough meanwhile, as a watcher of
+    // the test's own saw it, to have held the reader up until the answer was
+    // due. On its way the byte passes about three wake-ups of a thread (the
+    // system's hand-over to the master side, the reader's wake-up and its
+    // read), each of which the busy machine can delay by as long as it was
+    // busy.
     const qint64 recordedNs = received.constLast().ns;
     const qint64 answeredNs = sent.constFirst().ns;
     if (recordedNs >= answeredNs) {
         const qint64 dueNs = received[4].ns + 500 * kNsPerMs;
-        const double late = machine.worstTicks();
-        const qint64 lateNs = qint64(seqtables::kWakeUpsPerGap * late * kNsPerTick);
-        QVERIFY2(late > seqtables::kJudgeableLateTicks || byteWrittenNs + lateNs >= dueNs,
+        const machineload::Busy busy = machine.busyBetween(byteWrittenNs, recordedNs);
+        const qint64 excusedNs = qint64(seqtables::kWakeUpsPerGap * busy.ticks * kNsPerTick);
+        QVERIFY2(!seqtables::kUpperBoundsJudged || byteWrittenNs + excusedNs >= dueNs,
                  qPrintable(QStringLiteral("the byte written %1 ms before the answer was due was recorded %2 ms "
-                                           "after the answer went out")
+                                           "after the answer went out (the machine busy for %3 ticks%4)")
                                 .arg((dueNs - byteWrittenNs) / kNsPerMs)
-                                .arg((recordedNs - answeredNs) / kNsPerMs)));
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the byte was recorded after the answer, written "
-                                        "%1 ms before it was due, with the main thread up to %2 ms late")
-                             .arg((dueNs - byteWrittenNs) / kNsPerMs)
-                             .arg(qint64(late * kNsPerTick) / kNsPerMs)));
+                                .arg((recordedNs - answeredNs) / kNsPerMs)
+                                .arg(busy.ticks, 0, 'f', 1)
+                                .arg(busy.kinds.isEmpty() ? QString() : QStringLiteral(": ") + busy.kinds)));
+        if (seqtables::kUpperBoundsJudged)
+            QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the machine too busy to keep time: the byte "
+                                            "was recorded after the answer, written %1 ms before it was due (the "
+                                            "machine busy for %2 ticks: %3)")
+                                 .arg((dueNs - byteWrittenNs) / kNsPerMs)
+                                 .arg(busy.ticks, 0, 'f', 1)
+                                 .arg(busy.kinds)));
     }
 }
 
@@ -447,5 +456,5 @@ void TestSimulator::terminalStillLockedIsPassedOver()
     QVERIFY2(taken != freed, qPrintable(taken));
 }
 
-QTEST_GUILESS_MAIN(TestSimulator)
+KESTROW_TEST_GUILESS_MAIN(TestSimulator)
 #include "tst_simulator.moc"

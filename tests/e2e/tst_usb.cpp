@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include "TestMain.h"
 
 namespace {
 
@@ -320,15 +321,16 @@ void TestUsb::portCheck()
                         QStringLiteral("FT_SetBreakOn"),
                         QStringLiteral("FT_SetBreakOff"),
                     }));
-    // The break lasts its ten ticks, and not much more (judged where the
-    // main thread kept time).
+    // The break lasts its ten ticks, and not much more (an overshoot
+    // excused only as far as the machine was busy).
     const double inBreak = (breakOff->timeNs - breakOn->timeNs) / kNsPerTick;
     QVERIFY2(inBreak >= 10, qPrintable(QStringLiteral("a break of %1 ticks, expected 10 at least").arg(inBreak)));
-    const double breakLate = mainThread.worstTicksBetween(breakOn->timeNs / kNsPerTick, breakOff->timeNs / kNsPerTick);
-    const bool breakJudged = breakLate <= seqtables::kJudgeableLateTicks;
-    const double breakBound = 16 + seqtables::kWakeUpsPerGap * breakLate;
-    QVERIFY2(!breakJudged || inBreak <= breakBound,
-             qPrintable(QStringLiteral("a break of %1 ticks, expected at most %2").arg(inBreak).arg(breakBound)));
+    const seqtables::Upper breakUpper = seqtables::judgeUpper(inBreak, 16, [&] {
+        return mainThread.latenessBetween(breakOn->timeNs / kNsPerTick, breakOff->timeNs / kNsPerTick);
+    });
+    QVERIFY2(breakUpper.verdict != seqtables::Upper::Verdict::Exceeded,
+             qPrintable(QStringLiteral("a break of %1 ticks, expected at most %2 (%3)")
+                            .arg(inBreak).arg(breakUpper.allowed).arg(seqtables::overshootText(breakUpper))));
     const std::string first = m_fake->calls("FT_OpenEx").at(0).result;
     const QString handles = handleProblem(calls, "0x0");
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
@@ -376,10 +378,11 @@ void TestUsb::portCheck()
         held = m_fake->calls("FT_OpenEx").at(0).result;
     }
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
-    if (!breakJudged)
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late during "
-                                        "the break of %2 ticks")
-                             .arg(breakLate, 0, 'f', 1).arg(inBreak, 0, 'f', 1)));
+    KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
+    if (breakUpper.verdict == seqtables::Upper::Verdict::NotJudged)
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the machine too busy to keep time: the break "
+                                        "(%1 ticks, 16 allowed; %2)")
+                             .arg(inBreak, 0, 'f', 1).arg(seqtables::overshootText(breakUpper))));
 }
 
 // --- the register writes ---------------------------------------------------
@@ -435,6 +438,7 @@ void TestUsb::write6021()
     QVERIFY(!engine::LineBusy::held());
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
     QCOMPARE(kestrowtest::beeps(), 0);
+    KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
     KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
@@ -489,6 +493,7 @@ void TestUsb::writeIntelliboxWithOverride()
     QVERIFY(!w->WeAreInProgrammingMode);
     QCOMPARE(kestrowtest::beeps(), 0);
     QCOMPARE(kestrowtest::unansweredQuestions(), 0);
+    KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
     KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
@@ -521,6 +526,8 @@ void TestUsb::writeCCSchnitte2()
     const QString handles = handleProblem(log(), held);
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
     QCOMPARE(kestrowtest::beeps(), 0);
+    KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
+    KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
 // --- direct commands -------------------------------------------------------
@@ -643,6 +650,7 @@ void TestUsb::unpluggedAdapterEndsTheWrite()
     const seqtables::Judgement soon = judgeEndedSoon(QStringLiteral("the time from the unplugging to the write's end"),
                                                      unpluggedAt, endedAt, 30, mainThread);
     QVERIFY2(soon.problem.isEmpty(), qPrintable(soon.problem));
+    KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
     KESTROW_SKIP_IF_NOT_JUDGED(soon);
 }
 
@@ -818,5 +826,5 @@ void TestUsb::closedWindowLetsItsAdapterGo()
     WindowCV29::existing()->close();
 }
 
-QTEST_MAIN(TestUsb)
+KESTROW_TEST_MAIN(TestUsb)
 #include "tst_usb.moc"

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include "TestMain.h"
 
 // A register written through the real main window and the real serial port
 // to the simulated 6050/6051 interface on the other end of a pseudo-terminal.
@@ -152,6 +153,7 @@ void TestWrite6021::writesRegisterEndToEnd()
     QVERIFY(serial()->ctsFlowControl());
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
     QCOMPARE(kestrowtest::beeps(), 0);
+    KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
     KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
@@ -211,8 +213,9 @@ void TestWrite6021::peerClosingMidSequence()
     const seqtables::Judgement soon = judgeEndedSoon(QStringLiteral("the time from the loss to the write's end"),
                                                      closedAt, endedAt, 120, mainThread);
     QVERIFY2(soon.problem.isEmpty(), qPrintable(soon.problem));
+    KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
     KESTROW_SKIP_IF_NOT_JUDGED(soon);
 }
 
-QTEST_MAIN(TestWrite6021)
+KESTROW_TEST_MAIN(TestWrite6021)
 #include "tst_write6021.moc"

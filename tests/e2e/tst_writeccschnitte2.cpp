@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include "TestMain.h"
 
 class TestWriteCCSchnitte2 : public QObject
 {
@@ -137,6 +138,7 @@ void TestWriteCCSchnitte2::writesDccRegister()
     QVERIFY(!w->WeAreInProgrammingMode);
     QVERIFY(!engine::LineBusy::held());
     QCOMPARE(kestrowtest::beeps(), 0);
+    KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
     KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
@@ -252,5 +254,5 @@ void TestWriteCCSchnitte2::portLostDuringTheQuestion()
     QVERIFY(!engine::LineBusy::held());
 }
 
-QTEST_MAIN(TestWriteCCSchnitte2)
+KESTROW_TEST_MAIN(TestWriteCCSchnitte2)
 #include "tst_writeccschnitte2.moc"

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include "TestMain.h"
 
 class TestWriteIntellibox : public QObject
 {
@@ -155,6 +156,7 @@ void TestWriteIntellibox::writesRegisterWithOverride()
     QVERIFY(serial()->ctsFlowControl());
     QCOMPARE(kestrowtest::beeps(), 0);
     QCOMPARE(kestrowtest::unansweredQuestions(), 0);
+    KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
     KESTROW_SKIP_IF_NOT_JUDGED(gaps);
 }
 
@@ -194,6 +196,7 @@ void TestWriteIntellibox::portLostDuringTheColdStart()
     const seqtables::Judgement soon = judgeEndedSoon(QStringLiteral("the time from the loss to the write's end"),
                                                      closedAt, endedAt, 60, mainThread);
     QVERIFY2(soon.problem.isEmpty(), qPrintable(soon.problem));
+    KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
     KESTROW_SKIP_IF_NOT_JUDGED(soon);
 }
 
@@ -226,5 +229,5 @@ void TestWriteIntellibox::specialOptionBoxesReachTheSequence()
     QVERIFY(!engine::LineBusy::held());
 }
 
-QTEST_MAIN(TestWriteIntellibox)
+KESTROW_TEST_MAIN(TestWriteIntellibox)
 #include "tst_writeintellibox.moc"

@@ -1,16 +1,18 @@
 #pragma once
 // How late the program's own thread gets round to a timer while a real-time
-// test runs. The program waits on the main thread: a wait of N ticks ends
-// when the main thread next runs its events after the deadline, so on a busy
-// machine (or while the thread paints, or shows a dialog) a gap between two
-// writes can come out longer than the program asked for. A timer on the same
-// thread, due every tick, is late by as much for the same reasons: any stall
-// of the thread longer than a tick makes the timer due during it fire late
-// by nearly the stall's length.
+// test runs, and how much of that the machine accounts for. The program
+// waits on the main thread: a wait of N ticks ends when the main thread next
+// runs its events after the deadline, so a gap between two writes can come
+// out longer than the program asked for, either because the machine did not
+// run the thread (a busy machine: no fault) or because the thread was busy
+// with something else, or blocked (the program's own stall: a fault). A
+// timer on the same thread, due every tick, is late by as much in both
+// cases; a machine::Watcher beside it tells the two apart.
 //
 // Start it on the main thread before the write, read it afterwards (the
-// firings are kept with their times, so a test can ask how late the thread
-// was during each gap it judges). Times are framework::MonotonicNanoseconds().
+// firings are kept with their times, so a test can ask about each gap it
+// judges). Times are framework::MonotonicNanoseconds().
+#include "MachineLoad.h"
 #include "SequenceTables.h"
 
 #include <QList>
@@ -24,7 +26,15 @@
 class MainThreadLateness : public QObject
 {
 public:
-    // Starts measuring on the calling thread's event loop.
+    // One firing of the timer: when it was due and when it ran.
+    struct Firing
+    {
+        qint64 dueNs;
+        qint64 firedNs;
+    };
+
+    // Starts measuring on the calling thread's event loop, and watching the
+    // machine.
     MainThreadLateness();
     // Stops measuring; the firings so far are kept (and a firing overdue
     // now counts as one that fired now).
@@ -37,51 +47,67 @@ public:
     // moments (in ticks of MonotonicNanoseconds): how late the thread could
     // have been for anything it did in that interval.
     double worstTicksBetween(double fromTick, double toTick) const;
-    // worstTicksBetween() as the sequence tables' judge asks for it.
-    std::function<double(double, double)> during() const
+    // That lateness, with how long the machine was busy meanwhile.
+    seqtables::Lateness latenessBetween(double fromTick, double toTick) const;
+    // latenessBetween() as the sequence tables' judge asks for it.
+    seqtables::LatenessDuring during() const
     {
-        return [this](double from, double to) { return worstTicksBetween(from, to); };
+        return [this](double from, double to) { return latenessBetween(from, to); };
     }
 
+    // Where the main thread ran no events for longer than the judges allow
+    // (kJudgeableLateTicks) while the machine was not busy for that long: the
+    // program held its own thread, which a window that waits in its event
+    // loop never does. Empty when it did not (or in a build whose upper
+    // bounds are not judged).
+    QString ownStalls() const;
+
+    // The worst lateness among `firings` that were due, or fired, in
+    // [fromNs, toNs], in ns; a firing still overdue at nowNs (due at
+    // overdueDueNs, -1 for none) counts as one that fires then.
+    static qint64 worstBetween(const QList<Firing> &firings, qint64 fromNs, qint64 toNs, qint64 overdueDueNs,
+                               qint64 nowNs);
+
 private:
-    struct Firing {
-        qint64 dueNs;
-        qint64 firedNs;
-    };
     void schedule(qint64 fromNs);
     void fired();
+    qint64 overdueDueNs() const;
 
+    machineload::Watcher m_machine;
     QTimer m_timer;
     qint64 m_dueNs = 0;
+    qint64 m_startNs = 0;
     QList<Firing> m_firings;
 };
 
 // Judges that something ended soon after an event (a write after its port
 // was lost, say): from `fromNs` to `endedNs` (framework::MonotonicNanoseconds())
-// at most `boundTicks`, widened by what the main thread's lateness during
-// that time can add, as the sequence tables judge a gap's upper bound; not
-// judged when the thread was too late to keep time. `what` names the time,
-// e.g. "the time from the loss to the write's end".
+// at most `boundTicks`, with an overshoot excused as the sequence tables'
+// judge excuses one (only as far as the machine was busy). `what` names the
+// time, e.g. "the time from the loss to the write's end".
 inline seqtables::Judgement judgeEndedSoon(const QString &what, qint64 fromNs, qint64 endedNs, double boundTicks,
                                            const MainThreadLateness &lateness)
 {
     constexpr double kNsPerTick = 1e9 / 60;
     const double took = double(endedNs - fromNs) / kNsPerTick;
-    const double late = lateness.worstTicksBetween(double(fromNs) / kNsPerTick, double(endedNs) / kNsPerTick);
+    const seqtables::Upper upper = seqtables::judgeUpper(took, boundTicks, [&] {
+        return lateness.latenessBetween(double(fromNs) / kNsPerTick, double(endedNs) / kNsPerTick);
+    });
     seqtables::Judgement out;
-    if (late > seqtables::kJudgeableLateTicks) {
-        out.notJudged << QStringLiteral("%1 (%2 ticks)").arg(what).arg(took, 0, 'f', 1);
-        out.worstNotJudgedTicks = late;
-        return out;
-    }
-    const double allowed = boundTicks + seqtables::kWakeUpsPerGap * late;
-    if (took > allowed)
-        out.problem = QStringLiteral("%1: %2 ticks, expected at most %3 (%4, the main thread %5 ticks late at worst)")
+    if (upper.verdict == seqtables::Upper::Verdict::NotJudged) {
+        out.notJudged << what;
+        out.excuses << QStringLiteral("%1 ticks, %2 allowed; %3")
+                           .arg(took, 0, 'f', 1)
+                           .arg(boundTicks)
+                           .arg(seqtables::overshootText(upper));
+    } else if (upper.verdict == seqtables::Upper::Verdict::Exceeded) {
+        out.problem = QStringLiteral("%1: %2 ticks, expected at most %3 (%4 ticks for a busy machine; %5)")
                           .arg(what)
                           .arg(took, 0, 'f', 1)
-                          .arg(allowed, 0, 'f', 1)
-                          .arg(boundTicks)
-                          .arg(late, 0, 'f', 1);
+                          .arg(upper.allowed, 0, 'f', 1)
+                          .arg(upper.allowed - boundTicks, 0, 'f', 1)
+                          .arg(seqtables::overshootText(upper));
+    }
     return out;
 }
 
@@ -93,4 +119,12 @@ inline seqtables::Judgement judgeEndedSoon(const QString &what, qint64 fromNs, q
     do {                                                                                                      \
         if (!(judgement).notJudged.isEmpty())                                                                 \
             QSKIP(qPrintable((judgement).notJudgedText()));                                                   \
+    } while (false)
+
+// Fails the test function when the program held its main thread during the
+// measurement (see MainThreadLateness::ownStalls()).
+#define KESTROW_VERIFY_NO_OWN_STALLS(lateness)                                                                \
+    do {                                                                                                      \
+        const QString stalls_ = (lateness).ownStalls();                                                       \
+        QVERIFY2(stalls_.isEmpty(), qPrintable(stalls_));                                                     \
     } while (false)

@@ -391,21 +391,82 @@ struct Seen
     bool ctsRead = false; // CTS was read since the write before
 };
 
-// How late the program's thread was, in ticks, at its worst between two
-// moments (ticks on the clock of Seen::tick). The fake clock has no
-// lateness; on a real link a timer on the program's thread measures it.
-using LatenessDuring = std::function<double(double fromTick, double toTick)>;
+// How late the program's thread was during an interval, at its worst (a
+// timer on that thread measures it), and how long the machine was seen to be
+// busy meanwhile (measured apart from the program: see MachineLoad.h). Only
+// lateness the machine accounts for is excused; the rest is the program's
+// own stall.
+struct Lateness
+{
+    double ticks = 0;     // the main thread's worst lateness
+    double busyTicks = 0; // the longest time one kind of busy accounts for
+    QString busyKinds;    // what kind of busy, e.g. "tasks waiting for the disk for 3.0 ticks"
+    double excused() const { return std::min(ticks, busyTicks); }
+};
+// The lateness between two moments, in ticks on the clock of Seen::tick.
+// The fake clock has none.
+using LatenessDuring = std::function<Lateness(double fromTick, double toTick)>;
 
-// An upper bound is judged only for a gap during which the program's thread
-// was never later than this (100 ms); then a gap may be longer than the
-// table's by the link's lateTicks plus what the lateness measured during
-// that gap can add: a gap passes through about three places where a stalled
-// thread holds the program up (showing the step, the drain, the end of the
-// wait), each of which can be as late as the worst measured. A later thread
-// means a machine too busy to keep time: that gap's upper bound is not
-// judged, and the test says so. Lower bounds do not depend on the machine.
+// An upper bound is the table's gap plus the link's lateTicks (plus the
+// question time after a question). A gap within it passes whatever the
+// machine did. For a gap over it, the main thread's lateness during it is
+// excused as far as the machine was seen busy meanwhile (the rest is the
+// program's own stall). When the excused lateness is more than
+// kJudgeableLateTicks (100 ms), the machine was too busy to keep time: that
+// gap's bound is not judged, and the test says so and why. Otherwise the gap
+// may be longer by three times the excused lateness (a gap passes through
+// about three places where a thread held up by the machine delays the
+// program: showing the step, the drain, the end of the wait), and any more
+// is a fault. Lower bounds do not depend on the machine.
 inline constexpr double kJudgeableLateTicks = 6;
 inline constexpr double kWakeUpsPerGap = 3;
+
+// The sanitizer build runs many times slower by design: its upper bounds are
+// not judged at all (.ci/run says so once), its lower bounds exactly as
+// anywhere.
+#ifdef KESTROW_SANITIZED_BUILD
+inline constexpr bool kUpperBoundsJudged = false;
+#else
+inline constexpr bool kUpperBoundsJudged = true;
+#endif
+
+// One upper bound judged.
+struct Upper
+{
+    enum class Verdict { Met, NotJudged, Exceeded };
+    Verdict verdict = Verdict::Met;
+    double allowed = 0;   // the bound, with what the busy machine added to it
+    Lateness lateness;    // looked at only for a time over its bound
+};
+
+// Judges `took` ticks against `bound`: asks for the lateness only when the
+// bound was overshot.
+inline Upper judgeUpper(double took, double bound, const std::function<Lateness()> &lateness)
+{
+    Upper out;
+    out.allowed = bound;
+    if (!kUpperBoundsJudged || took <= bound)
+        return out;
+    out.lateness = lateness ? lateness() : Lateness{};
+    const double excused = out.lateness.excused();
+    if (excused > kJudgeableLateTicks) {
+        out.verdict = Upper::Verdict::NotJudged;
+        return out;
+    }
+    out.allowed = bound + kWakeUpsPerGap * excused;
+    if (took > out.allowed)
+        out.verdict = Upper::Verdict::Exceeded;
+    return out;
+}
+
+// What the machine and the thread did during an overshoot, in words.
+inline QString overshootText(const Upper &u)
+{
+    return QStringLiteral("the main thread up to %1 ticks late, the machine busy for %2 of them%3")
+        .arg(u.lateness.ticks, 0, 'f', 1)
+        .arg(u.lateness.excused(), 0, 'f', 1)
+        .arg(u.lateness.busyKinds.isEmpty() ? QString() : QStringLiteral(": ") + u.lateness.busyKinds);
+}
 
 struct Judgement
 {
@@ -413,27 +474,24 @@ struct Judgement
     // empty when everything judged agrees with the table.
     QString problem;
     // What could not be judged against its upper bound (e.g. "the gap before
-    // write 12"), and how late the thread was at its worst then.
+    // write 12"), and for each, how long it took and why it was excused.
     QStringList notJudged;
-    double worstNotJudgedTicks = 0;
+    QStringList excuses;
 
     QString notJudgedText() const
     {
-        return QStringLiteral("upper bounds not judged: the main thread fired up to %1 ticks late during %2; "
-                              "judged where it kept within %3")
-            .arg(worstNotJudgedTicks, 0, 'f', 1)
-            .arg(notJudged.join(QStringLiteral(", ")))
-            .arg(kJudgeableLateTicks);
+        QStringList parts;
+        for (qsizetype i = 0; i < notJudged.size(); ++i)
+            parts << notJudged[i] + QStringLiteral(" (") + excuses.value(i) + QLatin1Char(')');
+        return QStringLiteral("upper bounds not judged, the machine too busy to keep time: ")
+            + parts.join(QStringLiteral("; "));
     }
 };
 
 // Judges what a link saw against the table: the bytes and the CTS setting
 // of every write, in order; every gap at least the table's ticks, exactly;
-// and every gap at most the table's ticks plus the link's lateTicks, plus the
-// question time after a question, plus three times the lateness measured
-// during that gap, wherever that lateness stayed within
-// kJudgeableLateTicks (no lateness given: every gap is judged as on a
-// thread that is never late).
+// and every gap's upper bound as described above (no lateness given: judged
+// as on a machine that takes nothing from the program).
 inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const LinkRule &rule,
                        const LatenessDuring &lateness = {})
 {
@@ -484,19 +542,22 @@ inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const 
             out.problem = which + QStringLiteral(" at least");
             return out;
         }
-        const double late = lateness ? std::max(0.0, lateness(seen[i - 1].tick, seen[i].tick)) : 0;
-        if (late > kJudgeableLateTicks) {
+        const double slack = rule.lateTicks + (want[i].afterQuestion ? rule.questionTicks : 0);
+        const Upper upper = judgeUpper(gap, want[i].gapTicks + slack, [&] {
+            return lateness ? lateness(seen[i - 1].tick, seen[i].tick) : Lateness{};
+        });
+        if (upper.verdict == Upper::Verdict::NotJudged) {
             out.notJudged << QStringLiteral("the gap before write %1").arg(i);
-            out.worstNotJudgedTicks = std::max(out.worstNotJudgedTicks, late);
-            continue;
-        }
-        const double allowed =
-            rule.lateTicks + (want[i].afterQuestion ? rule.questionTicks : 0) + kWakeUpsPerGap * late;
-        if (gap > want[i].gapTicks + allowed) {
+            out.excuses << QStringLiteral("%1 ticks, %2 allowed; %3")
+                               .arg(ticks(gap))
+                               .arg(ticks(want[i].gapTicks + slack))
+                               .arg(overshootText(upper));
+        } else if (upper.verdict == Upper::Verdict::Exceeded) {
             out.problem = which
-                + QStringLiteral(", at most %1 more (%2 of them for the main thread's lateness)")
-                      .arg(ticks(allowed))
-                      .arg(ticks(kWakeUpsPerGap * late));
+                + QStringLiteral(", at most %1 more (%2 of them for a busy machine; %3)")
+                      .arg(ticks(upper.allowed - want[i].gapTicks))
+                      .arg(ticks(upper.allowed - want[i].gapTicks - slack))
+                      .arg(overshootText(upper));
             return out;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <stdexcept>
+#include "TestMain.h"
 
 namespace {
 class Thrower : public QObject
@@ -43,6 +44,6 @@ int main(int argc, char *argv[])
 {
     framework::Application app(argc, argv);
     TestApplication test;
-    return QTest::qExec(&test, argc, argv);
+    return kestrowtest::runTests(&test, argc, argv);
 }
 #include "tst_application.moc"

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -747,5 +748,5 @@ void TestAuxWindows::captionsFit()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
-QTEST_MAIN(TestAuxWindows)
+KESTROW_TEST_MAIN(TestAuxWindows)
 #include "tst_auxwindows.moc"

@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 
 #include <set>
+#include "TestMain.h"
 
 using namespace Qt::StringLiterals;
 
@@ -734,5 +735,5 @@ void TestCaptions::fieldShowsItsStartAfterAPick()
     QVERIFY2(cursor <= 4, qPrintable(u"the text starts at %1"_s.arg(cursor)));
 }
 
-QTEST_MAIN(TestCaptions)
+KESTROW_TEST_MAIN(TestCaptions)
 #include "tst_captions.moc"

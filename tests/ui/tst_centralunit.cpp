@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include "TestMain.h"
 
 class TestCentralUnit : public QObject
 {
@@ -269,5 +270,5 @@ void TestCentralUnit::failedPortCheckLeavesNothingToClick()
     QCOMPARE(w->ui.CheckBoxGFPProtocols[0]->isChecked(), ticked);
 }
 
-QTEST_MAIN(TestCentralUnit)
+KESTROW_TEST_MAIN(TestCentralUnit)
 #include "tst_centralunit.moc"

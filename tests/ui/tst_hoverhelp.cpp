@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "TestMain.h"
 
 using namespace Qt::StringLiterals;
 
@@ -295,5 +296,5 @@ void TestHoverHelp::gatesAndOrder()
     QCOMPARE(w->ui.StaticTextMessage->text(), text);
 }
 
-QTEST_MAIN(TestHoverHelp)
+KESTROW_TEST_MAIN(TestHoverHelp)
 #include "tst_hoverhelp.moc"

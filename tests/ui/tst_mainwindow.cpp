@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QScrollBar>
+#include "TestMain.h"
 
 class TestMainWindow : public QObject
 {
@@ -366,5 +367,5 @@ void TestMainWindow::refusedSetLeavesTheAddressFieldEmpty()
     engine::SetSerialPortEnumerator({});
 }
 
-QTEST_MAIN(TestMainWindow)
+KESTROW_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

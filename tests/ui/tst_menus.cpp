@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 // name, text, shortcut ("" none), for every item in order; submenus nest.
@@ -207,5 +208,5 @@ void TestMenus::enabling()
     WindowMFX::instance();
 }
 
-QTEST_MAIN(TestMenus)
+KESTROW_TEST_MAIN(TestMenus)
 #include "tst_menus.moc"

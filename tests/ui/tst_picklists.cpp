@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include "TestMain.h"
 
 namespace {
 
@@ -600,5 +601,5 @@ void TestPickLists::wheelChangesNoList()
     }
 }
 
-QTEST_MAIN(TestPickLists)
+KESTROW_TEST_MAIN(TestPickLists)
 #include "tst_picklists.moc"

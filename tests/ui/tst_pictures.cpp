@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "TestMain.h"
 
 namespace {
 
@@ -215,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPictures)
+KESTROW_TEST_MAIN(TestPictures)
 #include "tst_pictures.moc"

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include "TestMain.h"
 
 using engine::LineSettings;
 using engine::PortRef;
@@ -439,5 +440,5 @@ void TestPortSettingsPanel::proposedSettings()
     QVERIFY(!m_c.ctsOn->isChecked());
 }
 
-QTEST_MAIN(TestPortSettingsPanel)
+KESTROW_TEST_MAIN(TestPortSettingsPanel)
 #include "tst_portsettingspanel.moc"

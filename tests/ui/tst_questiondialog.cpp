@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include "TestMain.h"
 
 class TestQuestionDialog : public QObject
 {
@@ -211,5 +212,5 @@ void TestQuestionDialog::writeQuestionOverTheMainWindowWhateverIsInFront()
     calculator->close();
 }
 
-QTEST_MAIN(TestQuestionDialog)
+KESTROW_TEST_MAIN(TestQuestionDialog)
 #include "tst_questiondialog.moc"

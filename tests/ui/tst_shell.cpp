@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include "TestMain.h"
 
 class TestShell : public QObject
 {
@@ -193,5 +194,5 @@ void TestShell::waitsLastTheirTicksAndLetEventsRun()
     QVERIFY(elapsed >= 10 * 1000000000LL / 60);
 }
 
-QTEST_MAIN(TestShell)
+KESTROW_TEST_MAIN(TestShell)
 #include "tst_shell.moc"

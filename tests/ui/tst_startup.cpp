@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include "TestMain.h"
 
 using namespace Qt::StringLiterals;
 
@@ -204,5 +205,5 @@ void TestStartup::fileQuitEndsTheProgram()
     QVERIFY(!about || !about->isVisible());
 }
 
-QTEST_MAIN(TestStartup)
+KESTROW_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

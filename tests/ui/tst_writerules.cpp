@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include "TestMain.h"
 
 namespace {
 
@@ -275,5 +276,5 @@ void TestWriteRules::ctsStuckLow()
     QVERIFY(!engine::LineBusy::held());
 }
 
-QTEST_MAIN(TestWriteRules)
+KESTROW_TEST_MAIN(TestWriteRules)
 #include "tst_writerules.moc"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "devices/CANMaster13.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -202,5 +203,5 @@ void TestCANMaster13::zeroFrameAndAddressRanges()
     QVERIFY(!CANMaster13::IsDccLocId(3));
 }
 
-QTEST_GUILESS_MAIN(TestCANMaster13)
+KESTROW_TEST_GUILESS_MAIN(TestCANMaster13)
 #include "tst_canmaster13.moc"

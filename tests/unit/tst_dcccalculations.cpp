@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "catalogues/DccCalculations.h"
+#include "TestMain.h"
 
 using catalogues::LongAddressFields;
 
@@ -175,5 +176,5 @@ void TestDccCalculations::everyAddressComesBack()
     }
 }
 
-QTEST_APPLESS_MAIN(TestDccCalculations)
+KESTROW_TEST_APPLESS_MAIN(TestDccCalculations)
 #include "tst_dcccalculations.moc"

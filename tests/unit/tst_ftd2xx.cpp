@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "TestMain.h"
 
 // FTDId2xx over the fake D2XX library: the library is the file the object
 // is given, its functions are found by name, and the fake logs every call.
@@ -1288,5 +1289,5 @@ void TestFtd2xx::fakeCtsScript()
     }
 }
 
-QTEST_GUILESS_MAIN(TestFtd2xx)
+KESTROW_TEST_GUILESS_MAIN(TestFtd2xx)
 #include "tst_ftd2xx.moc"

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+#include "TestMain.h"
 
 using namespace texts;
 using namespace Qt::StringLiterals;
@@ -484,5 +485,5 @@ void TestHelpTexts::gatesAndOrder()
     QCOMPARE(RegionAt(point.x(), point.y(), QSet<QString>(shown.begin(), shown.end())), region);
 }
 
-QTEST_GUILESS_MAIN(TestHelpTexts)
+KESTROW_TEST_GUILESS_MAIN(TestHelpTexts)
 #include "tst_helptexts.moc"

@@ -4,6 +4,7 @@
 #include "links/PortList.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 using engine::LineSettings;
 
@@ -153,5 +154,5 @@ void TestLineSettings::rowsOfSettings()
     }
 }
 
-QTEST_GUILESS_MAIN(TestLineSettings)
+KESTROW_TEST_GUILESS_MAIN(TestLineSettings)
 #include "tst_linesettings.moc"

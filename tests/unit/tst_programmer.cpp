@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include "TestMain.h"
 
 using engine::CentralUnit;
 using engine::PortRef;
@@ -629,5 +630,5 @@ void TestProgrammer::failedCheckDisablesTheCommands()
     QVERIFY(m_serial->writes.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestProgrammer)
+KESTROW_TEST_GUILESS_MAIN(TestProgrammer)
 #include "tst_programmer.moc"

@@ -3,6 +3,7 @@
 
 #include "catalogues/RegisterCatalogue.h"
 #include "texts/Sonderzeichen.h"
+#include "TestMain.h"
 
 using catalogues::RegVMenu;
 
@@ -269,5 +270,5 @@ void TestRegisterCatalogue::otherLanguagesAreEnglish()
     }
 }
 
-QTEST_APPLESS_MAIN(TestRegisterCatalogue)
+KESTROW_TEST_APPLESS_MAIN(TestRegisterCatalogue)
 #include "tst_registercatalogue.moc"

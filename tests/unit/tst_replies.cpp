@@ -3,6 +3,7 @@
 #include "devices/CANMaster13.h"
 #include "units/CS2Frame.h"
 #include "units/Replies.h"
+#include "TestMain.h"
 
 using engine::CS2FrameHexText;
 using engine::IntelliboxReplyText;
@@ -450,5 +451,5 @@ void TestReplies::textWithoutEndMarkIsBounded()
     QCOMPARE(gatherer.flush(), pending);
 }
 
-QTEST_APPLESS_MAIN(TestReplies)
+KESTROW_TEST_APPLESS_MAIN(TestReplies)
 #include "tst_replies.moc"

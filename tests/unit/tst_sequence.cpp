@@ -22,6 +22,7 @@
 
 #include <QTest>
 #include <functional>
+#include "TestMain.h"
 
 namespace {
 
@@ -352,5 +353,5 @@ void TestSequence::textLine()
     QCOMPARE(link.all(), QByteArray("XP"));
 }
 
-QTEST_GUILESS_MAIN(TestSequence)
+KESTROW_TEST_GUILESS_MAIN(TestSequence)
 #include "tst_sequence.moc"

@@ -2,6 +2,7 @@
 #include <QSerialPortInfo>
 
 #include "links/SerialPorts.h"
+#include "TestMain.h"
 
 using engine::SerialPortInfo;
 
@@ -65,5 +66,5 @@ void TestSerialPorts::testEnumeratorWinsOverTheEarlyListing()
     QCOMPARE(Rows(engine::SerialPorts()), Listed());
 }
 
-QTEST_GUILESS_MAIN(TestSerialPorts)
+KESTROW_TEST_GUILESS_MAIN(TestSerialPorts)
 #include "tst_serialports.moc"

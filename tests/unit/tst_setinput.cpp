@@ -7,6 +7,7 @@
 #include "engine/SetInput.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 using engine::CentralUnit;
 using engine::PortRef;
@@ -402,5 +403,5 @@ void TestSetInput::lineSettingsOfRows()
     QVERIFY(s.doBreak);
 }
 
-QTEST_GUILESS_MAIN(TestSetInput)
+KESTROW_TEST_GUILESS_MAIN(TestSetInput)
 #include "tst_setinput.moc"

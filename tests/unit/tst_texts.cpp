@@ -4,6 +4,7 @@
 #include "texts/ShellTexts.h"
 #include "texts/StepMessages.h"
 #include "texts/WindowLanguage.h"
+#include "TestMain.h"
 
 using namespace texts;
 
@@ -525,5 +526,5 @@ void TestTexts::ccSchnitte2Question()
     QCOMPARE(CCSchnitte2Question(language), text);
 }
 
-QTEST_APPLESS_MAIN(TestTexts)
+KESTROW_TEST_APPLESS_MAIN(TestTexts)
 #include "tst_texts.moc"

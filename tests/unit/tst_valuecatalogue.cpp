@@ -5,6 +5,7 @@
 
 #include "catalogues/ValueCatalogue.h"
 #include "texts/Sonderzeichen.h"
+#include "TestMain.h"
 
 using catalogues::ValueMenu;
 
@@ -265,5 +266,5 @@ void TestValueCatalogue::otherLanguagesAreEnglish()
     }
 }
 
-QTEST_APPLESS_MAIN(TestValueCatalogue)
+KESTROW_TEST_APPLESS_MAIN(TestValueCatalogue)
 #include "tst_valuecatalogue.moc"

@@ -256,6 +256,8 @@ public:
         get(logClear, "fake_log_clear");
         get(nowNsRaw, "fake_now_ns");
         m_ok = all;
+        if (m_ok)
+            m_rawMinusProgramNs = clockOffset();
     }
 
     // The library loaded and has every control function.
@@ -298,7 +300,9 @@ public:
     // The library's clock, and below the times of its log, on the program's
     // clock (framework::MonotonicNanoseconds(), which counts from the
     // program's start), so that they compare with the program's own times.
-    int64_t onProgramClock(int64_t rawNs) const { return rawNs - (nowNsRaw() - framework::MonotonicNanoseconds()); }
+    // Both count the same monotonic time from different origins: the
+    // difference is taken once, when the library is loaded.
+    int64_t onProgramClock(int64_t rawNs) const { return rawNs - m_rawMinusProgramNs; }
     int64_t nowNs() const { return onProgramClock(nowNsRaw()); }
 
     // The next call of the function returns status.
@@ -370,6 +374,26 @@ public:
     }
 
 private:
+    // The library's clock less the program's. Read as a pair several times,
+    // keeping the pair read closest together: a pair the thread was
+    // preempted between would be off by as long as the preemption.
+    int64_t clockOffset() const
+    {
+        int64_t best = 0;
+        int64_t bestSpan = INT64_MAX;
+        for (int i = 0; i < 16; ++i) {
+            const int64_t before = framework::MonotonicNanoseconds();
+            const int64_t raw = nowNsRaw();
+            const int64_t after = framework::MonotonicNanoseconds();
+            if (after - before < bestSpan) {
+                bestSpan = after - before;
+                best = raw - (before + (after - before) / 2);
+            }
+        }
+        return best;
+    }
+
+    int64_t m_rawMinusProgramNs = 0;
     void *m_lib = nullptr;
     bool m_ok = false;
 };
