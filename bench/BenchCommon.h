@@ -2,6 +2,7 @@
 // What the benchmarks share: counts from the command line, the median with
 // its spread, the process's processor time, and the verdict on a goal.
 #include <QByteArray>
+#include <cmath>
 #include <QEvent>
 #include <QObject>
 
@@ -75,12 +76,18 @@ inline long long processCpuNs()
 }
 
 // Whether a goal (an upper bound) holds for every run, for the median only,
-// or not.
-inline const char *verdict(const Spread &spread, double goal)
+// or not, judged on the figures as printed with `decimals` places: the
+// verdict never disagrees with the numbers beside it.
+inline double asPrinted(double value, int decimals)
 {
-    if (spread.max <= goal)
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+inline const char *verdict(const Spread &spread, double goal, int decimals)
+{
+    if (asPrinted(spread.max, decimals) <= asPrinted(goal, decimals))
         return "met by every run";
-    if (spread.median <= goal)
+    if (asPrinted(spread.median, decimals) <= asPrinted(goal, decimals))
         return "met by the median, not by every run";
     return "NOT met";
 }

@@ -318,7 +318,7 @@ int runParent(int argc, char *argv[])
     const auto ratio = [](const char *label, const std::vector<double> &values, double goal) {
         const bench::Spread v = bench::spreadOf(values);
         std::printf("%-40s %9.2f %9.2f %9.2f %6.2f  %s\n", label, v.median, v.min, v.max, goal,
-                    bench::verdict(v, goal));
+                    bench::verdict(v, goal, 2));
     };
     ratio("time, against the bare window", timeRatios, TimeRatioGoal);
     ratio("peak memory, against the bare window", memoryRatios, MemoryRatioGoal);
@@ -341,8 +341,8 @@ int runParent(int argc, char *argv[])
             values.push_back(value.toDouble());
         const double goal = fields.value(1).toDouble();
         const bench::Spread spread = bench::spreadOf(values);
-        std::printf("%-30s %9.3f %9.3f %9.3f %6g  %s\n", fields.value(0).constData(), spread.median, spread.min,
-                    spread.max, goal, bench::verdict(spread, goal));
+        std::printf("%-30s %9.3f %9.3f %9.3f %6.3f  %s\n", fields.value(0).constData(), spread.median, spread.min,
+                    spread.max, goal, bench::verdict(spread, goal, 3));
     }
     return 0;
 }

@@ -312,25 +312,24 @@ public:
         if (n == 0)
             return;
         std::printf("  %-44s %9s %9s %9s   %s\n", "", "median", "min", "max", "goal");
-        const auto row = [](const char *what, const std::vector<double> &values, const char *format, double goal) {
+        // Each figure with `decimals` places, the goal too.
+        const auto row = [](const char *what, const std::vector<double> &values, int decimals, double goal) {
             const bench::Spread s = bench::spreadOf(values);
-            char cells[128];
-            std::snprintf(cells, sizeof cells, format, s.median, s.min, s.max);
-            std::printf("  %-44s %s", what, cells);
+            std::printf("  %-44s %9.*f %9.*f %9.*f", what, decimals, s.median, decimals, s.min, decimals, s.max);
             if (goal > 0)
-                std::printf("   <= %.2f: %s", goal, bench::verdict(s, goal));
+                std::printf("   <= %.*f: %s", decimals, goal, bench::verdict(s, goal, decimals));
             std::printf("\n");
         };
         if (m_case.waitTicks > 0)
-            row("(first to last byte - questions) / waits", m_ratio, "%9.4f %9.4f %9.4f", SpanGoal);
+            row("(first to last byte - questions) / waits", m_ratio, 4, SpanGoal);
         else {
-            row("go frame to register frame - questions (ms)", m_frames, "%9.3f %9.3f %9.3f", 0);
-            row("Set to go frame - questions (ms)", m_setToGo, "%9.3f %9.3f %9.3f", 0);
+            row("go frame to register frame - questions (ms)", m_frames, 3, 0);
+            row("Set to go frame - questions (ms)", m_setToGo, 3, 0);
         }
-        row("questions open (ms)", m_question, "%9.1f %9.1f %9.1f", 0);
+        row("questions open (ms)", m_question, 1, 0);
         // Without waits the whole write is work: the goal, which is about
         // not spinning while waiting, has nothing to judge there.
-        row("cpu / wall over the whole write", m_load, "%9.4f %9.4f %9.4f", m_case.waitTicks > 0 ? CpuGoal : 0);
+        row("cpu / wall over the whole write", m_load, 4, m_case.waitTicks > 0 ? CpuGoal : 0);
         if (m_case.waitTicks == 0)
             std::printf("  (this write has no waits: nearly all of its wall time is work, so cpu / wall has no "
                         "goal here; the simulator stamps each read, so two frames read at once are 0 ms "
