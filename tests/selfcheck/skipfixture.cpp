@@ -23,8 +23,16 @@ bool is(const char *name)
     return fixtureCase() == name;
 }
 
-// Memory that is never freed, so that LeakSanitizer reports it at exit.
-void *gLost = nullptr;
+// Memory that is never freed, so that LeakSanitizer reports it at exit: the
+// only pointers to it are gone by the time the function returns.
+__attribute__((noinline)) void leak()
+{
+    for (int i = 0; i < 8; ++i) {
+        char *volatile lost = new char[4096];
+        lost[0] = char(i);
+        lost = nullptr;
+    }
+}
 
 } // namespace
 
@@ -39,8 +47,7 @@ private slots:
         if (is("skipsThenCrashes"))
             std::abort();
         if (is("skipsThenLeaks")) {
-            gLost = std::malloc(4096);
-            gLost = nullptr;
+            leak();
 #ifndef KESTROW_SANITIZED_BUILD
             // Without the sanitizers nothing notices the leak; end the
             // program at exit as LeakSanitizer does when it finds one.

@@ -440,12 +440,13 @@ struct Upper
 };
 
 // Judges `took` ticks against `bound`: asks for the lateness only when the
-// bound was overshot.
-inline Upper judgeUpper(double took, double bound, const std::function<Lateness()> &lateness)
+// bound was overshot. `judged` false: every upper bound is met.
+inline Upper judgeUpper(double took, double bound, const std::function<Lateness()> &lateness,
+                        bool judged = kUpperBoundsJudged)
 {
     Upper out;
     out.allowed = bound;
-    if (!kUpperBoundsJudged || took <= bound)
+    if (!judged || took <= bound)
         return out;
     out.lateness = lateness ? lateness() : Lateness{};
     const double excused = out.lateness.excused();
@@ -491,9 +492,10 @@ struct Judgement
 // Judges what a link saw against the table: the bytes and the CTS setting
 // of every write, in order; every gap at least the table's ticks, exactly;
 // and every gap's upper bound as described above (no lateness given: judged
-// as on a machine that takes nothing from the program).
+// as on a machine that takes nothing from the program; `upperBounds` false:
+// not judged, as in the sanitizer build).
 inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const LinkRule &rule,
-                       const LatenessDuring &lateness = {})
+                       const LatenessDuring &lateness = {}, bool upperBounds = kUpperBoundsJudged)
 {
     Judgement out;
     QByteArray all;
@@ -545,7 +547,7 @@ inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const 
         const double slack = rule.lateTicks + (want[i].afterQuestion ? rule.questionTicks : 0);
         const Upper upper = judgeUpper(gap, want[i].gapTicks + slack, [&] {
             return lateness ? lateness(seen[i - 1].tick, seen[i].tick) : Lateness{};
-        });
+        }, upperBounds);
         if (upper.verdict == Upper::Verdict::NotJudged) {
             out.notJudged << QStringLiteral("the gap before write %1").arg(i);
             out.excuses << QStringLiteral("%1 ticks, %2 allowed; %3")
@@ -565,10 +567,11 @@ inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const 
 }
 
 // What is wrong with what a link saw, judged on a thread that is never late
-// (the fake link and the fake clock); empty when it agrees with the table.
+// (the fake link and the fake clock: every bound exact, in every build);
+// empty when it agrees with the table.
 inline QString mismatch(const QList<Seen> &seen, const QList<Write> &want, const LinkRule &rule)
 {
-    return judge(seen, want, rule).problem;
+    return judge(seen, want, rule, {}, true).problem;
 }
 
 } // namespace seqtables

@@ -153,7 +153,9 @@ void TestGapJudgement::judgement()
                                            busyDuring[i] > 0 ? QStringLiteral("busy") : QString()};
         return seqtables::Lateness{-1, 0, {}};
     };
-    const seqtables::Judgement j = seqtables::judge(seen, want, seqtables::kUsb, lateness);
+    // Judged in every build (the sanitizer build's real-time tests leave
+    // their upper bounds out; the judge itself is the same).
+    const seqtables::Judgement j = seqtables::judge(seen, want, seqtables::kUsb, lateness, true);
     QCOMPARE(j.problem, problem);
     QCOMPARE(j.notJudged, notJudged);
     QCOMPARE(j.excuses.size(), notJudged.size());
