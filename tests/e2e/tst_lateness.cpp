@@ -39,48 +39,51 @@ private slots:
     void anOversubscribedMachineIsSeen();
 };
 
-// 200 ms held: the timer, due at most a tick after the block began, fires at
-// least 184 ms late, 11 ticks. On a quiet machine that is the program's own
+// 400 ms held: the timer, due at most a tick after the block began, fires at
+// least 384 ms late, 23 ticks. On a quiet machine that is the program's own
 // stall; it may be excused only by as much as the machine was seen busy.
 void TestLateness::aBlockShowsAtLeastItsLength()
 {
     MainThreadLateness lateness;
     QTest::qWait(40);
     const qint64 fromNs = framework::MonotonicNanoseconds();
-    block(200);
+    block(400);
     const qint64 toNs = framework::MonotonicNanoseconds();
     QTest::qWait(40);
     lateness.stop();
-    QVERIFY2(lateness.worstTicks() >= 11, qPrintable(QString::number(lateness.worstTicks())));
+    QVERIFY2(lateness.worstTicks() >= 23, qPrintable(QString::number(lateness.worstTicks())));
     const double during = lateness.worstTicksBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
-    QVERIFY2(during >= 11, qPrintable(QString::number(during)));
+    QVERIFY2(during >= 23, qPrintable(QString::number(during)));
     // Not in the 40 ms before it, which held nothing: a timer due then ran
     // on time unless the machine kept it from running.
     const seqtables::Lateness before =
         lateness.latenessBetween((fromNs - 40 * 1000000) / kNsPerTick, (fromNs - 20 * 1000000) / kNsPerTick);
-    QVERIFY2(before.ticks < 11 || before.busyTicks > 0, qPrintable(QString::number(before.ticks)));
+    QVERIFY2(before.ticks < 23 || before.busyTicks > 0, qPrintable(QString::number(before.ticks)));
     // The block is called the program's own, unless the machine was busy
-    // for all but 100 ms of it.
+    // for all but 100 ms of it (give or take the two ticks by which the
+    // firing's own interval can reach beyond the block).
     const seqtables::Lateness held = lateness.latenessBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
     if (seqtables::kUpperBoundsJudged)
-        QVERIFY2(!lateness.ownStalls().isEmpty() || held.busyTicks > during - seqtables::kJudgeableLateTicks,
-                 qPrintable(held.busyKinds));
+        QVERIFY2(!lateness.ownStalls().isEmpty() || held.busyTicks >= during - seqtables::kJudgeableLateTicks - 2,
+                 qPrintable(QStringLiteral("%1 ticks late, the machine busy for %2: %3")
+                                .arg(during).arg(held.busyTicks).arg(held.busyKinds)));
 }
 
 void TestLateness::anOverdueFiringCountsWhenRead()
 {
     MainThreadLateness lateness;
     QTest::qWait(40);
-    block(200);
+    block(400);
     // No event has run since the block: the firing due during it has not
     // run, and counts all the same.
     const double worst = lateness.worstTicks();
-    QVERIFY2(worst >= 11, qPrintable(QString::number(worst)));
+    QVERIFY2(worst >= 23, qPrintable(QString::number(worst)));
     if (seqtables::kUpperBoundsJudged) {
         const QString stalls = lateness.ownStalls();
         const seqtables::Lateness held = lateness.latenessBetween(0, framework::MonotonicNanoseconds() / kNsPerTick);
-        QVERIFY2(!stalls.isEmpty() || held.busyTicks > worst - seqtables::kJudgeableLateTicks,
-                 qPrintable(held.busyKinds));
+        QVERIFY2(!stalls.isEmpty() || held.busyTicks >= worst - seqtables::kJudgeableLateTicks,
+                 qPrintable(QStringLiteral("%1 ticks late, the machine busy for %2: %3")
+                                .arg(worst).arg(held.busyTicks).arg(held.busyKinds)));
     }
     lateness.stop();
 }
