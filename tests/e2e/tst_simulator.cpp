@@ -341,12 +341,14 @@ void TestSimulator::fakeD2xxAnswersAlike()
         QVERIFY2(atOnce >= firstPiece, qPrintable(QStringLiteral("%1 bytes at once").arg(atOnce)));
         if (atOnceNs - lastWriteNs < 30 * kNsPerMs)
             QCOMPARE(atOnce, firstPiece);
-        else if (atOnce != firstPiece)
+        else if (atOnce != firstPiece) {
+            const machineload::Busy busy = machine.busyBetween(lastWriteNs, atOnceNs);
             notJudged = QStringLiteral("this test's own look at the receive queue came %1 ms after the write, when "
                                        "the rest may have come (the machine busy for %2 ticks: %3)")
                             .arg((atOnceNs - lastWriteNs) / kNsPerMs)
-                            .arg(machine.busyBetween(lastWriteNs, atOnceNs).ticks, 0, 'f', 1)
-                            .arg(machine.busyBetween(lastWriteNs, atOnceNs).kinds);
+                            .arg(busy.ticks, 0, 'f', 1)
+                            .arg(busy.kinds);
+        }
     } else if (delayMs == 0) {
         QCOMPARE(atOnce, quint32(expected.size()));
     }

@@ -94,8 +94,9 @@ Cgroup quotaOfThisProcess()
             consider("/sys/fs/cgroup", path, true);
             consider("/sys/fs/cgroup/unified", path, true);
         } else if (f[1].split(',').contains("cpu")) {
+            // Mounted under the controllers' joint name ("cpu" or
+            // "cpu,cpuacct").
             consider("/sys/fs/cgroup/" + f[1], path, false);
-            consider("/sys/fs/cgroup/cpu", path, false);
         }
     }
     return out;

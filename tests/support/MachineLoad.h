@@ -89,9 +89,9 @@ public:
 
     Busy busyBetween(qint64 fromNs, qint64 toNs) const;
     int usableCpus() const { return m_usableCpus; }
-    QList<Sample> samples() const;
 
 private:
+    QList<Sample> samples() const;
     void run();
     Sample take(qint64 dueNs) const;
 
