@@ -1,10 +1,10 @@
 // The meters the real-time tests judge by, on real time: the main thread's
-// lateness, which a block of the thread must show in full, and the machine
-// watcher, which must see a machine with more runnable threads than the
-// processors this process may use. Only what holds at any load is checked:
-// the lateness is at least the block's length, and the busy time at least a
-// part of the time the machine was oversubscribed (a busier machine only
-// adds to either).
+// lateness, which a block of the thread must show in full and which is the
+// program's own whatever else the machine does; and the machine watcher,
+// which must see the main thread waiting for a processor it shares with
+// spinning threads, and the whole process stopped. Only what holds at any
+// load is checked: a busier machine only adds to what is seen taken, and
+// never makes a sleep of the thread's own look taken.
 #include "MachineLoad.h"
 #include "MainThreadLateness.h"
 
@@ -14,7 +14,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 #include "TestMain.h"
@@ -34,15 +37,18 @@ class TestLateness : public QObject
 {
     Q_OBJECT
 private slots:
-    void aBlockShowsAtLeastItsLength();
+    void aBlockIsTheProgramsOwnStall();
     void anOverdueFiringCountsWhenRead();
-    void anOversubscribedMachineIsSeen();
+    void aSharedProcessorIsSeenTaken();
+    void aStoppedProcessIsSeenTaken();
 };
 
-// 400 ms held: the timer, due at most a tick after the block began, fires at
-// least 384 ms late, 23 ticks. On a quiet machine that is the program's own
-// stall; it may be excused only by as much as the machine was seen busy.
-void TestLateness::aBlockShowsAtLeastItsLength()
+// 400 ms held: the timer, due at most 4 ms after the block began, fires at
+// least 396 ms late, 23 ticks. The thread slept of its own accord: that is
+// the program's own stall at any load (the machine can take from it only
+// the wait for a processor after the block, and a stop of the whole
+// process, which lasts 300 ms at most in any load the suite is run beside).
+void TestLateness::aBlockIsTheProgramsOwnStall()
 {
     MainThreadLateness lateness;
     QTest::qWait(40);
@@ -52,21 +58,17 @@ void TestLateness::aBlockShowsAtLeastItsLength()
     QTest::qWait(40);
     lateness.stop();
     QVERIFY2(lateness.worstTicks() >= 23, qPrintable(QString::number(lateness.worstTicks())));
-    const double during = lateness.worstTicksBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
-    QVERIFY2(during >= 23, qPrintable(QString::number(during)));
-    // Not in the 40 ms before it, which held nothing: a timer due then ran
-    // on time unless the machine kept it from running.
-    const seqtables::Lateness before =
-        lateness.latenessBetween((fromNs - 40 * 1000000) / kNsPerTick, (fromNs - 20 * 1000000) / kNsPerTick);
-    QVERIFY2(before.ticks < 23 || before.busyTicks > 0, qPrintable(QString::number(before.ticks)));
-    // The block is called the program's own, unless the machine was busy
-    // for all but 100 ms of it (give or take the two ticks by which the
-    // firing's own interval can reach beyond the block).
     const seqtables::Lateness held = lateness.latenessBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
-    if (seqtables::kUpperBoundsJudged)
-        QVERIFY2(!lateness.ownStalls().isEmpty() || held.busyTicks >= during - seqtables::kJudgeableLateTicks - 2,
-                 qPrintable(QStringLiteral("%1 ticks late, the machine busy for %2: %3")
-                                .arg(during).arg(held.busyTicks).arg(held.busyKinds)));
+    QVERIFY2(held.worstTicks >= 23, qPrintable(QString::number(held.worstTicks)));
+    // Behind its timer for all but the 4 ms before the first firing due.
+    QVERIFY2(held.ticks >= 23.7, qPrintable(QString::number(held.ticks)));
+    QVERIFY(held.known);
+    if (seqtables::kUpperBoundsJudged) {
+        const seqtables::Judgement stalls = lateness.ownStalls();
+        QVERIFY2(stalls.problem.startsWith(QStringLiteral("the program held its main thread (no events ran) for ")),
+                 qPrintable(QStringLiteral("%1 ticks late, the machine took %2: %3")
+                                .arg(held.worstTicks).arg(held.tookTicks).arg(held.busyKinds)));
+    }
 }
 
 void TestLateness::anOverdueFiringCountsWhenRead()
@@ -78,20 +80,16 @@ void TestLateness::anOverdueFiringCountsWhenRead()
     // run, and counts all the same.
     const double worst = lateness.worstTicks();
     QVERIFY2(worst >= 23, qPrintable(QString::number(worst)));
-    if (seqtables::kUpperBoundsJudged) {
-        const QString stalls = lateness.ownStalls();
-        const seqtables::Lateness held = lateness.latenessBetween(0, framework::MonotonicNanoseconds() / kNsPerTick);
-        QVERIFY2(!stalls.isEmpty() || held.busyTicks >= worst - seqtables::kJudgeableLateTicks,
-                 qPrintable(QStringLiteral("%1 ticks late, the machine busy for %2: %3")
-                                .arg(worst).arg(held.busyTicks).arg(held.busyKinds)));
-    }
+    if (seqtables::kUpperBoundsJudged)
+        QVERIFY(!lateness.ownStalls().problem.isEmpty());
     lateness.stop();
 }
 
-// Three threads that never sleep, on the one processor this process is
-// given for the test: more runnable tasks than processors for the 150 ms
-// they spin (9 ticks), at least half of which the watcher must see.
-void TestLateness::anOversubscribedMachineIsSeen()
+// The main thread spins for 150 ms (9 ticks) on the one processor this
+// process is given, beside three threads that spin too: it gets a quarter
+// of the processor at most, so it waits for it at least half the time (4.5
+// ticks), which the watcher must count as taken from it.
+void TestLateness::aSharedProcessorIsSeenTaken()
 {
     cpu_set_t all;
     CPU_ZERO(&all);
@@ -106,7 +104,6 @@ void TestLateness::anOversubscribedMachineIsSeen()
     QCOMPARE(::sched_setaffinity(0, sizeof one, &one), 0);
     {
         machineload::Watcher watcher;
-        QCOMPARE(watcher.usableCpus(), 1);
         std::atomic<bool> stop{false};
         std::vector<std::thread> spinners;
         const qint64 fromNs = framework::MonotonicNanoseconds();
@@ -115,15 +112,48 @@ void TestLateness::anOversubscribedMachineIsSeen()
                 while (!stop.load(std::memory_order_relaxed)) {
                 }
             });
-        block(150);
+        while (framework::MonotonicNanoseconds() - fromNs < 150 * 1000000) {
+        }
         stop = true;
         for (std::thread &t : spinners)
             t.join();
         const qint64 toNs = framework::MonotonicNanoseconds();
-        const machineload::Busy busy = watcher.busyBetween(fromNs, toNs);
         QVERIFY(::sched_setaffinity(0, sizeof all, &all) == 0);
-        QVERIFY2(busy.ticks >= 4.5, qPrintable(QStringLiteral("%1 ticks: %2").arg(busy.ticks).arg(busy.kinds)));
+        const machineload::Busy busy = watcher.busyBetween(fromNs, toNs);
+        QVERIFY(busy.known);
+        QVERIFY2(busy.tookTicks >= 4.5, qPrintable(QStringLiteral("%1 ticks: %2").arg(busy.tookTicks).arg(busy.kinds)));
+        QVERIFY2(busy.kinds.contains(QStringLiteral("the main thread runnable but waiting for a processor for ")),
+                 qPrintable(busy.kinds));
     }
+}
+
+// Another process stops this one for 200 ms (12 ticks) while its main
+// thread sleeps: every thread is held, which the watcher must count as
+// taken (at least 9 ticks of it: its looks are 4 ms apart and it may wait
+// for a processor after), though the main thread was not waiting for a
+// processor.
+void TestLateness::aStoppedProcessIsSeenTaken()
+{
+    machineload::Watcher watcher;
+    const pid_t self = ::getpid();
+    const qint64 fromNs = framework::MonotonicNanoseconds();
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::usleep(20000);
+        ::kill(self, SIGSTOP);
+        ::usleep(200000);
+        ::kill(self, SIGCONT);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    const qint64 toNs = framework::MonotonicNanoseconds();
+    QVERIFY(WIFEXITED(status));
+    const machineload::Busy busy = watcher.busyBetween(fromNs, toNs);
+    QVERIFY(busy.known);
+    QVERIFY2(busy.tookTicks >= 9, qPrintable(QStringLiteral("%1 ticks: %2").arg(busy.tookTicks).arg(busy.kinds)));
+    QVERIFY2(busy.kinds.contains(QStringLiteral("the whole process stopped for ")), qPrintable(busy.kinds));
 }
 
 KESTROW_TEST_GUILESS_MAIN(TestLateness)

@@ -55,34 +55,35 @@ int openHandlesTo(const QString &path)
 
 
 // Judges a time that a call keeps under `bound` ticks on a machine that runs
-// it at once, and that the fault the bound is there for would take
-// `faultTicks` or more for. The call lets events run while it waits, so it
-// can end late by as much as the machine kept the main thread from running
+// it at once, from fromNs to toNs. The call lets events run while it waits,
+// so it can end late by as much as the machine took from the main thread
 // meanwhile: an overshoot is excused as the sequence tables' judge excuses
-// one (seqtables::judgeUpper(), only as far as the machine was measurably
-// busy; the program's own stall is never excused). A failure text when the
-// overshoot is not excused. When the machine was too busy to judge, or the
-// widened bound would let the fault through too, that is added to notJudged.
-QString upperBound(const QString &what, qint32 took, double bound, const MainThreadLateness &machine,
-                   qint64 fromNs, double faultTicks, QStringList *notJudged)
+// one (seqtables::judgeUpper()); the program's own stall is never excused.
+// Then the main thread's own stalls during the measurement are judged too
+// (it is stopped first). What could not be judged goes into `judgement`'s
+// notJudged, a failure into its problem.
+void judgeTime(const QString &what, qint32 took, double bound, MainThreadLateness &machine, qint64 fromNs,
+               qint64 toNs, seqtables::Judgement *judgement)
 {
-    const qint64 toNs = framework::MonotonicNanoseconds();
     constexpr double kNsPerTick = 1e9 / 60;
+    machine.stop();
     const seqtables::Upper upper = seqtables::judgeUpper(took, bound, [&] {
         return machine.latenessBetween(double(fromNs) / kNsPerTick, double(toNs) / kNsPerTick);
     });
-    if (upper.verdict == seqtables::Upper::Verdict::Met && took <= bound)
-        return {};
-    if (upper.verdict == seqtables::Upper::Verdict::NotJudged
-        || (upper.verdict == seqtables::Upper::Verdict::Met && upper.allowed >= faultTicks)) {
-        *notJudged << QStringLiteral("%1 took %2 ticks, over %3: %4")
-                          .arg(what).arg(took).arg(bound).arg(seqtables::overshootText(upper));
-        return {};
+    if (upper.verdict == seqtables::Upper::Verdict::NotJudged) {
+        judgement->notJudged << what;
+        judgement->excuses << QStringLiteral("%1 ticks, %2 allowed; %3")
+                                  .arg(took).arg(bound).arg(seqtables::overshootText(upper));
+    } else if (upper.verdict == seqtables::Upper::Verdict::Exceeded && judgement->problem.isEmpty()) {
+        judgement->problem = QStringLiteral("%1 took %2 ticks, expected at most %3 (%4; %5)")
+                                 .arg(what).arg(took).arg(upper.allowed, 0, 'f', 1).arg(bound)
+                                 .arg(seqtables::overshootText(upper));
     }
-    if (upper.verdict == seqtables::Upper::Verdict::Exceeded)
-        return QStringLiteral("%1 took %2 ticks, expected at most %3 (%4; %5)")
-            .arg(what).arg(took).arg(upper.allowed, 0, 'f', 1).arg(bound).arg(seqtables::overshootText(upper));
-    return {};
+    const seqtables::Judgement stalls = machine.ownStalls();
+    if (judgement->problem.isEmpty())
+        judgement->problem = stalls.problem;
+    judgement->notJudged << stalls.notJudged;
+    judgement->excuses << stalls.excuses;
 }
 
 // A pseudo-terminal whose far end never reads: whatever is written beyond
@@ -351,11 +352,13 @@ void TestSerialLink::peerGoingAwayClosesThePort()
     const qint32 before = framework::Ticks();
     const bool sent = port.write("b") && port.drain();
     const qint32 took = framework::Ticks() - before;
+    const qint64 afterNs = framework::MonotonicNanoseconds();
     QVERIFY(!sent);
-    // It fails at once rather than waiting out the drain's bound (3 s).
-    QStringList notJudged;
-    const QString slow = upperBound(QStringLiteral("the failed write"), took, 30, machine, beforeNs, 180, &notJudged);
-    QVERIFY2(slow.isEmpty(), qPrintable(slow));
+    // It fails at once rather than waiting out the drain's bound (3 s), and
+    // without holding the main thread.
+    seqtables::Judgement timing;
+    judgeTime(QStringLiteral("the failed write"), took, 30, machine, beforeNs, afterNs, &timing);
+    QVERIFY2(timing.problem.isEmpty(), qPrintable(timing.problem));
     QVERIFY(!port.isOpen());
     QCOMPARE(events.lost.size(), 1);
     const QString why = events.lost.at(0);
@@ -371,9 +374,7 @@ void TestSerialLink::peerGoingAwayClosesThePort()
     framework::WaitTicks(5);
     QCOMPARE(events.lost.size(), 1);
     QCOMPARE(openHandlesTo(sim.slavePath()), 0);
-    if (!notJudged.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the machine too busy to keep time: ")
-                         + notJudged.join(QStringLiteral("; "))));
+    KESTROW_SKIP_IF_NOT_JUDGED(timing);
 }
 
 // The drain can be the first to see the port go, before QSerialPort has
@@ -407,18 +408,17 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
 
     // 50000 bytes at 500000 baud take 1 s; the bound is at most that plus 3 s.
     QVERIFY2(port.write(QByteArray(50000, 'x')), qPrintable(port.errorText()));
-    QStringList notJudged;
+    seqtables::Judgement timing;
     {
         MainThreadLateness machine;
         const qint64 beforeNs = framework::MonotonicNanoseconds();
         const qint32 before = framework::Ticks();
         QVERIFY(!port.drain());
         const qint32 took = framework::Ticks() - before;
+        const qint64 afterNs = framework::MonotonicNanoseconds();
         QVERIFY2(took >= 180, qPrintable(QStringLiteral("the drain gave up after %1 ticks").arg(took)));
-        // A second or more beyond the bound is a fault.
-        const QString slow =
-            upperBound(QStringLiteral("the drain that gave up"), took, 300, machine, beforeNs, 360, &notJudged);
-        QVERIFY2(slow.isEmpty(), qPrintable(slow));
+        judgeTime(QStringLiteral("the drain that gave up"), took, 300, machine, beforeNs, afterNs, &timing);
+        QVERIFY2(timing.problem.isEmpty(), qPrintable(timing.problem));
     }
     QVERIFY2(port.errorText().contains(QStringLiteral("did not leave")), qPrintable(port.errorText()));
     // What did not leave was discarded: nothing goes out after the failure,
@@ -429,17 +429,15 @@ void TestSerialLink::drainIsBoundedWhenTheLineDoesNotTakeTheBytes()
         const qint32 again = framework::Ticks();
         QVERIFY2(port.drain(), qPrintable(port.errorText()));
         const qint32 took = framework::Ticks() - again;
-        const QString slow =
-            upperBound(QStringLiteral("the drain after it"), took, 30, machine, againNs, 180, &notJudged);
-        QVERIFY2(slow.isEmpty(), qPrintable(slow));
+        const qint64 afterNs = framework::MonotonicNanoseconds();
+        judgeTime(QStringLiteral("the drain after it"), took, 30, machine, againNs, afterNs, &timing);
+        QVERIFY2(timing.problem.isEmpty(), qPrintable(timing.problem));
     }
 
     // A full queue is not a lost port.
     QVERIFY(port.isOpen());
     QCOMPARE(events.lost.size(), 0);
-    if (!notJudged.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the machine too busy to keep time: ")
-                         + notJudged.join(QStringLiteral("; "))));
+    KESTROW_SKIP_IF_NOT_JUDGED(timing);
 }
 
 void TestSerialLink::flowControlAndBreakOnTheOpenPort()

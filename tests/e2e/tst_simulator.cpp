@@ -346,7 +346,7 @@ void TestSimulator::fakeD2xxAnswersAlike()
             notJudged = QStringLiteral("this test's own look at the receive queue came %1 ms after the write, when "
                                        "the rest may have come (the machine busy for %2 ticks: %3)")
                             .arg((atOnceNs - lastWriteNs) / kNsPerMs)
-                            .arg(busy.ticks, 0, 'f', 1)
+                            .arg(busy.busiestTicks, 0, 'f', 1)
                             .arg(busy.kinds);
         }
     } else if (delayMs == 0) {
@@ -415,20 +415,23 @@ void TestSimulator::recordingGoesOnWhileAnAnswerWaits()
     if (recordedNs >= answeredNs) {
         const qint64 dueNs = received[4].ns + 500 * kNsPerMs;
         const machineload::Busy busy = machine.busyBetween(byteWrittenNs, recordedNs);
-        const qint64 excusedNs = qint64(seqtables::kWakeUpsPerGap * busy.ticks * kNsPerTick);
+        // The simulator's reader is a thread of its own, not the program's
+        // main thread: the busiest kind the watcher saw, at each wake-up.
+        constexpr double kWakeUps = 3;
+        const qint64 excusedNs = qint64(kWakeUps * busy.busiestTicks * kNsPerTick);
         QVERIFY2(!seqtables::kUpperBoundsJudged || byteWrittenNs + excusedNs >= dueNs,
                  qPrintable(QStringLiteral("the byte written %1 ms before the answer was due was recorded %2 ms "
                                            "after the answer went out (the machine busy for %3 ticks%4)")
                                 .arg((dueNs - byteWrittenNs) / kNsPerMs)
                                 .arg((recordedNs - answeredNs) / kNsPerMs)
-                                .arg(busy.ticks, 0, 'f', 1)
+                                .arg(busy.busiestTicks, 0, 'f', 1)
                                 .arg(busy.kinds.isEmpty() ? QString() : QStringLiteral(": ") + busy.kinds)));
         if (seqtables::kUpperBoundsJudged)
             QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the machine too busy to keep time: the byte "
                                             "was recorded after the answer, written %1 ms before it was due (the "
                                             "machine busy for %2 ticks: %3)")
                                  .arg((dueNs - byteWrittenNs) / kNsPerMs)
-                                 .arg(busy.ticks, 0, 'f', 1)
+                                 .arg(busy.busiestTicks, 0, 'f', 1)
                                  .arg(busy.kinds)));
     }
 }

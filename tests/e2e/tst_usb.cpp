@@ -321,11 +321,13 @@ void TestUsb::portCheck()
                         QStringLiteral("FT_SetBreakOn"),
                         QStringLiteral("FT_SetBreakOff"),
                     }));
-    // The break lasts its ten ticks, and not much more (an overshoot
-    // excused only as far as the machine was busy).
+    // The break lasts its ten ticks, and no longer than a gap of ten ticks
+    // may (an overshoot excused only by what the machine took from the main
+    // thread).
     const double inBreak = (breakOff->timeNs - breakOn->timeNs) / kNsPerTick;
     QVERIFY2(inBreak >= 10, qPrintable(QStringLiteral("a break of %1 ticks, expected 10 at least").arg(inBreak)));
-    const seqtables::Upper breakUpper = seqtables::judgeUpper(inBreak, 16, [&] {
+    const double breakBound = 10 + seqtables::kUsb.lateTicks;
+    const seqtables::Upper breakUpper = seqtables::judgeUpper(inBreak, breakBound, [&] {
         return mainThread.latenessBetween(breakOn->timeNs / kNsPerTick, breakOff->timeNs / kNsPerTick);
     });
     QVERIFY2(breakUpper.verdict != seqtables::Upper::Verdict::Exceeded,
@@ -380,9 +382,9 @@ void TestUsb::portCheck()
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
     KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
     if (breakUpper.verdict == seqtables::Upper::Verdict::NotJudged)
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the machine too busy to keep time: the break "
-                                        "(%1 ticks, 16 allowed; %2)")
-                             .arg(inBreak, 0, 'f', 1).arg(seqtables::overshootText(breakUpper))));
+        QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the kernel's account of the machine missing: the "
+                                        "break (%1 ticks, %2 allowed; %3)")
+                             .arg(inBreak, 0, 'f', 1).arg(breakBound).arg(seqtables::overshootText(breakUpper))));
 }
 
 // --- the register writes ---------------------------------------------------

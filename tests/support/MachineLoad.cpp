@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace machineload {
@@ -46,60 +47,10 @@ qint64 firstNumber(const QByteArray &text)
     return ok ? v : -1;
 }
 
-struct Cgroup
+// How much of [begin, end] lies in [from, to].
+qint64 overlap(qint64 begin, qint64 end, qint64 from, qint64 to)
 {
-    int cpus = 0;            // the quota in processors, 0 for none
-    QByteArray cpuStatPath;  // where its throttled time is
-};
-
-// The tightest CPU quota on the way from this process's cgroup to the root,
-// for cgroup 2 and for cgroup 1's cpu controller.
-Cgroup quotaOfThisProcess()
-{
-    Cgroup out;
-    const QList<QByteArray> lines = readAll("/proc/self/cgroup").split('\n');
-    const auto consider = [&](const QByteArray &root, QByteArray path, bool v2) {
-        for (;;) {
-            const QByteArray dir = root + path;
-            qint64 quota = -1;
-            qint64 period = 0;
-            if (v2) {
-                const QList<QByteArray> max = readAll(dir + "/cpu.max").trimmed().split(' ');
-                if (max.size() == 2 && max[0] != "max") {
-                    quota = max[0].toLongLong();
-                    period = max[1].toLongLong();
-                }
-            } else {
-                quota = firstNumber(readAll(dir + "/cpu.cfs_quota_us"));
-                period = firstNumber(readAll(dir + "/cpu.cfs_period_us"));
-            }
-            if (quota > 0 && period > 0) {
-                const int cpus = usableCpus(1 << 30, quota, period);
-                if (out.cpus == 0 || cpus < out.cpus) {
-                    out.cpus = cpus;
-                    out.cpuStatPath = dir + "/cpu.stat";
-                }
-            }
-            if (path.isEmpty() || path == "/")
-                break;
-            path.truncate(path.lastIndexOf('/'));
-        }
-    };
-    for (const QByteArray &line : lines) {
-        const QList<QByteArray> f = line.split(':');
-        if (f.size() < 3)
-            continue;
-        const QByteArray path = f.mid(2).join(':');
-        if (f[0] == "0" && f[1].isEmpty()) {
-            consider("/sys/fs/cgroup", path, true);
-            consider("/sys/fs/cgroup/unified", path, true);
-        } else if (f[1].split(',').contains("cpu")) {
-            // Mounted under the controllers' joint name ("cpu" or
-            // "cpu,cpuacct").
-            consider("/sys/fs/cgroup/" + f[1], path, false);
-        }
-    }
-    return out;
+    return std::max<qint64>(0, std::min(end, to) - std::max(begin, from));
 }
 
 } // namespace
@@ -126,6 +77,14 @@ qint64 runDelayOf(const QByteArray &schedstat)
     return ok ? v : -1;
 }
 
+qint64 ranOf(const QByteArray &schedstat)
+{
+    const QList<QByteArray> f = schedstat.trimmed().split(' ');
+    bool ok = false;
+    const qint64 v = f.value(0).toLongLong(&ok);
+    return ok && f.size() >= 2 ? v : -1;
+}
+
 qint64 throttledOf(const QByteArray &cpuStat)
 {
     const qint64 usec = statValue(cpuStat, "throttled_usec");
@@ -149,63 +108,169 @@ int usableCpus(int affinityCount, qint64 quotaUs, qint64 periodUs)
     return cpus;
 }
 
-Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int usableCpus)
+Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs)
 {
-    double overloaded = 0, throttled = 0, disk = 0, waited = 0, watcherLate = 0;
+    Sample s;
+    s.ns = nowNs;
+    s.lateNs = std::max<qint64>(0, nowNs - dueNs);
+    const QByteArray stat = readAll(files.procStat);
+    // The watcher itself is running as it reads.
+    s.running = int(std::max<qint64>(0, statValue(stat, "procs_running") - 1));
+    s.blocked = int(std::max<qint64>(0, statValue(stat, "procs_blocked")));
+    if (s.blocked > 0 && stateOf(readAll(files.mainTask + "/stat")) == 'D') {
+        s.mainOnDisk = true;
+        --s.blocked;
+    }
+    const QByteArray mainSchedstat = files.mainTask.isEmpty() ? QByteArray() : readAll(files.mainTask + "/schedstat");
+    s.runDelayNs = runDelayOf(mainSchedstat);
+    s.ranNs = ranOf(mainSchedstat);
+    s.ownRunDelayNs = files.ownTask.isEmpty() ? -1 : runDelayOf(readAll(files.ownTask + "/schedstat"));
+    if (!files.quotaCpuStat.isEmpty())
+        s.throttledNs = throttledOf(readAll(files.quotaCpuStat));
+    return s;
+}
+
+Quota quotaOf(const QByteArray &procCgroup, const QByteArray &root)
+{
+    Quota out;
+    const auto consider = [&](const QByteArray &mount, QByteArray path, bool v2) {
+        for (;;) {
+            const QByteArray dir = mount + (path == "/" ? QByteArray() : path);
+            qint64 quota = -1;
+            qint64 period = 0;
+            if (v2) {
+                const QList<QByteArray> max = readAll(dir + "/cpu.max").trimmed().split(' ');
+                if (max.size() == 2 && max[0] != "max") {
+                    quota = max[0].toLongLong();
+                    period = max[1].toLongLong();
+                }
+            } else {
+                quota = firstNumber(readAll(dir + "/cpu.cfs_quota_us"));
+                period = firstNumber(readAll(dir + "/cpu.cfs_period_us"));
+            }
+            if (quota > 0 && period > 0) {
+                const int cpus = usableCpus(1 << 30, quota, period);
+                if (out.cpus == 0 || cpus < out.cpus) {
+                    out.cpus = cpus;
+                    out.cpuStatPath = dir + "/cpu.stat";
+                }
+            }
+            if (path.isEmpty() || path == "/")
+                break;
+            path.truncate(path.lastIndexOf('/'));
+        }
+    };
+    for (const QByteArray &line : procCgroup.split('\n')) {
+        const QList<QByteArray> f = line.split(':');
+        if (f.size() < 3)
+            continue;
+        const QByteArray path = f.mid(2).join(':');
+        if (f[0] == "0" && f[1].isEmpty()) {
+            consider(root, path, true);
+            consider(root + "/unified", path, true);
+        } else if (f[1].split(',').contains("cpu")) {
+            // Mounted under the controllers' joint name ("cpu" or
+            // "cpu,cpuacct").
+            consider(root + '/' + f[1], path, false);
+        }
+    }
+    return out;
+}
+
+Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int onlineCpus, int quotaCpus)
+{
+    Busy out;
+    double waited = 0, stopped = 0, ran = 0, overloaded = 0, throttled = 0, disk = 0, mainDisk = 0;
+    bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
+    bool accounted = true;
     for (qsizetype i = 1; i < samples.size(); ++i) {
         const Sample &a = samples[i - 1];
         const Sample &b = samples[i];
         const qint64 length = b.ns - a.ns;
-        const qint64 overlap = std::min(b.ns, toNs) - std::max(a.ns, fromNs);
-        if (length <= 0 || overlap <= 0)
+        if (length <= 0)
             continue;
-        // Of what grew over the whole interval, the share that lies in it.
-        const double share = double(overlap) / double(length);
-        if (b.running > usableCpus)
-            overloaded += overlap;
+        const qint64 inside = overlap(a.ns, b.ns, fromNs, toNs);
+        // A wait that ended in (a, b] of the length the counter grew by:
+        // placed as close to the interval as that allows.
+        if (a.runDelayNs < 0 || b.runDelayNs < 0 || a.ownRunDelayNs < 0 || b.ownRunDelayNs < 0) {
+            if (inside > 0 || (a.ns <= toNs && b.ns >= fromNs))
+                accounted = false;
+        } else {
+            // Time on a processor accrues as the thread runs: spread evenly.
+            if (a.ranNs >= 0 && b.ranNs > a.ranNs && inside > 0)
+                ran += double(inside) / double(length) * double(b.ranNs - a.ranNs);
+            const qint64 delay = b.runDelayNs - a.runDelayNs;
+            if (delay > 0) {
+                const qint64 end = std::clamp(toNs, a.ns, b.ns);
+                waited += double(overlap(end - delay, end, fromNs, toNs));
+            }
+            // Late by more than its own wait for a processor: the watcher
+            // was not runnable, nor was any thread of the process.
+            if (b.lateNs >= kWatcherLateNs) {
+                const qint64 held = std::min(length, b.lateNs - std::max<qint64>(0, b.ownRunDelayNs - a.ownRunDelayNs));
+                if (held > 0)
+                    stopped += double(overlap(b.ns - held, b.ns, fromNs, toNs));
+            }
+        }
+        if (inside <= 0)
+            continue;
+        const double share = double(inside) / double(length);
+        if (b.running > onlineCpus)
+            overloaded += double(inside);
         if (b.blocked > 0)
-            disk += overlap;
+            disk += double(inside);
+        if (b.mainOnDisk)
+            mainDisk += double(inside);
         if (a.throttledNs >= 0 && b.throttledNs > a.throttledNs)
-            throttled += share * double(b.throttledNs - a.throttledNs);
-        if (a.runDelayNs >= 0 && b.runDelayNs > a.runDelayNs)
-            waited += share * double(b.runDelayNs - a.runDelayNs);
-        if (b.lateNs >= kWatcherLateNs)
-            watcherLate += share * double(std::min(b.lateNs, length));
+            throttled += share * double(std::min(length, b.throttledNs - a.throttledNs));
     }
-    Busy out;
-    QStringList kinds;
-    const auto add = [&](double ns, const QString &what) {
+    if (!covered || !accounted) {
+        out.known = false;
+        out.missing = !covered ? QStringLiteral("the watcher had not looked at the machine throughout")
+                               : QStringLiteral("the kernel's account of the threads' waits for a processor "
+                                                "(/proc/self/task/<tid>/schedstat) could not be read");
+    }
+    out.tookTicks = (waited + stopped) / kNsPerTick;
+    out.ranTicks = ran / kNsPerTick;
+    QStringList taken;
+    QStringList context;
+    const auto add = [&](QStringList &to, double ns, const QString &what) {
         const double ticks = ns / kNsPerTick;
-        if (ticks < 0.05)
-            return;
-        out.ticks = std::max(out.ticks, ticks);
-        kinds << QStringLiteral("%1 for %2 ticks").arg(what).arg(ticks, 0, 'f', 1);
+        out.busiestTicks = std::max(out.busiestTicks, ticks);
+        if (ticks >= 0.05)
+            to << QStringLiteral("%1 for %2 ticks").arg(what).arg(ticks, 0, 'f', 1);
     };
-    add(overloaded, QStringLiteral("more runnable tasks than the %1 processor%2 this process may use")
-                        .arg(usableCpus)
-                        .arg(usableCpus == 1 ? "" : "s"));
-    add(throttled, QStringLiteral("its CPU quota used up (throttled)"));
-    add(disk, QStringLiteral("tasks waiting for the disk"));
-    add(waited, QStringLiteral("the main thread runnable but waiting for a processor"));
-    add(watcherLate, QStringLiteral("a thread of the test's own woken late"));
-    out.kinds = kinds.join(QStringLiteral(", "));
+    add(taken, waited, QStringLiteral("the main thread runnable but waiting for a processor"));
+    add(taken, stopped, QStringLiteral("the whole process stopped"));
+    add(context, overloaded, QStringLiteral("more runnable tasks than the machine's %1 processor%2")
+                                 .arg(onlineCpus)
+                                 .arg(onlineCpus == 1 ? "" : "s"));
+    if (quotaCpus > 0)
+        add(context, throttled, QStringLiteral("its CPU quota of %1 processor%2 used up (throttled)")
+                                    .arg(quotaCpus)
+                                    .arg(quotaCpus == 1 ? "" : "s"));
+    add(context, disk, QStringLiteral("other tasks waiting for the disk"));
+    add(context, mainDisk, QStringLiteral("the main thread waiting for the disk"));
+    out.kinds = taken.join(QStringLiteral(", "));
+    if (!context.isEmpty())
+        out.kinds += (out.kinds.isEmpty() ? QString() : QStringLiteral("; "))
+            + QStringLiteral("as context, excusing nothing: ") + context.join(QStringLiteral(", "));
     return out;
 }
 
 Watcher::Watcher()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const int affinity = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-    const Cgroup cgroup = quotaOfThisProcess();
-    m_usableCpus = machineload::usableCpus(affinity, cgroup.cpus > 0 ? cgroup.cpus : -1, 1);
-    m_cpuStatPath = cgroup.cpuStatPath;
+    const Quota quota = quotaOf(readAll("/proc/self/cgroup"), "/sys/fs/cgroup");
+    m_quotaCpus = quota.cpus;
+    m_onlineCpus = std::max<int>(1, int(::sysconf(_SC_NPROCESSORS_ONLN)));
+    m_files.quotaCpuStat = quota.cpuStatPath;
     // The process's main thread has the process's id.
-    const QByteArray task = "/proc/self/task/" + QByteArray::number(::getpid());
-    m_schedstatPath = task + "/schedstat";
-    m_statPath = task + "/stat";
-    m_samples.append(take(framework::MonotonicNanoseconds()));
+    m_files.mainTask = "/proc/self/task/" + QByteArray::number(::getpid());
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_thread = std::thread([this] { run(); });
+    // The first look, taken by the watcher itself, knows where its own
+    // account is.
+    m_looked.wait(lock, [this] { return !m_samples.isEmpty(); });
 }
 
 Watcher::~Watcher()
@@ -214,51 +279,42 @@ Watcher::~Watcher()
     m_thread.join();
 }
 
-Sample Watcher::take(qint64 dueNs) const
-{
-    Sample s;
-    s.ns = framework::MonotonicNanoseconds();
-    s.lateNs = std::max<qint64>(0, s.ns - dueNs);
-    const QByteArray stat = readAll("/proc/stat");
-    // The watcher itself is running as it reads.
-    s.running = int(std::max<qint64>(0, statValue(stat, "procs_running") - 1));
-    s.blocked = int(std::max<qint64>(0, statValue(stat, "procs_blocked")));
-    if (s.blocked > 0 && stateOf(readAll(m_statPath)) == 'D')
-        --s.blocked;
-    s.runDelayNs = runDelayOf(readAll(m_schedstatPath));
-    if (!m_cpuStatPath.isEmpty())
-        s.throttledNs = throttledOf(readAll(m_cpuStatPath));
-    return s;
-}
-
 void Watcher::run()
 {
     qint64 due = framework::MonotonicNanoseconds();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_files.ownTask = "/proc/self/task/" + QByteArray::number(qint64(::syscall(SYS_gettid)));
+        m_samples.append(sampleOf(m_files, framework::MonotonicNanoseconds(), due));
+    }
+    m_looked.notify_all();
     while (!m_stop) {
         due += kPeriodNs;
         const qint64 now = framework::MonotonicNanoseconds();
         if (due > now)
             std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
-        const Sample s = take(due);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const Sample s = sampleOf(m_files, framework::MonotonicNanoseconds(), due);
+        m_samples.append(s);
+        m_looked.notify_all();
         // After a long stall, look again a period from now, not at every
         // moment missed.
         due = std::max(due, s.ns - kPeriodNs);
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_samples.append(s);
     }
 }
 
-QList<Sample> Watcher::samples() const
+QList<Sample> Watcher::samples(qint64 coverNs) const
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    // The watcher's next look covers the time asked about: a look taken on
+    // another thread could not tell the watcher's own lateness from a stop.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_looked.wait_for(lock, std::chrono::seconds(10), [&] { return m_samples.constLast().ns >= coverNs; });
     return m_samples;
 }
 
 Busy Watcher::busyBetween(qint64 fromNs, qint64 toNs) const
 {
-    // The interval is widened by a period either side: the samples around
-    // it tell what the machine did at its edges.
-    return busyIn(samples(), fromNs - kPeriodNs, toNs + kPeriodNs, m_usableCpus);
+    return machineload::busyIn(samples(toNs), fromNs, toNs, m_onlineCpus, m_quotaCpus);
 }
 
 } // namespace machineload

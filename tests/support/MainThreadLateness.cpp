@@ -8,8 +8,10 @@
 
 namespace {
 constexpr double kNsPerTick = 1e9 / 60;
-// A tick, in whole milliseconds (a timer's unit).
-constexpr int kIntervalMs = 16;
+// How often the timer is due, in whole milliseconds (a timer's unit): a
+// stall of the thread longer than this always shows in full but for at most
+// this much.
+constexpr int kIntervalMs = 4;
 } // namespace
 
 MainThreadLateness::MainThreadLateness()
@@ -60,6 +62,18 @@ qint64 MainThreadLateness::worstBetween(const QList<Firing> &firings, qint64 fro
     return std::max<qint64>(0, worst);
 }
 
+qint64 MainThreadLateness::behindBetween(const QList<Firing> &firings, qint64 fromNs, qint64 toNs,
+                                         qint64 overdueDueNs, qint64 nowNs)
+{
+    const auto inside = [&](qint64 begin, qint64 end) {
+        return std::max<qint64>(0, std::min(end, toNs) - std::max(begin, fromNs));
+    };
+    qint64 behind = overdueDueNs >= 0 ? inside(overdueDueNs, nowNs) : 0;
+    for (const Firing &f : firings)
+        behind += inside(f.dueNs, f.firedNs);
+    return behind;
+}
+
 double MainThreadLateness::worstTicks() const
 {
     return double(worstBetween(m_firings, 0, framework::MonotonicNanoseconds(), overdueDueNs(),
@@ -76,16 +90,56 @@ double MainThreadLateness::worstTicksBetween(double fromTick, double toTick) con
 
 seqtables::Lateness MainThreadLateness::latenessBetween(double fromTick, double toTick) const
 {
+    const qint64 fromNs = qint64(fromTick * kNsPerTick);
+    const qint64 toNs = qint64(toTick * kNsPerTick);
+    const qint64 now = framework::MonotonicNanoseconds();
     seqtables::Lateness out;
-    out.ticks = worstTicksBetween(fromTick, toTick);
-    const machineload::Busy busy =
-        m_machine.busyBetween(qint64(fromTick * kNsPerTick), qint64(toTick * kNsPerTick));
-    out.busyTicks = busy.ticks;
+    out.worstTicks = double(worstBetween(m_firings, fromNs, toNs, overdueDueNs(), now)) / kNsPerTick;
+    out.ticks = double(behindBetween(m_firings, fromNs, toNs, overdueDueNs(), now)) / kNsPerTick;
+    const machineload::Busy busy = m_machine.busyBetween(fromNs, toNs);
+    out.tookTicks = busy.tookTicks;
+    out.known = busy.known;
+    out.missing = busy.missing;
     out.busyKinds = busy.kinds;
     return out;
 }
 
-QString MainThreadLateness::ownStalls() const
+seqtables::Judgement MainThreadLateness::stallsIn(const QList<Firing> &firings,
+                                                  const std::function<machineload::Busy(qint64, qint64)> &took,
+                                                  qint64 startNs, double blockTicks, double stallTicks)
+{
+    seqtables::Judgement out;
+    QStringList stalls;
+    for (const Firing &f : firings) {
+        const double late = double(f.firedNs - f.dueNs) / kNsPerTick;
+        if (late <= std::min(blockTicks, stallTicks))
+            continue;
+        const machineload::Busy busy = took(f.dueNs, f.firedNs);
+        const QString when = QStringLiteral("for %1 ticks from %2 ticks into the measurement")
+                                 .arg(late, 0, 'f', 1)
+                                 .arg(double(f.dueNs - startNs) / kNsPerTick, 0, 'f', 1);
+        if (!busy.known) {
+            out.notJudged << QStringLiteral("whether the main thread was held ") + when;
+            out.excuses << busy.missing;
+            continue;
+        }
+        const double taken = std::min(late, busy.tookTicks);
+        const double asleep = late - taken - std::min(late - taken, busy.ranTicks);
+        if (late - taken <= stallTicks && asleep <= blockTicks)
+            continue;
+        stalls << when
+                + QStringLiteral(", the machine took %1 of them, the thread ran for %2%3")
+                      .arg(taken, 0, 'f', 1)
+                      .arg(busy.ranTicks, 0, 'f', 1)
+                      .arg(busy.kinds.isEmpty() ? QString() : QStringLiteral(" (") + busy.kinds + QLatin1Char(')'));
+    }
+    if (!stalls.isEmpty())
+        out.problem = QStringLiteral("the program held its main thread (no events ran) ")
+            + stalls.join(QStringLiteral("; "));
+    return out;
+}
+
+seqtables::Judgement MainThreadLateness::ownStalls() const
 {
     if (!seqtables::kUpperBoundsJudged)
         return {};
@@ -93,21 +147,7 @@ QString MainThreadLateness::ownStalls() const
     const qint64 due = overdueDueNs();
     if (due >= 0)
         firings.append({due, framework::MonotonicNanoseconds()});
-    QStringList stalls;
-    for (const Firing &f : firings) {
-        const double late = double(f.firedNs - f.dueNs) / kNsPerTick;
-        if (late <= seqtables::kJudgeableLateTicks)
-            continue;
-        const machineload::Busy busy = m_machine.busyBetween(f.dueNs, f.firedNs);
-        if (late - busy.ticks <= seqtables::kJudgeableLateTicks)
-            continue;
-        stalls << QStringLiteral("for %1 ticks from %2 ticks into the measurement, the machine busy for %3 of them%4")
-                      .arg(late, 0, 'f', 1)
-                      .arg(double(f.dueNs - m_startNs) / kNsPerTick, 0, 'f', 1)
-                      .arg(std::min(late, busy.ticks), 0, 'f', 1)
-                      .arg(busy.kinds.isEmpty() ? QString() : QStringLiteral(" (") + busy.kinds + QLatin1Char(')'));
-    }
-    if (stalls.isEmpty())
-        return {};
-    return QStringLiteral("the program held its main thread (no events ran) ") + stalls.join(QStringLiteral("; "));
+    const QList<machineload::Sample> samples = m_machine.samplesThrough(firings.isEmpty() ? 0 : firings.constLast().firedNs);
+    return stallsIn(firings, [&](qint64 from, qint64 to) { return m_machine.busyIn(samples, from, to); }, m_startNs,
+                    kOwnBlockTicks, kOwnStallTicks);
 }

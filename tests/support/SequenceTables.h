@@ -232,8 +232,16 @@ struct LinkRule
 {
     const char *name;
     // A gap seen may be this many ticks longer than the table's where the
-    // program's thread kept time (see judge()).
-    int lateTicks;
+    // machine took nothing from the program's thread (see judge()): what a
+    // correct program needs for the write itself, its drain and showing the
+    // step.
+    double lateTicks;
+    // The whole write, from its first write to its last, may be this many
+    // ticks longer per gap than the sum of the table's gaps (and the
+    // question time for each question) where the machine took nothing from
+    // the program: the little each wait ends late by on a quiet machine (a
+    // tenth of a tick on the average) adds up.
+    double wholeLateTicksPerGap;
     // Before each write made with flow control on, and only then, CTS is
     // read once (FT_GetModemStatus in the log).
     bool readsCtsBeforePacedWrite;
@@ -243,9 +251,9 @@ struct LinkRule
     int questionTicks;
 };
 
-inline constexpr LinkRule kFakeLink = {"fake link", 0, false, 0};
-inline constexpr LinkRule kSerialPort = {"serial port", 6, false, 30};
-inline constexpr LinkRule kUsb = {"USB adapter", 6, true, 30};
+inline constexpr LinkRule kFakeLink = {"fake link", 0, 0, false, 0};
+inline constexpr LinkRule kSerialPort = {"serial port", 1.5, 0.5, false, 6};
+inline constexpr LinkRule kUsb = {"USB adapter", 1.5, 0.5, true, 6};
 
 // --- Reading a table ------------------------------------------------------------
 
@@ -391,35 +399,37 @@ struct Seen
     bool ctsRead = false; // CTS was read since the write before
 };
 
-// How late the program's thread was during an interval, at its worst (a
-// timer on that thread measures it), and how long the machine was seen to be
-// busy meanwhile (measured apart from the program: see MachineLoad.h). Only
-// lateness the machine accounts for is excused; the rest is the program's
-// own stall.
+// How the program's main thread kept time during an interval (a timer on
+// that thread measures it), and what the machine took from it meanwhile, as
+// the kernel accounts for it (see MachineLoad.h): its wait for a processor,
+// and the time the whole process could not run. Only lateness the machine
+// took is excused; the rest (a blocking call, a wait that does not run the
+// event loop) is the program's own.
 struct Lateness
 {
-    double ticks = 0;     // the main thread's worst lateness
-    double busyTicks = 0; // the longest time one kind of busy accounts for
-    QString busyKinds;    // what kind of busy, e.g. "tasks waiting for the disk for 3.0 ticks"
-    double excused() const { return std::min(ticks, busyTicks); }
+    double ticks = 0;      // how long the main thread was behind its timers in the interval
+    double worstTicks = 0; // its worst lateness at once
+    double tookTicks = 0;  // what the machine took from the main thread then
+    bool known = true;     // the kernel's account was there for the interval
+    QString missing;       // what of it was missing, when not
+    QString busyKinds;     // what the machine did, e.g. "the main thread runnable but waiting for a processor for 1.2 ticks"
+    double excused() const { return std::min(ticks, tookTicks); }
 };
 // The lateness between two moments, in ticks on the clock of Seen::tick.
 // The fake clock has none.
 using LatenessDuring = std::function<Lateness(double fromTick, double toTick)>;
 
-// An upper bound is the table's gap plus the link's lateTicks (plus the
-// question time after a question). A gap within it passes whatever the
-// machine did. For a gap over it, the main thread's lateness during it is
-// excused as far as the machine was seen busy meanwhile (the rest is the
-// program's own stall). When the excused lateness is more than
-// kJudgeableLateTicks (100 ms), the machine was too busy to keep time: that
-// gap's bound is not judged, and the test says so and why. Otherwise the gap
-// may be longer by three times the excused lateness (a gap passes through
-// about three places where a thread held up by the machine delays the
-// program: showing the step, the drain, the end of the wait), and any more
-// is a fault. Lower bounds do not depend on the machine.
-inline constexpr double kJudgeableLateTicks = 6;
-inline constexpr double kWakeUpsPerGap = 3;
+// An upper bound on a gap is the table's gap plus the link's lateTicks (plus
+// the question time after a question); on the whole write, from its first
+// write to its last, the sum of the table's gaps plus the link's
+// wholeLateTicksPerGap for each gap (plus the question time for each
+// question). A time within
+// its bound passes whatever the machine did. A time over it may be longer by
+// what the machine took from the main thread during it (counted once, and
+// no more than the main thread was behind its timers then); any more is a
+// fault. A bound is left unjudged, and the test says so and why, only when
+// the kernel's account of that time is missing. Lower bounds do not depend
+// on the machine.
 
 // The sanitizer build runs many times slower by design: its upper bounds are
 // not judged at all (.ci/run says so once), its lower bounds exactly as
@@ -435,7 +445,7 @@ struct Upper
 {
     enum class Verdict { Met, NotJudged, Exceeded };
     Verdict verdict = Verdict::Met;
-    double allowed = 0;   // the bound, with what the busy machine added to it
+    double allowed = 0;   // the bound, with what the machine took added to it
     Lateness lateness;    // looked at only for a time over its bound
 };
 
@@ -449,24 +459,28 @@ inline Upper judgeUpper(double took, double bound, const std::function<Lateness(
     if (!judged || took <= bound)
         return out;
     out.lateness = lateness ? lateness() : Lateness{};
-    const double excused = out.lateness.excused();
-    if (excused > kJudgeableLateTicks) {
+    if (!out.lateness.known) {
         out.verdict = Upper::Verdict::NotJudged;
         return out;
     }
-    out.allowed = bound + kWakeUpsPerGap * excused;
+    out.allowed = bound + out.lateness.excused();
     if (took > out.allowed)
         out.verdict = Upper::Verdict::Exceeded;
     return out;
 }
 
-// What the machine and the thread did during an overshoot, in words.
+// What the thread and the machine did during an overshoot, in words.
 inline QString overshootText(const Upper &u)
 {
-    return QStringLiteral("the main thread up to %1 ticks late, the machine busy for %2 of them%3")
-        .arg(u.lateness.ticks, 0, 'f', 1)
-        .arg(u.lateness.excused(), 0, 'f', 1)
-        .arg(u.lateness.busyKinds.isEmpty() ? QString() : QStringLiteral(": ") + u.lateness.busyKinds);
+    const Lateness &l = u.lateness;
+    if (!l.known)
+        return QStringLiteral("the kernel's account of the main thread missing: %1").arg(l.missing);
+    return QStringLiteral("the main thread behind its timers for %1 ticks, up to %2 at once; the machine took %3 "
+                          "ticks from it%4")
+        .arg(l.ticks, 0, 'f', 1)
+        .arg(l.worstTicks, 0, 'f', 1)
+        .arg(l.tookTicks, 0, 'f', 1)
+        .arg(l.busyKinds.isEmpty() ? QString() : QStringLiteral(": ") + l.busyKinds);
 }
 
 struct Judgement
@@ -475,7 +489,7 @@ struct Judgement
     // empty when everything judged agrees with the table.
     QString problem;
     // What could not be judged against its upper bound (e.g. "the gap before
-    // write 12"), and for each, how long it took and why it was excused.
+    // write 12"), and for each, how long it took and why it was not judged.
     QStringList notJudged;
     QStringList excuses;
 
@@ -484,16 +498,16 @@ struct Judgement
         QStringList parts;
         for (qsizetype i = 0; i < notJudged.size(); ++i)
             parts << notJudged[i] + QStringLiteral(" (") + excuses.value(i) + QLatin1Char(')');
-        return QStringLiteral("upper bounds not judged, the machine too busy to keep time: ")
+        return QStringLiteral("upper bounds not judged, the kernel's account of the machine missing: ")
             + parts.join(QStringLiteral("; "));
     }
 };
 
 // Judges what a link saw against the table: the bytes and the CTS setting
 // of every write, in order; every gap at least the table's ticks, exactly;
-// and every gap's upper bound as described above (no lateness given: judged
-// as on a machine that takes nothing from the program; `upperBounds` false:
-// not judged, as in the sanitizer build).
+// and every gap's and the whole write's upper bound as described above (no
+// lateness given: judged as on a machine that takes nothing from the
+// program; `upperBounds` false: not judged, as in the sanitizer build).
 inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const LinkRule &rule,
                        const LatenessDuring &lateness = {}, bool upperBounds = kUpperBoundsJudged)
 {
@@ -510,6 +524,14 @@ inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const 
         return out;
     }
     const auto ticks = [](double t) { return std::round(t * 100) / 100; };
+    const auto notJudged = [&](const QString &what, double took, double bound, const Upper &upper) {
+        out.notJudged << what;
+        out.excuses << QStringLiteral("%1 ticks, %2 allowed; %3")
+                           .arg(ticks(took))
+                           .arg(ticks(bound))
+                           .arg(overshootText(upper));
+    };
+    double wholeBound = rule.wholeLateTicksPerGap * double(std::max<qsizetype>(0, want.size() - 1));
     for (qsizetype i = 0; i < want.size(); ++i) {
         const QString bytes = QString::fromLatin1(want[i].bytes.toHex(' '));
         if (seen[i].bytes != want[i].bytes) {
@@ -544,24 +566,40 @@ inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const 
             out.problem = which + QStringLiteral(" at least");
             return out;
         }
-        const double slack = rule.lateTicks + (want[i].afterQuestion ? rule.questionTicks : 0);
+        const double question = want[i].afterQuestion ? rule.questionTicks : 0;
+        wholeBound += want[i].gapTicks + question;
+        const double slack = rule.lateTicks + question;
         const Upper upper = judgeUpper(gap, want[i].gapTicks + slack, [&] {
             return lateness ? lateness(seen[i - 1].tick, seen[i].tick) : Lateness{};
         }, upperBounds);
         if (upper.verdict == Upper::Verdict::NotJudged) {
-            out.notJudged << QStringLiteral("the gap before write %1").arg(i);
-            out.excuses << QStringLiteral("%1 ticks, %2 allowed; %3")
-                               .arg(ticks(gap))
-                               .arg(ticks(want[i].gapTicks + slack))
-                               .arg(overshootText(upper));
+            notJudged(QStringLiteral("the gap before write %1").arg(i), gap, want[i].gapTicks + slack, upper);
         } else if (upper.verdict == Upper::Verdict::Exceeded) {
             out.problem = which
-                + QStringLiteral(", at most %1 more (%2 of them for a busy machine; %3)")
+                + QStringLiteral(", at most %1 more (%2 of them taken by the machine; %3)")
                       .arg(ticks(upper.allowed - want[i].gapTicks))
                       .arg(ticks(upper.allowed - want[i].gapTicks - slack))
                       .arg(overshootText(upper));
             return out;
         }
+    }
+    if (seen.size() < 2)
+        return out;
+    // The small delays a gap may have add up over a whole write: the whole
+    // is bounded as tightly as one gap.
+    const double whole = seen.constLast().tick - seen.constFirst().tick;
+    const Upper upper = judgeUpper(whole, wholeBound, [&] {
+        return lateness ? lateness(seen.constFirst().tick, seen.constLast().tick) : Lateness{};
+    }, upperBounds);
+    if (upper.verdict == Upper::Verdict::NotJudged) {
+        notJudged(QStringLiteral("the whole write"), whole, wholeBound, upper);
+    } else if (upper.verdict == Upper::Verdict::Exceeded) {
+        out.problem = QStringLiteral("the whole write: %1 ticks from the first write to the last, expected at most %2 "
+                                     "(%3 of them taken by the machine; %4)")
+                          .arg(ticks(whole))
+                          .arg(ticks(upper.allowed))
+                          .arg(ticks(upper.allowed - wholeBound))
+                          .arg(overshootText(upper));
     }
     return out;
 }

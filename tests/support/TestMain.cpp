@@ -39,22 +39,27 @@ int runTests(QObject *test, int argc, char **argv)
     args << QStringLiteral("-o") << counts + QStringLiteral(",txt");
 
     const int failures = QTest::qExec(test, args);
-    if (failures != 0)
-        return failures == kSkippedExitCode ? 1 : failures;
-
     QFile file(counts);
     QByteArray text;
-    if (file.open(QIODevice::ReadOnly))
+    if (failures == 0 && file.open(QIODevice::ReadOnly))
         text = file.readAll();
+    const int status = exitStatus(failures, text);
+    if (failures == 0 && status == 1 && !text.contains("Totals: "))
+        std::fprintf(stderr, "FAIL!  : the test counts were not written (%s)\n", qPrintable(counts));
+    return status;
+}
+
+int exitStatus(int failures, const QByteArray &counts)
+{
+    if (failures != 0)
+        return failures == kSkippedExitCode ? 1 : failures;
     static const QRegularExpression totals(
         QStringLiteral("^Totals: (\\d+) passed, (\\d+) failed, (\\d+) skipped"), QRegularExpression::MultilineOption);
     QRegularExpressionMatch last;
-    for (auto it = totals.globalMatch(QString::fromUtf8(text)); it.hasNext();)
+    for (auto it = totals.globalMatch(QString::fromUtf8(counts)); it.hasNext();)
         last = it.next();
-    if (!last.hasMatch()) {
-        std::fprintf(stderr, "FAIL!  : the test counts were not written (%s)\n", qPrintable(counts));
+    if (!last.hasMatch())
         return 1;
-    }
     if (last.captured(2).toInt() > 0)
         return 1;
     return last.captured(3).toInt() > 0 ? kSkippedExitCode : 0;

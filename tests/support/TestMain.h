@@ -8,6 +8,7 @@
 // a failure, so a skip can never hide one; and a run that skipped is never
 // counted as passed.
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <QObject>
@@ -24,6 +25,13 @@ inline constexpr int kSkippedExitCode = KESTROW_SKIPPED_EXIT_CODE;
 // returns the exit status described above. Qt Test's own output is as
 // always; its counts are read from a second, private log.
 int runTests(QObject *test, int argc, char **argv);
+
+// The exit status for a run of Qt Test that returned `failures`, whose
+// counts log is `counts` (Qt Test's text log; empty when it was not
+// written): Qt Test's own status when something failed (1 in place of the
+// skip status), 1 when the counts are missing or show a failure,
+// kSkippedExitCode when they show a skip, 0 otherwise.
+int exitStatus(int failures, const QByteArray &counts);
 
 } // namespace kestrowtest
 
