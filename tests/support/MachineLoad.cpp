@@ -2,6 +2,7 @@
 
 #include "framework/Ticks.h"
 
+#include <QDir>
 #include <QList>
 #include <QStringList>
 
@@ -100,6 +101,18 @@ char stateOf(const QByteArray &stat)
     return close >= 0 && close + 2 < stat.size() ? stat.at(close + 2) : '?';
 }
 
+bool inShortPoll(const QByteArray &syscall, int maxMs)
+{
+    // "7 0x<fds> 0x<nfds> 0x<timeout> ...": poll (7 on x86-64); a negative
+    // timeout (no end) reads as a huge number.
+    const QList<QByteArray> f = syscall.trimmed().split(' ');
+    if (f.size() < 4 || f[0] != "7")
+        return false;
+    bool ok = false;
+    const qulonglong timeout = f[3].startsWith("0x") ? f[3].mid(2).toULongLong(&ok, 16) : 0;
+    return ok && timeout <= qulonglong(maxMs);
+}
+
 int usableCpus(int affinityCount, qint64 quotaUs, qint64 periodUs)
 {
     int cpus = std::max(1, affinityCount);
@@ -108,7 +121,7 @@ int usableCpus(int affinityCount, qint64 quotaUs, qint64 periodUs)
     return cpus;
 }
 
-Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs)
+Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, QMap<QByteArray, qint64> *othersBefore)
 {
     Sample s;
     s.ns = nowNs;
@@ -117,9 +130,34 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs)
     // The watcher itself is running as it reads.
     s.running = int(std::max<qint64>(0, statValue(stat, "procs_running") - 1));
     s.blocked = int(std::max<qint64>(0, statValue(stat, "procs_blocked")));
-    if (s.blocked > 0 && stateOf(readAll(files.mainTask + "/stat")) == 'D') {
+    const char state = files.mainTask.isEmpty() ? '?' : stateOf(readAll(files.mainTask + "/stat"));
+    s.mainState = state;
+    if (state == 'D') {
         s.mainOnDisk = true;
-        --s.blocked;
+        if (s.blocked > 0)
+            --s.blocked;
+    } else if (state == 'S') {
+        s.mainOnLock = readAll(files.mainTask + "/wchan").startsWith("futex");
+        s.mainInLoop = !s.mainOnLock && inShortPoll(readAll(files.mainTask + "/syscall"), 5);
+    }
+    if (!files.tasks.isEmpty() && othersBefore) {
+        QMap<QByteArray, qint64> now;
+        const QDir dir(QString::fromLocal8Bit(files.tasks));
+        for (const QString &tid : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QByteArray path = files.tasks + '/' + tid.toLocal8Bit();
+            if (path == files.mainTask || path == files.ownTask)
+                continue;
+            const qint64 delay = runDelayOf(readAll(path + "/schedstat"));
+            if (delay >= 0)
+                now.insert(tid.toLocal8Bit(), delay);
+        }
+        s.othersWaitedNs = 0;
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const auto before = othersBefore->constFind(it.key());
+            if (before != othersBefore->cend())
+                s.othersWaitedNs += std::max<qint64>(0, it.value() - before.value());
+        }
+        *othersBefore = now;
     }
     const QByteArray mainSchedstat = files.mainTask.isEmpty() ? QByteArray() : readAll(files.mainTask + "/schedstat");
     s.runDelayNs = runDelayOf(mainSchedstat);
@@ -180,7 +218,7 @@ Quota quotaOf(const QByteArray &procCgroup, const QByteArray &root)
 Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int onlineCpus, int quotaCpus)
 {
     Busy out;
-    double waited = 0, stopped = 0, ran = 0, overloaded = 0, throttled = 0, disk = 0, mainDisk = 0;
+    double waited = 0, runnable = 0, stopped = 0, ran = 0, lockWaited = 0, mainDisk = 0, inLoop = 0, overloaded = 0, throttled = 0, disk = 0;
     bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
     bool accounted = true;
     for (qsizetype i = 1; i < samples.size(); ++i) {
@@ -219,8 +257,16 @@ Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int online
             overloaded += double(inside);
         if (b.blocked > 0)
             disk += double(inside);
+        // What the main thread was doing when looked at holds for the time
+        // since the look before.
         if (b.mainOnDisk)
             mainDisk += double(inside);
+        if (b.mainInLoop)
+            inLoop += double(inside);
+        if (b.mainState == 'R')
+            runnable += double(inside);
+        if (b.mainOnLock && b.othersWaitedNs > 0)
+            lockWaited += double(std::min(inside, b.othersWaitedNs));
         if (a.throttledNs >= 0 && b.throttledNs > a.throttledNs)
             throttled += share * double(std::min(length, b.throttledNs - a.throttledNs));
     }
@@ -230,8 +276,12 @@ Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int online
                                : QStringLiteral("the kernel's account of the threads' waits for a processor "
                                                 "(/proc/self/task/<tid>/schedstat) could not be read");
     }
-    out.tookTicks = (waited + stopped) / kNsPerTick;
+    // Runnable as seen, less the time it ran, where that is more than the
+    // counter shows.
+    waited = std::max(waited, runnable - ran);
+    out.tookTicks = (waited + stopped + lockWaited + mainDisk) / kNsPerTick;
     out.ranTicks = ran / kNsPerTick;
+    out.inLoopTicks = inLoop / kNsPerTick;
     QStringList taken;
     QStringList context;
     const auto add = [&](QStringList &to, double ns, const QString &what) {
@@ -242,6 +292,9 @@ Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int online
     };
     add(taken, waited, QStringLiteral("the main thread runnable but waiting for a processor"));
     add(taken, stopped, QStringLiteral("the whole process stopped"));
+    add(taken, lockWaited, QStringLiteral("the main thread waiting on a lock while other threads of the process waited "
+                                          "for a processor"));
+    add(taken, mainDisk, QStringLiteral("the main thread waiting for the disk"));
     add(context, overloaded, QStringLiteral("more runnable tasks than the machine's %1 processor%2")
                                  .arg(onlineCpus)
                                  .arg(onlineCpus == 1 ? "" : "s"));
@@ -250,7 +303,6 @@ Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int online
                                     .arg(quotaCpus)
                                     .arg(quotaCpus == 1 ? "" : "s"));
     add(context, disk, QStringLiteral("other tasks waiting for the disk"));
-    add(context, mainDisk, QStringLiteral("the main thread waiting for the disk"));
     out.kinds = taken.join(QStringLiteral(", "));
     if (!context.isEmpty())
         out.kinds += (out.kinds.isEmpty() ? QString() : QStringLiteral("; "))
@@ -266,6 +318,7 @@ Watcher::Watcher()
     m_files.quotaCpuStat = quota.cpuStatPath;
     // The process's main thread has the process's id.
     m_files.mainTask = "/proc/self/task/" + QByteArray::number(::getpid());
+    m_files.tasks = "/proc/self/task";
     std::unique_lock<std::mutex> lock(m_mutex);
     m_thread = std::thread([this] { run(); });
     // The first look, taken by the watcher itself, knows where its own
@@ -285,7 +338,7 @@ void Watcher::run()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_files.ownTask = "/proc/self/task/" + QByteArray::number(qint64(::syscall(SYS_gettid)));
-        m_samples.append(sampleOf(m_files, framework::MonotonicNanoseconds(), due));
+        m_samples.append(sampleOf(m_files, framework::MonotonicNanoseconds(), due, &m_others));
     }
     m_looked.notify_all();
     while (!m_stop) {
@@ -294,7 +347,7 @@ void Watcher::run()
         if (due > now)
             std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
         const std::lock_guard<std::mutex> lock(m_mutex);
-        const Sample s = sampleOf(m_files, framework::MonotonicNanoseconds(), due);
+        const Sample s = sampleOf(m_files, framework::MonotonicNanoseconds(), due, &m_others);
         m_samples.append(s);
         m_looked.notify_all();
         // After a long stall, look again a period from now, not at every

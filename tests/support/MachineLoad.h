@@ -10,19 +10,36 @@
 // What counts as taken, per interval:
 // - the main thread's run delay: the time it was runnable but waiting for a
 //   processor (its schedstat; this includes a CPU quota that was used up
-//   while the thread was runnable);
+//   while the thread was runnable), or, where more, the time the watcher saw
+//   it runnable (state R) less the time it ran: the counter shows a wait
+//   only once it is over, and its place in time only to a look;
 // - the time the whole process could not run at all: a thread of the
 //   watcher's own, due every few milliseconds, woke late by more than its
 //   own run delay (every thread stopped together: a stopped process group, a
-//   frozen cgroup, a paused virtual machine).
+//   frozen cgroup, a paused virtual machine);
+// - the time the main thread waited on a lock (a futex) while other threads
+//   of the process waited for a processor, no more than they waited: the
+//   holder of the lock kept from running by the machine;
+// - the time the main thread waited for the disk (state D), as the watcher
+//   saw it every few milliseconds: a page read back in under memory
+//   pressure, a file system's journal held up by other writers. A correct
+//   program does no disk work of its own during a write; on a quiet machine
+//   such waits last microseconds.
+// - while the main thread was behind its timer (MainThreadLateness asks),
+//   the time it slept in its event loop's wait (a poll() due to end within
+//   a few milliseconds, for the timer): it asked to be woken in time and was
+//   woken late (a virtual processor the host ran late shows as nothing
+//   else).
 // What is only context, printed with a judgement but never excusing
 // anything: more runnable tasks than the machine's processors, the quota's
-// throttled time, tasks waiting for the disk, the main thread itself waiting
-// for the disk.
+// throttled time, other tasks waiting for the disk. A sleep of the main
+// thread's own (a blocking call, a sleep, a long wait in poll()) is never
+// taken.
 // Times are framework::MonotonicNanoseconds().
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
 
@@ -44,7 +61,11 @@ struct Sample
     qint64 throttledNs = -1;    // the CPU quota's total throttled time so far (-1: no quota)
     int running = 0;            // runnable tasks on the machine, the watcher not counted
     int blocked = 0;            // tasks waiting for the disk, the main thread not counted
+    char mainState = '?';       // the main thread's state ('R', 'S', 'D', ...)
     bool mainOnDisk = false;    // the main thread was waiting for the disk (state D)
+    bool mainOnLock = false;    // the main thread was waiting on a lock (a futex)
+    bool mainInLoop = false;    // the main thread was in its event loop's wait (poll(), due to end within 5 ms)
+    qint64 othersWaitedNs = -1; // the other threads' wait for a processor since the look before (-1: not known)
 };
 
 // What the machine did during an interval.
@@ -62,6 +83,9 @@ struct Busy
     // thread ran: a stall it ran through is its own work, one it did not is
     // a blocking call).
     double ranTicks = 0;
+    // How long the main thread slept in its event loop's wait: taken only
+    // where it was behind its timer then (see MainThreadLateness).
+    double inLoopTicks = 0;
     // The longest time any one kind (taken or context) lasted: how busy the
     // machine was for a thread other than the main thread (a simulator's).
     double busiestTicks = 0;
@@ -101,6 +125,9 @@ qint64 ranOf(const QByteArray &schedstat);
 qint64 throttledOf(const QByteArray &cpuStat);
 // The state letter of a /proc/<pid>/task/<tid>/stat ('R', 'S', 'D', ...).
 char stateOf(const QByteArray &stat);
+// Whether a /proc/<pid>/task/<tid>/syscall shows a wait in poll() due to end
+// within maxMs milliseconds (an event loop waiting for its next timer).
+bool inShortPoll(const QByteArray &syscall, int maxMs);
 // The processors a process may use: its affinity mask's count, and no more
 // than its CPU quota (quotaUs per periodUs, rounded up; none when quotaUs < 0).
 int usableCpus(int affinityCount, qint64 quotaUs, qint64 periodUs);
@@ -112,10 +139,13 @@ struct KernelFiles
     QByteArray procStat = "/proc/stat";
     QByteArray mainTask;    // the main thread's /proc/<pid>/task/<tid>
     QByteArray ownTask;     // the watcher thread's
+    QByteArray tasks;       // the process's /proc/<pid>/task, with every thread
     QByteArray quotaCpuStat; // the cpu.stat of the cgroup whose quota binds; empty without a quota
 };
 // One look through `files`, taken at nowNs for a look due at dueNs.
-Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs);
+// `othersBefore` holds the other threads' run delays at the look before (by
+// thread id) and is updated; their growth since is othersWaitedNs.
+Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, QMap<QByteArray, qint64> *othersBefore);
 
 // The tightest CPU quota on the way from a process's cgroup to the root:
 // `procCgroup` is its /proc/<pid>/cgroup, `root` where the cgroup file
@@ -162,6 +192,7 @@ private:
     mutable std::condition_variable m_looked;
     QList<Sample> m_samples;
     std::atomic<bool> m_stop{false};
+    QMap<QByteArray, qint64> m_others;
     std::thread m_thread;
 };
 

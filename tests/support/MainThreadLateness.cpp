@@ -96,11 +96,27 @@ seqtables::Lateness MainThreadLateness::latenessBetween(double fromTick, double 
     seqtables::Lateness out;
     out.worstTicks = double(worstBetween(m_firings, fromNs, toNs, overdueDueNs(), now)) / kNsPerTick;
     out.ticks = double(behindBetween(m_firings, fromNs, toNs, overdueDueNs(), now)) / kNsPerTick;
-    const machineload::Busy busy = m_machine.busyBetween(fromNs, toNs);
-    out.tookTicks = busy.tookTicks;
+    const QList<machineload::Sample> samples = m_machine.samplesThrough(toNs);
+    const machineload::Busy busy = m_machine.busyIn(samples, fromNs, toNs);
+    // Asleep in the event loop's wait while the timer was overdue: woken
+    // late.
+    double wokenLate = 0;
+    QList<Firing> firings = m_firings;
+    if (overdueDueNs() >= 0)
+        firings.append({overdueDueNs(), now});
+    for (const Firing &f : firings) {
+        const qint64 from = std::max(f.dueNs, fromNs);
+        const qint64 to = std::min(f.firedNs, toNs);
+        if (to - from >= machineload::kWatcherLateNs)
+            wokenLate += m_machine.busyIn(samples, from, to).inLoopTicks;
+    }
+    out.tookTicks = busy.tookTicks + wokenLate;
     out.known = busy.known;
     out.missing = busy.missing;
     out.busyKinds = busy.kinds;
+    if (wokenLate >= 0.05)
+        out.busyKinds = QStringLiteral("the main thread's event loop woken late for %1 ticks").arg(wokenLate, 0, 'f', 1)
+            + (out.busyKinds.isEmpty() ? QString() : QStringLiteral(", ") + out.busyKinds);
     return out;
 }
 
@@ -123,13 +139,17 @@ seqtables::Judgement MainThreadLateness::stallsIn(const QList<Firing> &firings,
             out.excuses << busy.missing;
             continue;
         }
-        const double taken = std::min(late, busy.tookTicks);
+        // The whole window is overdue: its sleep in the event loop's wait
+        // was a late wake-up.
+        const double taken = std::min(late, busy.tookTicks + busy.inLoopTicks);
         const double asleep = late - taken - std::min(late - taken, busy.ranTicks);
         if (late - taken <= stallTicks && asleep <= blockTicks)
             continue;
         stalls << when
-                + QStringLiteral(", the machine took %1 of them, the thread ran for %2%3")
+                + QStringLiteral(", the machine took %1 of them (%2 of them woken late in the event loop), the thread "
+                                 "ran for %3%4")
                       .arg(taken, 0, 'f', 1)
+                      .arg(busy.inLoopTicks, 0, 'f', 1)
                       .arg(busy.ranTicks, 0, 'f', 1)
                       .arg(busy.kinds.isEmpty() ? QString() : QStringLiteral(" (") + busy.kinds + QLatin1Char(')'));
     }

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 #include "TestMain.h"
@@ -45,6 +46,7 @@ private slots:
     void firingsOfAnInterval();
     void ownStalls_data();
     void ownStalls();
+    void ownStallWokenLateInTheEventLoop();
     void machineBusy_data();
     void machineBusy();
     void kernelFiles();
@@ -287,7 +289,7 @@ void TestGapJudgement::ownStalls_data()
     QTest::newRow("25 ms held") << QList<qint64>{4, 29} << QList<qint64>{} << QList<qint64>{} << QString() << 0;
     QTest::newRow("30 ms held") << QList<qint64>{4, 34} << QList<qint64>{} << QList<qint64>{}
                                 << held + "for 1.8 ticks from 0.2 ticks into the measurement, the machine took 0.0 "
-                                          "of them, the thread ran for 0.0"
+                                          "of them (0.0 of them woken late in the event loop), the thread ran for 0.0"
                                 << 0;
     QTest::newRow("200 ms held, all of it taken") << QList<qint64>{100, 300} << QList<qint64>{100, 300}
                                                   << QList<qint64>{} << QString() << 0;
@@ -295,14 +297,14 @@ void TestGapJudgement::ownStalls_data()
                                                   << QList<qint64>{} << QString() << 0;
     QTest::newRow("200 ms held, 170 of it taken")
         << QList<qint64>{100, 300} << QList<qint64>{110, 280} << QList<qint64>{}
-        << held + "for 12.0 ticks from 6.0 ticks into the measurement, the machine took 10.2 of them, the thread ran for 0.0 (taken)" << 0;
+        << held + "for 12.0 ticks from 6.0 ticks into the measurement, the machine took 10.2 of them (0.0 of them woken late in the event loop), the thread ran for 0.0 (taken)" << 0;
     // Taken before the stall, and after it: nothing of it excuses the stall.
     QTest::newRow("200 ms held, the machine busy around it")
         << QList<qint64>{4, 5, 100, 300, 304, 305} << QList<qint64>{0, 100, 300, 600} << QList<qint64>{}
-        << held + "for 12.0 ticks from 6.0 ticks into the measurement, the machine took 0.0 of them, the thread ran for 0.0" << 0;
+        << held + "for 12.0 ticks from 6.0 ticks into the measurement, the machine took 0.0 of them (0.0 of them woken late in the event loop), the thread ran for 0.0" << 0;
     QTest::newRow("two stalls, one of them taken")
         << QList<qint64>{100, 300, 400, 460} << QList<qint64>{100, 300} << QList<qint64>{}
-        << held + "for 3.6 ticks from 24.0 ticks into the measurement, the machine took 0.0 of them, the thread ran for 0.0" << 0;
+        << held + "for 3.6 ticks from 24.0 ticks into the measurement, the machine took 0.0 of them (0.0 of them woken late in the event loop), the thread ran for 0.0" << 0;
     QTest::newRow("the account missing") << QList<qint64>{100, 300} << QList<qint64>{-1, -1} << QList<qint64>{}
                                          << QString() << 1;
     // The thread's own work without events: up to 100 ms of it.
@@ -312,12 +314,13 @@ void TestGapJudgement::ownStalls_data()
         << QList<qint64>{100, 160} << QList<qint64>{} << QList<qint64>{100, 140} << QString() << 0;
     QTest::newRow("60 ms held, 30 of them at work")
         << QList<qint64>{100, 160} << QList<qint64>{} << QList<qint64>{100, 130}
-        << held + "for 3.6 ticks from 6.0 ticks into the measurement, the machine took 0.0 of them, the thread ran "
+        << held + "for 3.6 ticks from 6.0 ticks into the measurement, the machine took 0.0 of them (0.0 of them woken late in the event loop), the thread ran "
                   "for 1.8"
         << 0;
     QTest::newRow("110 ms of work") << QList<qint64>{100, 210} << QList<qint64>{} << QList<qint64>{100, 210}
                                     << held + "for 6.6 ticks from 6.0 ticks into the measurement, the machine took "
-                                              "0.0 of them, the thread ran for 6.6"
+                                              "0.0 of them (0.0 of them woken late in the event loop), the thread ran "
+                                              "for 6.6"
                                     << 0;
     QTest::newRow("150 ms held, 50 taken, 100 at work")
         << QList<qint64>{100, 250} << QList<qint64>{100, 150} << QList<qint64>{150, 250} << QString() << 0;
@@ -358,13 +361,42 @@ void TestGapJudgement::ownStalls()
     QCOMPARE(j.notJudged.size(), notJudged);
 }
 
+// 200 ms behind the timer, asleep all of it: in the event loop's short
+// poll() it was a late wake-up (the machine's); anywhere else the program's.
+void TestGapJudgement::ownStallWokenLateInTheEventLoop()
+{
+    const QList<MainThreadLateness::Firing> firings = {{100 * kMs, 300 * kMs}};
+    const auto inLoop = [](double ticks) {
+        return [ticks](qint64, qint64) {
+            machineload::Busy busy;
+            busy.inLoopTicks = ticks;
+            return busy;
+        };
+    };
+    QCOMPARE(MainThreadLateness::stallsIn(firings, inLoop(12), 0, MainThreadLateness::kOwnBlockTicks,
+                                          MainThreadLateness::kOwnStallTicks)
+                 .problem,
+             QString());
+    QCOMPARE(MainThreadLateness::stallsIn(firings, inLoop(10), 0, MainThreadLateness::kOwnBlockTicks,
+                                          MainThreadLateness::kOwnStallTicks)
+                 .problem,
+             QStringLiteral("the program held its main thread (no events ran) for 12.0 ticks from 6.0 ticks into the "
+                            "measurement, the machine took 10.0 of them (10.0 of them woken late in the event loop), "
+                            "the thread ran for 0.0"));
+}
+
 void TestGapJudgement::machineBusy_data()
 {
     // Samples every 10 ms from 0 to 100 ms, taken on time (the watcher due
     // every 10 ms), on a machine of 2 processors with a quota of 2. What is
     // taken and what is only context, over the whole 100 ms and over its
     // first half. 10 ms is 0.6 ticks.
-    QTest::addColumn<int>("field");  // 0 running, 1 blocked, 2 run delay (ms, so far), 3 throttled (ms, so far), 4 watcher late (ms), 5 watcher late with its own run delay (ms), 6 main thread on the disk (0/1), 7 run delay unknown (1)
+    // field: 0 running, 1 blocked, 2 run delay (ms, so far), 3 throttled (ms, so far), 4 watcher late (ms),
+    // 5 watcher late with its own run delay (ms), 6 main thread on the disk (0/1), 7 run delay unknown (1),
+    // 8 main thread on a lock, the other threads waiting for a processor (ms since the look before),
+    // 9 main thread on a lock (0/1), the other threads running,
+    // 10 main thread runnable (0/1) with no run delay counted, 11 main thread runnable (0/1) and running
+    QTest::addColumn<int>("field");
     QTest::addColumn<QList<int>>("values"); // the field in each of the 11 samples
     QTest::addColumn<double>("took");       // in ticks, over 0-100 ms
     QTest::addColumn<double>("tookFirstHalf"); // over 0-50 ms
@@ -408,8 +440,24 @@ void TestGapJudgement::machineBusy_data()
     QTest::newRow("the watcher woken a hair late") << 4 << QList<int>{0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1} << 0.0
                                                    << 0.0 << QString() << true;
     QTest::newRow("the main thread waiting for the disk")
-        << 6 << QList<int>{0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0} << 0.0 << 0.0
-        << "as context, excusing nothing: the main thread waiting for the disk for 1.2 ticks" << true;
+        << 6 << QList<int>{0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0} << 1.2 << 1.2
+        << "the main thread waiting for the disk for 1.2 ticks" << true;
+    // On a lock whose holder the machine kept waiting: no more than the
+    // others waited, nor than the time between the looks.
+    QTest::newRow("the main thread on a lock, the others waiting")
+        << 8 << QList<int>{0, 0, 0, 0, 0, 0, 4, 20, 10, 0, 0} << 1.44 << 0.0
+        << "the main thread waiting on a lock while other threads of the process waited for a processor for 1.4 "
+           "ticks"
+        << true;
+    QTest::newRow("the main thread on a lock, the others running")
+        << 9 << QList<int>{0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0} << 0.0 << 0.0 << QString() << true;
+    // Seen runnable for 30 ms, before the counter showed the wait.
+    QTest::newRow("the main thread seen runnable, not running")
+        << 10 << QList<int>{0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0} << 1.8 << 1.8
+        << "the main thread runnable but waiting for a processor for 1.8 ticks" << true;
+    // Runnable and running: its own work.
+    QTest::newRow("the main thread seen runnable, running")
+        << 11 << QList<int>{0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0} << 0.0 << 0.0 << QString() << true;
     QTest::newRow("the run delay unreadable") << 7 << QList<int>{0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0} << 0.0 << 0.0
                                               << QString() << false;
 }
@@ -424,6 +472,7 @@ void TestGapJudgement::machineBusy()
     QFETCH(bool, known);
     QList<machineload::Sample> samples;
     qint64 ownRunDelay = 0;
+    qint64 ran = 0;
     for (qsizetype i = 0; i < values.size(); ++i) {
         machineload::Sample s;
         s.ns = i * 10 * kMs;
@@ -442,8 +491,22 @@ void TestGapJudgement::machineBusy()
             break;
         case 6: s.mainOnDisk = v != 0; break;
         case 7: s.runDelayNs = v != 0 ? -1 : 0; break;
+        case 8:
+            s.mainOnLock = v != 0;
+            s.othersWaitedNs = v * kMs;
+            break;
+        case 9:
+            s.mainOnLock = v != 0;
+            s.othersWaitedNs = 0;
+            break;
+        case 10: s.mainState = v != 0 ? 'R' : 'S'; break;
+        case 11:
+            s.mainState = v != 0 ? 'R' : 'S';
+            ran += v * 10 * kMs;
+            break;
         }
         s.ownRunDelayNs = ownRunDelay;
+        s.ranNs = ran;
         samples << s;
     }
     const machineload::Busy busy = machineload::busyIn(samples, 0, 100 * kMs, 2, 2);
@@ -468,6 +531,13 @@ void TestGapJudgement::kernelFiles()
     QCOMPARE(machineload::throttledOf("usage_usec 10\nnr_throttled 3\nthrottled_usec 45\n"), qint64(45000));
     QCOMPARE(machineload::throttledOf("usage_usec 10\n"), qint64(-1));
     QCOMPARE(machineload::stateOf("1542 (a (b) c) D 1 2 3"), 'D');
+    // An event loop's poll() waiting at most 4 ms for its next timer; a
+    // blocking wait in poll() for 3 s, or for ever; another call.
+    QVERIFY(machineload::inShortPoll("7 0x5566d1a048a0 0x2 0x4 0x0 0x0 0x0 0x7fffdefa65b0 0x7f92d6f1a26f\n", 5));
+    QVERIFY(!machineload::inShortPoll("7 0x5566d1a048a0 0x1 0xbb8 0x0 0x0 0x0 0x7fffdefa65b0 0x7f92d6f1a26f\n", 5));
+    QVERIFY(!machineload::inShortPoll("7 0x5566d1a048a0 0x1 0xffffffffffffffff 0x0 0x0 0x0 0x7f 0x7f\n", 5));
+    QVERIFY(!machineload::inShortPoll("230 0x1 0x0 0x7ffd2b1c 0x0 0x0 0x0 0x7ffd 0x7f\n", 5));
+    QVERIFY(!machineload::inShortPoll("running\n", 5));
     QCOMPARE(machineload::usableCpus(8, -1, 100000), 8);
     QCOMPARE(machineload::usableCpus(8, 200000, 100000), 2);
     QCOMPARE(machineload::usableCpus(8, 50000, 100000), 1);
@@ -496,13 +566,19 @@ void TestGapJudgement::samplesFromKernelFiles()
     files.mainTask = (root + QStringLiteral("/main")).toLocal8Bit();
     files.ownTask = (root + QStringLiteral("/own")).toLocal8Bit();
     files.quotaCpuStat = (root + QStringLiteral("/cpu.stat")).toLocal8Bit();
+    files.tasks = root.toLocal8Bit();
     QVERIFY(writeFile(root + "/stat", "cpu  1 2 3\nprocs_running 3\nprocs_blocked 2\n"));
     QVERIFY(writeFile(root + "/main/stat", "4242 (tst (x) y) D 1 2 3\n"));
     QVERIFY(writeFile(root + "/main/schedstat", "1000 7000000 12\n"));
     QVERIFY(writeFile(root + "/own/schedstat", "2000 3000000 40\n"));
     QVERIFY(writeFile(root + "/cpu.stat", "nr_periods 10\nnr_throttled 3\nthrottled_time 4500\n"));
+    // Two other threads: one waited 2 ms more since the look before, one is
+    // new (nothing to compare with yet).
+    QVERIFY(writeFile(root + "/77/schedstat", "5 9000000 1\n"));
+    QVERIFY(writeFile(root + "/78/schedstat", "5 4000000 1\n"));
+    QMap<QByteArray, qint64> others{{"77", 7 * kMs}};
 
-    machineload::Sample s = machineload::sampleOf(files, 50 * kMs, 46 * kMs);
+    machineload::Sample s = machineload::sampleOf(files, 50 * kMs, 46 * kMs, &others);
     QCOMPARE(s.ns, 50 * kMs);
     QCOMPARE(s.lateNs, 4 * kMs);
     // The watcher itself is one of the runnable tasks; the main thread is
@@ -510,19 +586,36 @@ void TestGapJudgement::samplesFromKernelFiles()
     QCOMPARE(s.running, 2);
     QCOMPARE(s.blocked, 1);
     QVERIFY(s.mainOnDisk);
+    QCOMPARE(s.mainState, 'D');
     QCOMPARE(s.runDelayNs, 7 * kMs);
     QCOMPARE(s.ranNs, qint64(1000));
     QCOMPARE(s.ownRunDelayNs, 3 * kMs);
     QCOMPARE(s.throttledNs, qint64(4500));
+    QCOMPARE(s.othersWaitedNs, 2 * kMs);
+    QCOMPARE(others, (QMap<QByteArray, qint64>{{"77", 9 * kMs}, {"78", 4 * kMs}}));
+    QVERIFY(!s.mainOnLock);
 
-    // Early, asleep, no quota, a process's schedstat unreadable.
+    // Early, asleep on a lock, no quota, a thread's schedstat unreadable.
     QVERIFY(writeFile(root + "/main/stat", "4242 (tst) S 1 2 3\n"));
+    QVERIFY(writeFile(root + "/main/wchan", "futex_do_wait"));
+    QVERIFY(writeFile(root + "/main/syscall", "202 0x7f 0x80 0x0 0x0 0x0 0x0 0x7ffd 0x7f\n"));
     QVERIFY(QFile::remove(root + "/own/schedstat"));
+    QVERIFY(writeFile(root + "/78/schedstat", "5 10000000 1\n"));
     files.quotaCpuStat.clear();
-    s = machineload::sampleOf(files, 50 * kMs, 60 * kMs);
+    s = machineload::sampleOf(files, 50 * kMs, 60 * kMs, &others);
     QCOMPARE(s.lateNs, qint64(0));
     QCOMPARE(s.blocked, 2);
     QVERIFY(!s.mainOnDisk);
+    QVERIFY(s.mainOnLock);
+    QVERIFY(!s.mainInLoop);
+    QCOMPARE(s.othersWaitedNs, 6 * kMs);
+
+    // Asleep in the event loop's wait.
+    QVERIFY(writeFile(root + "/main/wchan", "poll_schedule_timeout.constprop.0"));
+    QVERIFY(writeFile(root + "/main/syscall", "7 0x5566d1a048a0 0x2 0x3 0x0 0x0 0x0 0x7fff 0x7f\n"));
+    s = machineload::sampleOf(files, 50 * kMs, 60 * kMs, &others);
+    QVERIFY(!s.mainOnLock);
+    QVERIFY(s.mainInLoop);
     QCOMPARE(s.runDelayNs, 7 * kMs);
     QCOMPARE(s.ownRunDelayNs, qint64(-1));
     QCOMPARE(s.throttledNs, qint64(-1));
