@@ -218,7 +218,8 @@ Quota quotaOf(const QByteArray &procCgroup, const QByteArray &root)
 Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int onlineCpus, int quotaCpus)
 {
     Busy out;
-    double waited = 0, runnable = 0, stopped = 0, ran = 0, lockWaited = 0, mainDisk = 0, inLoop = 0, overloaded = 0, throttled = 0, disk = 0;
+    double waited = 0, runnable = 0, stopped = 0, ran = 0, lockWaited = 0, mainDisk = 0, inLoop = 0;
+    double overloaded = 0, throttled = 0, disk = 0;
     bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
     bool accounted = true;
     for (qsizetype i = 1; i < samples.size(); ++i) {
@@ -263,7 +264,9 @@ Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int online
             mainDisk += double(inside);
         if (b.mainInLoop)
             inLoop += double(inside);
-        if (b.mainState == 'R')
+        // Runnable at both looks: runnable between them, but for a sleep
+        // too short to be seen.
+        if (a.mainState == 'R' && b.mainState == 'R')
             runnable += double(inside);
         if (b.mainOnLock && b.othersWaitedNs > 0)
             lockWaited += double(std::min(inside, b.othersWaitedNs));

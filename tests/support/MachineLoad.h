@@ -10,9 +10,10 @@
 // What counts as taken, per interval:
 // - the main thread's run delay: the time it was runnable but waiting for a
 //   processor (its schedstat; this includes a CPU quota that was used up
-//   while the thread was runnable), or, where more, the time the watcher saw
-//   it runnable (state R) less the time it ran: the counter shows a wait
-//   only once it is over, and its place in time only to a look;
+//   while the thread was runnable), or, where more, the time between looks
+//   that both saw it runnable (state R), less the time it ran: the counter
+//   shows a wait only once it is over, and its place in time only to a
+//   look;
 // - the time the whole process could not run at all: a thread of the
 //   watcher's own, due every few milliseconds, woke late by more than its
 //   own run delay (every thread stopped together: a stopped process group, a

@@ -451,10 +451,14 @@ void TestGapJudgement::machineBusy_data()
         << true;
     QTest::newRow("the main thread on a lock, the others running")
         << 9 << QList<int>{0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0} << 0.0 << 0.0 << QString() << true;
-    // Seen runnable for 30 ms, before the counter showed the wait.
+    // Seen runnable at three looks, 20 ms between the first and the last,
+    // with no wait counted.
     QTest::newRow("the main thread seen runnable, not running")
-        << 10 << QList<int>{0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0} << 1.8 << 1.8
-        << "the main thread runnable but waiting for a processor for 1.8 ticks" << true;
+        << 10 << QList<int>{0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0} << 1.2 << 1.2
+        << "the main thread runnable but waiting for a processor for 1.2 ticks" << true;
+    // Runnable at looks 20 ms apart, asleep at the one between: not taken.
+    QTest::newRow("the main thread seen runnable, asleep between")
+        << 10 << QList<int>{0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0} << 0.0 << 0.0 << QString() << true;
     // Runnable and running: its own work.
     QTest::newRow("the main thread seen runnable, running")
         << 11 << QList<int>{0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0} << 0.0 << 0.0 << QString() << true;
