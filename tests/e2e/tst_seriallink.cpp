@@ -41,15 +41,20 @@ engine::LineSettings lineSettings(qint32 baud, QSerialPort::StopBits stopBits = 
     return s;
 }
 
-// How many descriptors of this process are open on the device at path.
+// How many descriptors of this process are open on the device at path (a
+// terminal that is gone has no canonical path; a descriptor that another
+// thread closed while they were listed has no target).
 int openHandlesTo(const QString &path)
 {
-    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString target = canonical.isEmpty() ? path : canonical;
     int count = 0;
     const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
-        if (fd.symLinkTarget() == target)
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString linked = fd.symLinkTarget();
+        if (!linked.isEmpty() && linked == target)
             ++count;
+    }
     return count;
 }
 
