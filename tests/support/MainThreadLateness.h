@@ -38,11 +38,13 @@ public:
     // machine took from the thread then, it slept for more than
     // kOwnBlockTicks (25 ms: a blocking call; a blocking 40 ms call shows at
     // least 36 ms late on a 4 ms timer), or ran no events for more than
-    // kOwnStallTicks (100 ms) in all, its own work included (a correct
-    // program's longest stretch of work, building a dialog, takes about
-    // 30 ms on a busy machine).
+    // kOwnStallTicks (200 ms) in all, its own work included (a correct
+    // program's longest stretch of work, building a dialog or reporting a
+    // lost port, takes up to about 30 ms quietly and has been seen to take
+    // 115 ms beside a parallel compile: work is slower on a machine whose
+    // caches others share, which the kernel does not count as taken).
     static constexpr double kOwnBlockTicks = 1.5;
-    static constexpr double kOwnStallTicks = 6;
+    static constexpr double kOwnStallTicks = 12;
 
     // Starts measuring on the calling thread's event loop, and watching the
     // machine.

@@ -276,7 +276,7 @@ void TestGapJudgement::ownStalls_data()
     // during which the machine took the main thread, and those in which the
     // thread ran; a stall is the program's own when, beyond what was taken
     // during it, the thread slept more than 25 ms (1.5 ticks) or ran no
-    // events for more than 100 ms (6 ticks) in all.
+    // events for more than 200 ms (12 ticks) in all.
     QTest::addColumn<QList<qint64>>("firings"); // due, fired, due, fired, ...
     QTest::addColumn<QList<qint64>>("taken");   // from, to, ... (-1, -1: the account is missing)
     QTest::addColumn<QList<qint64>>("ran");     // from, to, ...
@@ -307,7 +307,7 @@ void TestGapJudgement::ownStalls_data()
         << held + "for 3.6 ticks from 24.0 ticks into the measurement, the machine took 0.0 of them (0.0 of them woken late in the event loop), the thread ran for 0.0" << 0;
     QTest::newRow("the account missing") << QList<qint64>{100, 300} << QList<qint64>{-1, -1} << QList<qint64>{}
                                          << QString() << 1;
-    // The thread's own work without events: up to 100 ms of it.
+    // The thread's own work without events: up to 200 ms of it.
     QTest::newRow("60 ms of work") << QList<qint64>{100, 160} << QList<qint64>{} << QList<qint64>{100, 160}
                                    << QString() << 0;
     QTest::newRow("60 ms held, 40 of them at work")
@@ -317,13 +317,15 @@ void TestGapJudgement::ownStalls_data()
         << held + "for 3.6 ticks from 6.0 ticks into the measurement, the machine took 0.0 of them (0.0 of them woken late in the event loop), the thread ran "
                   "for 1.8"
         << 0;
-    QTest::newRow("110 ms of work") << QList<qint64>{100, 210} << QList<qint64>{} << QList<qint64>{100, 210}
-                                    << held + "for 6.6 ticks from 6.0 ticks into the measurement, the machine took "
+    QTest::newRow("190 ms of work") << QList<qint64>{100, 290} << QList<qint64>{} << QList<qint64>{100, 290}
+                                    << QString() << 0;
+    QTest::newRow("210 ms of work") << QList<qint64>{100, 310} << QList<qint64>{} << QList<qint64>{100, 310}
+                                    << held + "for 12.6 ticks from 6.0 ticks into the measurement, the machine took "
                                               "0.0 of them (0.0 of them woken late in the event loop), the thread ran "
-                                              "for 6.6"
+                                              "for 12.6"
                                     << 0;
-    QTest::newRow("150 ms held, 50 taken, 100 at work")
-        << QList<qint64>{100, 250} << QList<qint64>{100, 150} << QList<qint64>{150, 250} << QString() << 0;
+    QTest::newRow("250 ms held, 50 taken, 200 at work")
+        << QList<qint64>{100, 350} << QList<qint64>{100, 150} << QList<qint64>{150, 350} << QString() << 0;
 }
 
 void TestGapJudgement::ownStalls()
