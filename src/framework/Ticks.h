@@ -6,6 +6,9 @@
 // waits that let the event loop run while they pass.
 namespace framework {
 
+// Nanoseconds in a tick.
+inline constexpr double kNsPerTick = 1e9 / 60;
+
 // Ticks since the program started (60 a second, monotonic).
 qint32 Ticks();
 // The same clock in nanoseconds, for measuring waits precisely.

@@ -1,20 +1,24 @@
 // The meters the real-time tests judge by, on real time: the main thread's
 // lateness, which a block of the thread must show in full and which is the
-// program's own whatever else the machine does; and the machine watcher,
-// which must see the main thread waiting for a processor it shares with
-// spinning threads, and the whole process stopped. Only what holds at any
-// load is checked: a busier machine only adds to what is seen taken, and
-// never makes a sleep of the thread's own look taken.
+// program's own whatever else the machine does, whatever its shape (one
+// sleep, many short waits); and the account of what was not its own: its
+// event loop's wait, a processor shared with spinning threads, the whole
+// process stopped. Only what holds at any load is checked: a busier machine
+// only adds to what is not the program's own, and never makes a sleep of
+// the thread's own look like the machine's.
 #include "MachineLoad.h"
 #include "MainThreadLateness.h"
 
 #include "framework/Ticks.h"
 
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <poll.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +27,7 @@
 #include "TestMain.h"
 
 namespace {
-constexpr double kNsPerTick = 1e9 / 60;
+using framework::kNsPerTick;
 
 // Holds the calling thread without running events, as a program's blocking
 // call does.
@@ -38,16 +42,16 @@ class TestLateness : public QObject
     Q_OBJECT
 private slots:
     void aBlockIsTheProgramsOwnStall();
+    void shortWaitsOfItsOwnAreItsOwnStall();
     void anOverdueFiringCountsWhenRead();
-    void aSharedProcessorIsSeenTaken();
-    void aStoppedProcessIsSeenTaken();
+    void theEventLoopsWaitIsNotItsOwn();
+    void aSharedProcessorIsTheMachines();
+    void aStopIsTheMachinesEvenInASleepOfItsOwn();
 };
 
 // 400 ms held: the timer, due at most 4 ms after the block began, fires at
 // least 396 ms late, 23 ticks. The thread slept of its own accord: that is
-// the program's own stall at any load (the machine can take from it only
-// the wait for a processor after the block, and a stop of the whole
-// process, which lasts 300 ms at most in any load the suite is run beside).
+// the program's own stall at any load, and the reason says where it slept.
 void TestLateness::aBlockIsTheProgramsOwnStall()
 {
     MainThreadLateness lateness;
@@ -66,8 +70,30 @@ void TestLateness::aBlockIsTheProgramsOwnStall()
     if (seqtables::kUpperBoundsJudged) {
         const seqtables::Judgement stalls = lateness.ownStalls();
         QVERIFY2(stalls.problem.startsWith(QStringLiteral("the program held its main thread (no events ran) for ")),
-                 qPrintable(QStringLiteral("%1 ticks late, the machine took %2: %3")
-                                .arg(held.worstTicks).arg(held.tookTicks).arg(held.busyKinds)));
+                 qPrintable(QStringLiteral("%1 ticks late, %2 of them its own: %3")
+                                .arg(held.worstTicks).arg(held.ownTicks).arg(held.account)));
+        QVERIFY2(stalls.problem.contains(QStringLiteral("nanosleep in hrtimer_nanosleep")
+                                         + QStringLiteral(" (its own) at ")),
+                 qPrintable(stalls.problem));
+    }
+}
+
+// The same freeze made of 5 ms waits in poll(), 80 of them (400 ms): each
+// looks like an event loop's short wait, but the thread was not in its event
+// loop, and it kept waking and going back to sleep while its timer was
+// overdue.
+void TestLateness::shortWaitsOfItsOwnAreItsOwnStall()
+{
+    MainThreadLateness lateness;
+    QTest::qWait(40);
+    for (int i = 0; i < 80; ++i)
+        ::poll(nullptr, 0, 5);
+    QTest::qWait(40);
+    lateness.stop();
+    QVERIFY2(lateness.worstTicks() >= 23, qPrintable(QString::number(lateness.worstTicks())));
+    if (seqtables::kUpperBoundsJudged) {
+        const seqtables::Judgement stalls = lateness.ownStalls();
+        QVERIFY2(stalls.problem.contains(QStringLiteral("poll in ")), qPrintable(stalls.problem));
     }
 }
 
@@ -85,11 +111,31 @@ void TestLateness::anOverdueFiringCountsWhenRead()
     lateness.stop();
 }
 
+// 300 ms in the event loop: the thread is marked as in its wait, and none
+// of the time is its own, however late the loop was woken.
+void TestLateness::theEventLoopsWaitIsNotItsOwn()
+{
+    MainThreadLateness lateness;
+    const qint64 fromNs = framework::MonotonicNanoseconds();
+    // An event loop of its own: QTest::qWait() sleeps between its passes.
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    const qint64 toNs = framework::MonotonicNanoseconds();
+    lateness.stop();
+    const seqtables::Lateness l = lateness.latenessBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
+    QVERIFY(l.known);
+    if (seqtables::kUpperBoundsJudged)
+        QVERIFY2(lateness.ownStalls().problem.isEmpty(), qPrintable(lateness.ownStalls().problem));
+    // Its own work between the timer's firings is a few microseconds each.
+    QVERIFY2(l.ownTicks < 0.5, qPrintable(QStringLiteral("%1 of %2 ticks: %3").arg(l.ownTicks).arg(l.ticks).arg(l.account)));
+}
+
 // The main thread spins for 150 ms (9 ticks) on the one processor this
 // process is given, beside three threads that spin too: it gets a quarter
 // of the processor at most, so it waits for it at least half the time (4.5
-// ticks), which the watcher must count as taken from it.
-void TestLateness::aSharedProcessorIsSeenTaken()
+// ticks), which is not its own.
+void TestLateness::aSharedProcessorIsTheMachines()
 {
     cpu_set_t all;
     CPU_ZERO(&all);
@@ -102,58 +148,60 @@ void TestLateness::aSharedProcessorIsSeenTaken()
             break;
         }
     QCOMPARE(::sched_setaffinity(0, sizeof one, &one), 0);
-    {
-        machineload::Watcher watcher;
-        std::atomic<bool> stop{false};
-        std::vector<std::thread> spinners;
-        const qint64 fromNs = framework::MonotonicNanoseconds();
-        for (int i = 0; i < 3; ++i)
-            spinners.emplace_back([&stop] {
-                while (!stop.load(std::memory_order_relaxed)) {
-                }
-            });
-        while (framework::MonotonicNanoseconds() - fromNs < 150 * 1000000) {
-        }
-        stop = true;
-        for (std::thread &t : spinners)
-            t.join();
-        const qint64 toNs = framework::MonotonicNanoseconds();
-        QVERIFY(::sched_setaffinity(0, sizeof all, &all) == 0);
-        const machineload::Busy busy = watcher.busyBetween(fromNs, toNs);
-        QVERIFY(busy.known);
-        QVERIFY2(busy.tookTicks >= 4.5, qPrintable(QStringLiteral("%1 ticks: %2").arg(busy.tookTicks).arg(busy.kinds)));
-        QVERIFY2(busy.kinds.contains(QStringLiteral("the main thread runnable but waiting for a processor for ")),
-                 qPrintable(busy.kinds));
+    MainThreadLateness lateness;
+    QTest::qWait(20);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinners;
+    const qint64 fromNs = framework::MonotonicNanoseconds();
+    for (int i = 0; i < 3; ++i)
+        spinners.emplace_back([&stop] {
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    while (framework::MonotonicNanoseconds() - fromNs < 150 * 1000000) {
     }
+    stop = true;
+    for (std::thread &t : spinners)
+        t.join();
+    const qint64 toNs = framework::MonotonicNanoseconds();
+    QVERIFY(::sched_setaffinity(0, sizeof all, &all) == 0);
+    lateness.stop();
+    const seqtables::Lateness l = lateness.latenessBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
+    QVERIFY(l.known);
+    QVERIFY2(l.excused() >= 4.5, qPrintable(QStringLiteral("%1 of %2 ticks its own: %3").arg(l.ownTicks).arg(l.ticks).arg(l.account)));
 }
 
-// Another process stops this one for 200 ms (12 ticks) while its main
-// thread sleeps: every thread is held, which the watcher must count as
-// taken (at least 9 ticks of it: its looks are 4 ms apart and it may wait
-// for a processor after), though the main thread was not waiting for a
-// processor.
-void TestLateness::aStoppedProcessIsSeenTaken()
+// Another process stops this one for 200 ms (12 ticks) in the middle of a
+// 400 ms sleep of the main thread's own: the stop is not its own (at least
+// 9 ticks of it: the watcher looks every 2 ms and may wait for a processor
+// after), though the sleep around it still is its own stall.
+void TestLateness::aStopIsTheMachinesEvenInASleepOfItsOwn()
 {
-    machineload::Watcher watcher;
+    MainThreadLateness lateness;
+    QTest::qWait(20);
     const pid_t self = ::getpid();
     const qint64 fromNs = framework::MonotonicNanoseconds();
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        ::usleep(20000);
+        ::usleep(100000);
         ::kill(self, SIGSTOP);
         ::usleep(200000);
         ::kill(self, SIGCONT);
         ::_exit(0);
     }
+    block(400);
+    const qint64 toNs = framework::MonotonicNanoseconds();
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
-    const qint64 toNs = framework::MonotonicNanoseconds();
     QVERIFY(WIFEXITED(status));
-    const machineload::Busy busy = watcher.busyBetween(fromNs, toNs);
-    QVERIFY(busy.known);
-    QVERIFY2(busy.tookTicks >= 9, qPrintable(QStringLiteral("%1 ticks: %2").arg(busy.tookTicks).arg(busy.kinds)));
-    QVERIFY2(busy.kinds.contains(QStringLiteral("the whole process stopped for ")), qPrintable(busy.kinds));
+    QTest::qWait(20);
+    lateness.stop();
+    const seqtables::Lateness l = lateness.latenessBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
+    QVERIFY(l.known);
+    QVERIFY2(l.excused() >= 9, qPrintable(QStringLiteral("%1 of %2 ticks its own: %3").arg(l.ownTicks).arg(l.ticks).arg(l.account)));
+    if (seqtables::kUpperBoundsJudged)
+        QVERIFY2(!lateness.ownStalls().problem.isEmpty(), qPrintable(l.account));
 }
 
 KESTROW_TEST_GUILESS_MAIN(TestLateness)

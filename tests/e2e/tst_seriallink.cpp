@@ -61,29 +61,18 @@ int openHandlesTo(const QString &path)
 
 // Judges a time that a call keeps under `bound` ticks on a machine that runs
 // it at once, from fromNs to toNs. The call lets events run while it waits,
-// so it can end late by as much as the machine took from the main thread
-// meanwhile: an overshoot is excused as the sequence tables' judge excuses
-// one (seqtables::judgeUpper()); the program's own stall is never excused.
-// Then the main thread's own stalls during the measurement are judged too
-// (it is stopped first). What could not be judged goes into `judgement`'s
-// notJudged, a failure into its problem.
+// so it can end late by as much of the main thread's lateness meanwhile as
+// was not the program's own (seqtables::judgeBound()). Then the main
+// thread's own stalls during the measurement are judged too (it is stopped
+// first). What could not be judged goes into `judgement`'s notJudged, a
+// failure into its problem.
 void judgeTime(const QString &what, qint32 took, double bound, MainThreadLateness &machine, qint64 fromNs,
                qint64 toNs, seqtables::Judgement *judgement)
 {
-    constexpr double kNsPerTick = 1e9 / 60;
     machine.stop();
-    const seqtables::Upper upper = seqtables::judgeUpper(took, bound, [&] {
-        return machine.latenessBetween(double(fromNs) / kNsPerTick, double(toNs) / kNsPerTick);
+    seqtables::judgeBound(*judgement, what, took, bound, [&] {
+        return machine.latenessBetween(double(fromNs) / framework::kNsPerTick, double(toNs) / framework::kNsPerTick);
     });
-    if (upper.verdict == seqtables::Upper::Verdict::NotJudged) {
-        judgement->notJudged << what;
-        judgement->excuses << QStringLiteral("%1 ticks, %2 allowed; %3")
-                                  .arg(took).arg(bound).arg(seqtables::overshootText(upper));
-    } else if (upper.verdict == seqtables::Upper::Verdict::Exceeded && judgement->problem.isEmpty()) {
-        judgement->problem = QStringLiteral("%1 took %2 ticks, expected at most %3 (%4; %5)")
-                                 .arg(what).arg(took).arg(upper.allowed, 0, 'f', 1).arg(bound)
-                                 .arg(seqtables::overshootText(upper));
-    }
     const seqtables::Judgement stalls = machine.ownStalls();
     if (judgement->problem.isEmpty())
         judgement->problem = stalls.problem;

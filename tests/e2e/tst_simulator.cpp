@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(Sim::Mode)
 namespace {
 
 constexpr qint64 kNsPerMs = 1000000;
-constexpr double kNsPerTick = 1e9 / 60;
+using framework::kNsPerTick;
 // The longest an answer takes to arrive whole, with room for a busy machine.
 constexpr int kAnswerTimeoutMs = 10000;
 
@@ -342,12 +342,10 @@ void TestSimulator::fakeD2xxAnswersAlike()
         if (atOnceNs - lastWriteNs < 30 * kNsPerMs)
             QCOMPARE(atOnce, firstPiece);
         else if (atOnce != firstPiece) {
-            const machineload::Busy busy = machine.busyBetween(lastWriteNs, atOnceNs);
             notJudged = QStringLiteral("this test's own look at the receive queue came %1 ms after the write, when "
-                                       "the rest may have come (the machine busy for %2 ticks: %3)")
+                                       "the rest may have come (its threads kept from running for %2 ticks)")
                             .arg((atOnceNs - lastWriteNs) / kNsPerMs)
-                            .arg(busy.busiestTicks, 0, 'f', 1)
-                            .arg(busy.kinds);
+                            .arg(machine.othersHeldTicks(lastWriteNs, atOnceNs), 0, 'f', 1);
         }
     } else if (delayMs == 0) {
         QCOMPARE(atOnce, quint32(expected.size()));
@@ -414,25 +412,25 @@ void TestSimulator::recordingGoesOnWhileAnAnswerWaits()
     const qint64 answeredNs = sent.constFirst().ns;
     if (recordedNs >= answeredNs) {
         const qint64 dueNs = received[4].ns + 500 * kNsPerMs;
-        const machineload::Busy busy = machine.busyBetween(byteWrittenNs, recordedNs);
         // The simulator's reader is a thread of its own, not the program's
-        // main thread: the busiest kind the watcher saw, at each wake-up.
+        // main thread: as long as the test's threads were kept from running,
+        // at each wake-up.
+        const double heldTicks = machine.othersHeldTicks(byteWrittenNs, recordedNs);
         constexpr double kWakeUps = 3;
-        const qint64 excusedNs = qint64(kWakeUps * busy.busiestTicks * kNsPerTick);
+        const qint64 excusedNs = qint64(kWakeUps * heldTicks * kNsPerTick);
         QVERIFY2(!seqtables::kUpperBoundsJudged || byteWrittenNs + excusedNs >= dueNs,
                  qPrintable(QStringLiteral("the byte written %1 ms before the answer was due was recorded %2 ms "
-                                           "after the answer went out (the machine busy for %3 ticks%4)")
+                                           "after the answer went out (the test's threads kept from running for %3 "
+                                           "ticks)")
                                 .arg((dueNs - byteWrittenNs) / kNsPerMs)
                                 .arg((recordedNs - answeredNs) / kNsPerMs)
-                                .arg(busy.busiestTicks, 0, 'f', 1)
-                                .arg(busy.kinds.isEmpty() ? QString() : QStringLiteral(": ") + busy.kinds)));
+                                .arg(heldTicks, 0, 'f', 1)));
         if (seqtables::kUpperBoundsJudged)
             QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the machine too busy to keep time: the byte "
                                             "was recorded after the answer, written %1 ms before it was due (the "
-                                            "machine busy for %2 ticks: %3)")
+                                            "test's threads kept from running for %2 ticks)")
                                  .arg((dueNs - byteWrittenNs) / kNsPerMs)
-                                 .arg(busy.busiestTicks, 0, 'f', 1)
-                                 .arg(busy.kinds)));
+                                 .arg(heldTicks, 0, 'f', 1)));
     }
 }
 

@@ -326,13 +326,11 @@ void TestUsb::portCheck()
     // thread).
     const double inBreak = (breakOff->timeNs - breakOn->timeNs) / kNsPerTick;
     QVERIFY2(inBreak >= 10, qPrintable(QStringLiteral("a break of %1 ticks, expected 10 at least").arg(inBreak)));
-    const double breakBound = 10 + seqtables::kUsb.lateTicks;
-    const seqtables::Upper breakUpper = seqtables::judgeUpper(inBreak, breakBound, [&] {
+    seqtables::Judgement breakJudged;
+    seqtables::judgeBound(breakJudged, QStringLiteral("the break"), inBreak, 10 + seqtables::kUsb.lateTicks, [&] {
         return mainThread.latenessBetween(breakOn->timeNs / kNsPerTick, breakOff->timeNs / kNsPerTick);
     });
-    QVERIFY2(breakUpper.verdict != seqtables::Upper::Verdict::Exceeded,
-             qPrintable(QStringLiteral("a break of %1 ticks, expected at most %2 (%3)")
-                            .arg(inBreak).arg(breakUpper.allowed).arg(seqtables::overshootText(breakUpper))));
+    QVERIFY2(breakJudged.problem.isEmpty(), qPrintable(breakJudged.problem));
     const std::string first = m_fake->calls("FT_OpenEx").at(0).result;
     const QString handles = handleProblem(calls, "0x0");
     QVERIFY2(handles.isEmpty(), qPrintable(handles));
@@ -381,10 +379,7 @@ void TestUsb::portCheck()
     }
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
     KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
-    if (breakUpper.verdict == seqtables::Upper::Verdict::NotJudged)
-        QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the kernel's account of the machine missing: the "
-                                        "break (%1 ticks, %2 allowed; %3)")
-                             .arg(inBreak, 0, 'f', 1).arg(breakBound).arg(seqtables::overshootText(breakUpper))));
+    KESTROW_SKIP_IF_NOT_JUDGED(breakJudged);
 }
 
 // --- the register writes ---------------------------------------------------

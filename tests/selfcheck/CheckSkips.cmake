@@ -30,11 +30,18 @@ foreach(pair IN LISTS expected)
 endforeach()
 file(REMOVE_RECURSE ${DIR})
 file(WRITE ${DIR}/CTestTestfile.cmake "${entries}")
+# Every test program keeps its counts in a temporary folder, which the case
+# that crashes never gets to remove: the fixture's temporary files go into
+# a folder of the run's own, removed when the run is over.
+set(tmp ${DIR}/tmp)
+file(MAKE_DIRECTORY ${tmp})
+set(ENV{TMPDIR} ${tmp})
 
 set(junit ${DIR}/results.xml)
 file(REMOVE ${junit})
 execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${DIR} --output-junit ${junit}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+file(REMOVE_RECURSE ${tmp})
 message("${out}")
 if(status EQUAL 0)
   message(FATAL_ERROR "ctest passed a run in which skipped programs failed afterwards")

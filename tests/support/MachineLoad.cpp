@@ -7,9 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -17,9 +15,11 @@ namespace machineload {
 
 namespace {
 
-constexpr double kNsPerTick = 1e9 / 60;
 // How often the watcher looks.
-constexpr qint64 kPeriodNs = 4000000;
+constexpr qint64 kPeriodNs = 2000000;
+// A watcher wakes this much later than asked, beyond its own wait for a
+// processor, only when every thread of the process was held (a stop).
+constexpr qint64 kStoppedNs = 2000000;
 
 // A whole small file of the kernel's, or nothing.
 QByteArray readAll(const QByteArray &path)
@@ -41,10 +41,18 @@ QByteArray readAll(const QByteArray &path)
     return out;
 }
 
-qint64 firstNumber(const QByteArray &text)
+QByteArray linkTarget(const QByteArray &path)
 {
+    char buffer[4096];
+    const ssize_t got = ::readlink(path.constData(), buffer, sizeof buffer);
+    return got > 0 ? QByteArray(buffer, got) : QByteArray();
+}
+
+qint64 field(const QByteArray &text, int index)
+{
+    const QList<QByteArray> f = text.trimmed().split(' ');
     bool ok = false;
-    const qint64 v = text.trimmed().split(' ').value(0).toLongLong(&ok);
+    const qint64 v = f.size() >= 3 ? f.value(index).toLongLong(&ok) : -1;
     return ok ? v : -1;
 }
 
@@ -54,44 +62,113 @@ qint64 overlap(qint64 begin, qint64 end, qint64 from, qint64 to)
     return std::max<qint64>(0, std::min(end, to) - std::max(begin, from));
 }
 
-} // namespace
+using framework::kNsPerTick;
 
-qint64 statValue(const QByteArray &procStat, const QByteArray &name)
+// The system calls the account knows by name.
+enum class Kind { Waits, Lock, Sync, Transfer, Ioctl, Other };
+struct Known
 {
-    const QByteArray key = name + ' ';
-    qsizetype at = procStat.startsWith(key) ? 0 : procStat.indexOf('\n' + key);
-    if (at < 0)
-        return -1;
-    if (at > 0 || procStat.at(0) == '\n')
-        ++at;
-    const qsizetype end = procStat.indexOf('\n', at);
-    bool ok = false;
-    const qint64 v = procStat.mid(at + key.size(), end < 0 ? -1 : end - at - key.size()).trimmed().toLongLong(&ok);
-    return ok ? v : -1;
+    long nr;
+    const char *name;
+    Kind kind;
+};
+const Known kKnown[] = {
+#ifdef SYS_nanosleep
+    {SYS_nanosleep, "nanosleep", Kind::Waits},
+#endif
+    {SYS_clock_nanosleep, "clock_nanosleep", Kind::Waits},
+#ifdef SYS_poll
+    {SYS_poll, "poll", Kind::Waits},
+#endif
+    {SYS_ppoll, "ppoll", Kind::Waits},
+#ifdef SYS_select
+    {SYS_select, "select", Kind::Waits},
+#endif
+    {SYS_pselect6, "pselect6", Kind::Waits},
+#ifdef SYS_epoll_wait
+    {SYS_epoll_wait, "epoll_wait", Kind::Waits},
+#endif
+    {SYS_epoll_pwait, "epoll_pwait", Kind::Waits},
+#ifdef SYS_pause
+    {SYS_pause, "pause", Kind::Waits},
+#endif
+    {SYS_rt_sigtimedwait, "rt_sigtimedwait", Kind::Waits},
+    {SYS_rt_sigsuspend, "rt_sigsuspend", Kind::Waits},
+    {SYS_wait4, "wait4", Kind::Waits},
+    {SYS_waitid, "waitid", Kind::Waits},
+    {SYS_restart_syscall, "restart_syscall", Kind::Waits},
+    {SYS_futex, "futex", Kind::Lock},
+    {SYS_fsync, "fsync", Kind::Sync},
+    {SYS_fdatasync, "fdatasync", Kind::Sync},
+    {SYS_syncfs, "syncfs", Kind::Sync},
+    {SYS_sync_file_range, "sync_file_range", Kind::Sync},
+    {SYS_msync, "msync", Kind::Other},
+    {SYS_sync, "sync", Kind::Waits},
+    {SYS_read, "read", Kind::Transfer},
+    {SYS_write, "write", Kind::Transfer},
+    {SYS_readv, "readv", Kind::Transfer},
+    {SYS_writev, "writev", Kind::Transfer},
+    {SYS_pread64, "pread64", Kind::Transfer},
+    {SYS_pwrite64, "pwrite64", Kind::Transfer},
+    {SYS_recvfrom, "recvfrom", Kind::Transfer},
+    {SYS_sendto, "sendto", Kind::Transfer},
+    {SYS_recvmsg, "recvmsg", Kind::Transfer},
+    {SYS_sendmsg, "sendmsg", Kind::Transfer},
+    {SYS_ioctl, "ioctl", Kind::Ioctl},
+#ifdef SYS_open
+    {SYS_open, "open", Kind::Other},
+#endif
+    {SYS_openat, "openat", Kind::Other},
+    {SYS_close, "close", Kind::Other},
+#ifdef SYS_unlink
+    {SYS_unlink, "unlink", Kind::Other},
+#endif
+    {SYS_unlinkat, "unlinkat", Kind::Other},
+    {SYS_flock, "flock", Kind::Other},
+    {SYS_fcntl, "fcntl", Kind::Other},
+    {SYS_mmap, "mmap", Kind::Other},
+    {SYS_munmap, "munmap", Kind::Other},
+};
+
+// The terminal requests that wait by design: a drain (tcdrain, a break:
+// TCSBRK, TCSBRKP) and settings applied after the output has drained
+// (TCSETSW, TCSETSF).
+bool ioctlWaits(qulonglong request)
+{
+    return request == 0x5409 || request == 0x5425 || request == 0x5403 || request == 0x5404;
 }
 
-qint64 runDelayOf(const QByteArray &schedstat)
+// The serial port's lock file (Qt names it LCK..<device>).
+bool isPortLock(const QByteArray &target)
 {
-    const QList<QByteArray> f = schedstat.trimmed().split(' ');
+    return target.mid(target.lastIndexOf('/') + 1).startsWith("LCK..");
+}
+
+} // namespace
+
+qint64 runnableOf(const QByteArray &loadavg)
+{
+    const QList<QByteArray> f = loadavg.trimmed().split(' ');
+    if (f.size() < 4 || !f[3].contains('/'))
+        return -1;
     bool ok = false;
-    const qint64 v = f.value(1).toLongLong(&ok);
+    const qint64 v = f[3].left(f[3].indexOf('/')).toLongLong(&ok);
     return ok ? v : -1;
 }
 
 qint64 ranOf(const QByteArray &schedstat)
 {
-    const QList<QByteArray> f = schedstat.trimmed().split(' ');
-    bool ok = false;
-    const qint64 v = f.value(0).toLongLong(&ok);
-    return ok && f.size() >= 2 ? v : -1;
+    return field(schedstat, 0);
 }
 
-qint64 throttledOf(const QByteArray &cpuStat)
+qint64 runDelayOf(const QByteArray &schedstat)
 {
-    const qint64 usec = statValue(cpuStat, "throttled_usec");
-    if (usec >= 0)
-        return usec * 1000;
-    return statValue(cpuStat, "throttled_time");
+    return field(schedstat, 1);
+}
+
+qint64 slicesOf(const QByteArray &schedstat)
+{
+    return field(schedstat, 2);
 }
 
 char stateOf(const QByteArray &stat)
@@ -101,45 +178,144 @@ char stateOf(const QByteArray &stat)
     return close >= 0 && close + 2 < stat.size() ? stat.at(close + 2) : '?';
 }
 
-bool inShortPoll(const QByteArray &syscall, int maxMs)
+int nonBlockingOf(const QByteArray &fdinfo)
 {
-    // "7 0x<fds> 0x<nfds> 0x<timeout> ...": poll (7 on x86-64); a negative
-    // timeout (no end) reads as a huge number.
+    for (const QByteArray &line : fdinfo.split('\n')) {
+        if (!line.startsWith("flags:"))
+            continue;
+        bool ok = false;
+        const qulonglong flags = line.mid(6).trimmed().toULongLong(&ok, 8);
+        return ok ? int((flags & O_NONBLOCK) != 0) : -1;
+    }
+    return -1;
+}
+
+CallKind callOf(const QByteArray &syscall, bool loopWait, const std::function<Descriptor(int fd)> &fd)
+{
+    CallKind out;
     const QList<QByteArray> f = syscall.trimmed().split(' ');
-    if (f.size() < 4 || f[0] != "7")
-        return false;
     bool ok = false;
-    const qulonglong timeout = f[3].startsWith("0x") ? f[3].mid(2).toULongLong(&ok, 16) : 0;
-    return ok && timeout <= qulonglong(maxMs);
+    const long nr = f.value(0).toLong(&ok);
+    if (!ok)
+        return out; // "running", or nothing read
+    // Nothing of the program's runs between the dispatcher's "about to
+    // block" and the next event it delivers.
+    if (loopWait) {
+        out.call = Call::Loop;
+        out.name = "its event loop's wait";
+        return out;
+    }
+    if (nr < 0) {
+        out.call = Call::NotOwn;
+        out.name = "no call (a page read in)";
+        return out;
+    }
+    const auto arg = [&](int i) {
+        bool good = false;
+        const QByteArray text = f.value(i + 1);
+        const qulonglong v = text.startsWith("0x") ? text.mid(2).toULongLong(&good, 16) : 0;
+        return good ? v : ~0ULL;
+    };
+    const Known *known = std::find_if(std::begin(kKnown), std::end(kKnown), [&](const Known &k) { return k.nr == nr; });
+    if (known == std::end(kKnown)) {
+        out.call = Call::NotOwn;
+        out.name = "system call " + QByteArray::number(qlonglong(nr));
+        return out;
+    }
+    out.name = known->name;
+    const auto describe = [&](int descriptor) {
+        const Descriptor d = fd ? fd(descriptor) : Descriptor{};
+        if (d.known)
+            out.name += " on " + (d.target.isEmpty() ? QByteArray("?") : d.target)
+                + (d.nonBlocking ? " (non-blocking)" : "");
+        return d;
+    };
+    switch (known->kind) {
+    case Kind::Waits:
+        out.call = Call::Own;
+        break;
+    case Kind::Lock:
+        out.call = Call::OwnLock;
+        break;
+    case Kind::Sync: {
+        // The lock file Qt syncs as the serial port opens is the port's
+        // own opening, not a write of the program's.
+        const Descriptor d = describe(int(arg(0)));
+        out.call = d.known && isPortLock(d.target) ? Call::NotOwn : Call::Own;
+        break;
+    }
+    case Kind::Transfer: {
+        // A blocking read or write waits by design; one on a non-blocking
+        // descriptor sleeps only in a kernel lock.
+        const Descriptor d = describe(int(arg(0)));
+        out.call = d.known && !d.nonBlocking && !isPortLock(d.target) ? Call::Own : Call::NotOwn;
+        break;
+    }
+    case Kind::Ioctl: {
+        const qulonglong request = arg(1);
+        out.name += " 0x" + QByteArray::number(request, 16);
+        describe(int(arg(0)));
+        out.call = ioctlWaits(request) ? Call::Own : Call::NotOwn;
+        break;
+    }
+    case Kind::Other:
+        out.call = Call::NotOwn;
+        break;
+    }
+    return out;
 }
 
-int usableCpus(int affinityCount, qint64 quotaUs, qint64 periodUs)
-{
-    int cpus = std::max(1, affinityCount);
-    if (quotaUs > 0 && periodUs > 0)
-        cpus = std::min<qint64>(cpus, std::max<qint64>(1, (quotaUs + periodUs - 1) / periodUs));
-    return cpus;
-}
-
-Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, QMap<QByteArray, qint64> *othersBefore)
+Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std::atomic<unsigned> *loopMark,
+                QMap<QByteArray, qint64> *othersBefore)
 {
     Sample s;
     s.ns = nowNs;
     s.lateNs = std::max<qint64>(0, nowNs - dueNs);
-    const QByteArray stat = readAll(files.procStat);
     // The watcher itself is running as it reads.
-    s.running = int(std::max<qint64>(0, statValue(stat, "procs_running") - 1));
-    s.blocked = int(std::max<qint64>(0, statValue(stat, "procs_blocked")));
-    const char state = files.mainTask.isEmpty() ? '?' : stateOf(readAll(files.mainTask + "/stat"));
-    s.mainState = state;
-    if (state == 'D') {
-        s.mainOnDisk = true;
-        if (s.blocked > 0)
-            --s.blocked;
-    } else if (state == 'S') {
-        s.mainOnLock = readAll(files.mainTask + "/wchan").startsWith("futex");
-        s.mainInLoop = !s.mainOnLock && inShortPoll(readAll(files.mainTask + "/syscall"), 5);
+    s.running = int(std::max<qint64>(0, runnableOf(readAll(files.loadavg)) - 1));
+    if (!files.mainTask.isEmpty()) {
+        const auto descriptor = [&](int fd) {
+            Descriptor d;
+            if (fd < 0 || files.fds.isEmpty())
+                return d;
+            const QByteArray number = QByteArray::number(fd);
+            d.target = linkTarget(files.fds + '/' + number);
+            const int nonBlocking = nonBlockingOf(readAll(files.fdinfo + '/' + number));
+            d.known = !d.target.isEmpty() && nonBlocking >= 0;
+            d.nonBlocking = nonBlocking > 0;
+            return d;
+        };
+        // The thread's files are read one after the other: the look holds
+        // only when it did not run, nor enter or leave its event loop's
+        // wait, while they were read.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const unsigned markBefore = loopMark ? loopMark->load() : 0;
+            const qint64 slicesBefore = slicesOf(readAll(files.mainTask + "/schedstat"));
+            const char state = stateOf(readAll(files.mainTask + "/stat"));
+            const QByteArray syscall = readAll(files.mainTask + "/syscall").trimmed();
+            const QByteArray wchan = readAll(files.mainTask + "/wchan").trimmed();
+            const unsigned markAfter = loopMark ? loopMark->load() : 0;
+            const QByteArray schedstat = readAll(files.mainTask + "/schedstat");
+            s.ranNs = ranOf(schedstat);
+            s.runDelayNs = runDelayOf(schedstat);
+            s.slices = slicesOf(schedstat);
+            s.state = state;
+            s.call = Call::None;
+            s.callLine.clear();
+            s.what = state == 'R' ? "running or runnable" : state == 'T' || state == 't' ? "stopped" : "?";
+            if (markBefore != markAfter || slicesBefore != s.slices)
+                continue;
+            if (state == 'S' || state == 'D') {
+                const CallKind kind = callOf(syscall, (markBefore & 1) != 0, descriptor);
+                s.call = kind.call;
+                s.callLine = syscall;
+                s.what = kind.name + (wchan.isEmpty() || wchan == "0" ? QByteArray() : " in " + wchan)
+                    + (state == 'D' ? " (state D)" : "");
+            }
+            break;
+        }
     }
+    s.ownRunDelayNs = files.ownTask.isEmpty() ? -1 : runDelayOf(readAll(files.ownTask + "/schedstat"));
     if (!files.tasks.isEmpty() && othersBefore) {
         QMap<QByteArray, qint64> now;
         const QDir dir(QString::fromLocal8Bit(files.tasks));
@@ -159,169 +335,142 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, QMap<QByte
         }
         *othersBefore = now;
     }
-    const QByteArray mainSchedstat = files.mainTask.isEmpty() ? QByteArray() : readAll(files.mainTask + "/schedstat");
-    s.runDelayNs = runDelayOf(mainSchedstat);
-    s.ranNs = ranOf(mainSchedstat);
-    s.ownRunDelayNs = files.ownTask.isEmpty() ? -1 : runDelayOf(readAll(files.ownTask + "/schedstat"));
-    if (!files.quotaCpuStat.isEmpty())
-        s.throttledNs = throttledOf(readAll(files.quotaCpuStat));
     return s;
 }
 
-Quota quotaOf(const QByteArray &procCgroup, const QByteArray &root)
+namespace {
+
+bool isOwn(Call c)
 {
-    Quota out;
-    const auto consider = [&](const QByteArray &mount, QByteArray path, bool v2) {
-        for (;;) {
-            const QByteArray dir = mount + (path == "/" ? QByteArray() : path);
-            qint64 quota = -1;
-            qint64 period = 0;
-            if (v2) {
-                const QList<QByteArray> max = readAll(dir + "/cpu.max").trimmed().split(' ');
-                if (max.size() == 2 && max[0] != "max") {
-                    quota = max[0].toLongLong();
-                    period = max[1].toLongLong();
-                }
-            } else {
-                quota = firstNumber(readAll(dir + "/cpu.cfs_quota_us"));
-                period = firstNumber(readAll(dir + "/cpu.cfs_period_us"));
-            }
-            if (quota > 0 && period > 0) {
-                const int cpus = usableCpus(1 << 30, quota, period);
-                if (out.cpus == 0 || cpus < out.cpus) {
-                    out.cpus = cpus;
-                    out.cpuStatPath = dir + "/cpu.stat";
-                }
-            }
-            if (path.isEmpty() || path == "/")
-                break;
-            path.truncate(path.lastIndexOf('/'));
-        }
-    };
-    for (const QByteArray &line : procCgroup.split('\n')) {
-        const QList<QByteArray> f = line.split(':');
-        if (f.size() < 3)
-            continue;
-        const QByteArray path = f.mid(2).join(':');
-        if (f[0] == "0" && f[1].isEmpty()) {
-            consider(root, path, true);
-            consider(root + "/unified", path, true);
-        } else if (f[1].split(',').contains("cpu")) {
-            // Mounted under the controllers' joint name ("cpu" or
-            // "cpu,cpuacct").
-            consider(root + '/' + f[1], path, false);
-        }
-    }
-    return out;
+    return c == Call::Own || c == Call::OwnLock;
 }
 
-Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int onlineCpus, int quotaCpus)
+// The time in (a, b] when the whole process was stopped: the watcher woke
+// late by more than its own wait for a processor; the stop ends as it
+// wakes, just before b.
+qint64 stoppedBefore(const Sample &a, const Sample &b)
 {
-    Busy out;
-    double waited = 0, runnable = 0, stopped = 0, ran = 0, lockWaited = 0, mainDisk = 0, inLoop = 0;
-    double overloaded = 0, throttled = 0, disk = 0;
-    bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
+    if (b.lateNs < kStoppedNs)
+        return 0;
+    const qint64 own = std::max<qint64>(0, b.ownRunDelayNs - a.ownRunDelayNs);
+    return std::clamp<qint64>(b.lateNs - own, 0, b.ns - a.ns);
+}
+
+} // namespace
+
+Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 fromNs, qint64 toNs, int onlineCpus)
+{
+    Own out;
+    double ran = 0, slept = 0;
     bool accounted = true;
+    const bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
+    QMap<QByteArray, int> seen;
     for (qsizetype i = 1; i < samples.size(); ++i) {
         const Sample &a = samples[i - 1];
         const Sample &b = samples[i];
         const qint64 length = b.ns - a.ns;
-        if (length <= 0)
+        if (length <= 0 || b.ns <= fromNs || a.ns >= toNs)
             continue;
-        const qint64 inside = overlap(a.ns, b.ns, fromNs, toNs);
-        // A wait that ended in (a, b] of the length the counter grew by:
-        // placed as close to the interval as that allows.
-        if (a.runDelayNs < 0 || b.runDelayNs < 0 || a.ownRunDelayNs < 0 || b.ownRunDelayNs < 0) {
-            if (inside > 0 || (a.ns <= toNs && b.ns >= fromNs))
-                accounted = false;
-        } else {
+        if (a.ranNs < 0 || b.ranNs < 0 || a.runDelayNs < 0 || b.runDelayNs < 0 || a.slices < 0 || b.slices < 0
+            || a.ownRunDelayNs < 0 || b.ownRunDelayNs < 0) {
+            accounted = false;
+            continue;
+        }
+        const qint64 ranNs = std::max<qint64>(0, b.ranNs - a.ranNs);
+        const qint64 delayNs = std::max<qint64>(0, b.runDelayNs - a.runDelayNs);
+        const bool ranBetween = b.slices != a.slices;
+        const qint64 stopped = stoppedBefore(a, b);
+        bool inside = false;
+        for (const Behind &w : behind) {
+            const qint64 lo = std::max({a.ns, w.fromNs, fromNs});
+            const qint64 hi = std::min({b.ns, w.toNs, toNs});
+            if (hi <= lo)
+                continue;
+            inside = true;
+            const double share = double(hi - lo) / double(length);
             // Time on a processor accrues as the thread runs: spread evenly.
-            if (a.ranNs >= 0 && b.ranNs > a.ranNs && inside > 0)
-                ran += double(inside) / double(length) * double(b.ranNs - a.ranNs);
-            const qint64 delay = b.runDelayNs - a.runDelayNs;
-            if (delay > 0) {
-                const qint64 end = std::clamp(toNs, a.ns, b.ns);
-                waited += double(overlap(end - delay, end, fromNs, toNs));
-            }
-            // Late by more than its own wait for a processor: the watcher
-            // was not runnable, nor was any thread of the process.
-            if (b.lateNs >= kWatcherLateNs) {
-                const qint64 held = std::min(length, b.lateNs - std::max<qint64>(0, b.ownRunDelayNs - a.ownRunDelayNs));
-                if (held > 0)
-                    stopped += double(overlap(b.ns - held, b.ns, fromNs, toNs));
+            ran += share * double(ranNs);
+            if (!ranBetween && isOwn(a.call) && a.call == b.call && a.callLine == b.callLine) {
+                // Asleep throughout in one call of its own.
+                double asleep = double(hi - lo - overlap(b.ns - stopped, b.ns, lo, hi));
+                // A lock whose holder waited for a processor meanwhile: the
+                // holder was kept from running, no longer than it waited.
+                if (a.call == Call::OwnLock && b.othersWaitedNs > 0)
+                    asleep -= std::min(asleep, share * double(b.othersWaitedNs));
+                slept += std::max(0.0, asleep);
+            } else if (ranBetween && w.fromNs <= a.ns && w.toNs >= b.ns && (isOwn(a.call) || isOwn(b.call))
+                       && a.call != Call::Loop && b.call != Call::Loop) {
+                // It ran and slept again in calls of its own while its timer
+                // stayed overdue: its event loop would have run the timer.
+                slept += share * double(std::max<qint64>(0, length - ranNs - delayNs - stopped));
             }
         }
-        if (inside <= 0)
+        if (!inside)
             continue;
-        const double share = double(inside) / double(length);
-        if (b.running > onlineCpus)
-            overloaded += double(inside);
-        if (b.blocked > 0)
-            disk += double(inside);
-        // What the main thread was doing when looked at holds for the time
-        // since the look before.
-        if (b.mainOnDisk)
-            mainDisk += double(inside);
-        if (b.mainInLoop)
-            inLoop += double(inside);
-        // Runnable at both looks: runnable between them, but for a sleep
-        // too short to be seen.
-        if (a.mainState == 'R' && b.mainState == 'R')
-            runnable += double(inside);
-        if (b.mainOnLock && b.othersWaitedNs > 0)
-            lockWaited += double(std::min(inside, b.othersWaitedNs));
-        if (a.throttledNs >= 0 && b.throttledNs > a.throttledNs)
-            throttled += share * double(std::min(length, b.throttledNs - a.throttledNs));
+        if (b.running > onlineCpus || delayNs > 0 || b.othersWaitedNs > 0)
+            out.contended = true;
+        if (b.ns <= toNs && b.state != '?') {
+            const QByteArray whose = b.call == Call::Own || b.call == Call::OwnLock ? "its own"
+                : b.call == Call::Loop                                            ? "the machine's: a late wake-up"
+                : b.call == Call::NotOwn                                          ? "the machine's"
+                                                                                  : QByteArray();
+            seen[b.what + (whose.isEmpty() ? QByteArray() : " (" + whose + ")")] += 1;
+        }
     }
     if (!covered || !accounted) {
         out.known = false;
         out.missing = !covered ? QStringLiteral("the watcher had not looked at the machine throughout")
-                               : QStringLiteral("the kernel's account of the threads' waits for a processor "
+                               : QStringLiteral("the kernel's account of the threads' time on a processor "
                                                 "(/proc/self/task/<tid>/schedstat) could not be read");
     }
-    // Runnable as seen, less the time it ran, where that is more than the
-    // counter shows.
-    waited = std::max(waited, runnable - ran);
-    out.tookTicks = (waited + stopped + lockWaited + mainDisk) / kNsPerTick;
     out.ranTicks = ran / kNsPerTick;
-    out.inLoopTicks = inLoop / kNsPerTick;
-    QStringList taken;
-    QStringList context;
-    const auto add = [&](QStringList &to, double ns, const QString &what) {
-        const double ticks = ns / kNsPerTick;
-        out.busiestTicks = std::max(out.busiestTicks, ticks);
-        if (ticks >= 0.05)
-            to << QStringLiteral("%1 for %2 ticks").arg(what).arg(ticks, 0, 'f', 1);
-    };
-    add(taken, waited, QStringLiteral("the main thread runnable but waiting for a processor"));
-    add(taken, stopped, QStringLiteral("the whole process stopped"));
-    add(taken, lockWaited, QStringLiteral("the main thread waiting on a lock while other threads of the process waited "
-                                          "for a processor"));
-    add(taken, mainDisk, QStringLiteral("the main thread waiting for the disk"));
-    add(context, overloaded, QStringLiteral("more runnable tasks than the machine's %1 processor%2")
-                                 .arg(onlineCpus)
-                                 .arg(onlineCpus == 1 ? "" : "s"));
-    if (quotaCpus > 0)
-        add(context, throttled, QStringLiteral("its CPU quota of %1 processor%2 used up (throttled)")
-                                    .arg(quotaCpus)
-                                    .arg(quotaCpus == 1 ? "" : "s"));
-    add(context, disk, QStringLiteral("other tasks waiting for the disk"));
-    out.kinds = taken.join(QStringLiteral(", "));
-    if (!context.isEmpty())
-        out.kinds += (out.kinds.isEmpty() ? QString() : QStringLiteral("; "))
-            + QStringLiteral("as context, excusing nothing: ") + context.join(QStringLiteral(", "));
+    out.sleptTicks = slept / kNsPerTick;
+    // The most frequent first.
+    QList<QPair<int, QByteArray>> order;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        order.append({-it.value(), it.key()});
+    std::sort(order.begin(), order.end());
+    QStringList looks;
+    for (const auto &entry : order)
+        looks << QStringLiteral("%1 at %2 look%3")
+                     .arg(QString::fromLocal8Bit(entry.second))
+                     .arg(-entry.first)
+                     .arg(entry.first == -1 ? "" : "s");
+    out.looks = looks.join(QStringLiteral(", "));
     return out;
 }
 
-Watcher::Watcher()
+double othersHeldTicks(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int onlineCpus)
 {
-    const Quota quota = quotaOf(readAll("/proc/self/cgroup"), "/sys/fs/cgroup");
-    m_quotaCpus = quota.cpus;
+    double held = 0;
+    for (qsizetype i = 1; i < samples.size(); ++i) {
+        const Sample &a = samples[i - 1];
+        const Sample &b = samples[i];
+        const qint64 length = b.ns - a.ns;
+        const qint64 inside = overlap(a.ns, b.ns, fromNs, toNs);
+        if (length <= 0 || inside <= 0)
+            continue;
+        if (b.running > onlineCpus)
+            held += double(inside);
+        else if (b.othersWaitedNs > 0)
+            held += double(inside) / double(length) * double(b.othersWaitedNs);
+        if (a.ownRunDelayNs >= 0 && b.ownRunDelayNs >= 0) {
+            const qint64 stopped = stoppedBefore(a, b);
+            held += double(overlap(b.ns - stopped, b.ns, fromNs, toNs));
+        }
+    }
+    return held / kNsPerTick;
+}
+
+Watcher::Watcher(const std::atomic<unsigned> *loopMark)
+    : m_loopMark(loopMark)
+{
     m_onlineCpus = std::max<int>(1, int(::sysconf(_SC_NPROCESSORS_ONLN)));
-    m_files.quotaCpuStat = quota.cpuStatPath;
     // The process's main thread has the process's id.
     m_files.mainTask = "/proc/self/task/" + QByteArray::number(::getpid());
     m_files.tasks = "/proc/self/task";
+    m_files.fds = "/proc/self/fd";
+    m_files.fdinfo = "/proc/self/fdinfo";
     std::unique_lock<std::mutex> lock(m_mutex);
     m_thread = std::thread([this] { run(); });
     // The first look, taken by the watcher itself, knows where its own
@@ -341,7 +490,7 @@ void Watcher::run()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_files.ownTask = "/proc/self/task/" + QByteArray::number(qint64(::syscall(SYS_gettid)));
-        m_samples.append(sampleOf(m_files, framework::MonotonicNanoseconds(), due, &m_others));
+        m_samples.append(sampleOf(m_files, framework::MonotonicNanoseconds(), due, m_loopMark, &m_others));
     }
     m_looked.notify_all();
     while (!m_stop) {
@@ -349,9 +498,19 @@ void Watcher::run()
         const qint64 now = framework::MonotonicNanoseconds();
         if (due > now)
             std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const Sample s = sampleOf(m_files, framework::MonotonicNanoseconds(), due, &m_others);
-        m_samples.append(s);
+        // The look is taken outside the lock: a reader waiting for it is
+        // not held up by it.
+        QMap<QByteArray, qint64> others;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            others = m_others;
+        }
+        const Sample s = sampleOf(m_files, framework::MonotonicNanoseconds(), due, m_loopMark, &others);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_others = others;
+            m_samples.append(s);
+        }
         m_looked.notify_all();
         // After a long stall, look again a period from now, not at every
         // moment missed.
@@ -359,18 +518,13 @@ void Watcher::run()
     }
 }
 
-QList<Sample> Watcher::samples(qint64 coverNs) const
+QList<Sample> Watcher::samplesThrough(qint64 coverNs) const
 {
     // The watcher's next look covers the time asked about: a look taken on
     // another thread could not tell the watcher's own lateness from a stop.
     std::unique_lock<std::mutex> lock(m_mutex);
     m_looked.wait_for(lock, std::chrono::seconds(10), [&] { return m_samples.constLast().ns >= coverNs; });
     return m_samples;
-}
-
-Busy Watcher::busyBetween(qint64 fromNs, qint64 toNs) const
-{
-    return machineload::busyIn(samples(toNs), fromNs, toNs, m_onlineCpus, m_quotaCpus);
 }
 
 } // namespace machineload

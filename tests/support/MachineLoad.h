@@ -1,41 +1,28 @@
 #pragma once
-// What the machine took from the program's main thread during a real-time
-// test, as the kernel accounts for it, independently of what the program
-// does. A real-time test excuses the program's lateness only by that much: a
-// program that holds its own thread (a blocking sleep, a synchronous call, a
-// wait that does not run the event loop) is asleep of its own accord, which
-// the kernel does not count as taken from it, however busy the rest of the
-// machine is.
+// What the kernel shows of the program's main thread during a real-time
+// test: the time it was the program's own. A test charges the program only
+// with that; everything else the thread lost is the machine's.
 //
-// What counts as taken, per interval:
-// - the main thread's run delay: the time it was runnable but waiting for a
-//   processor (its schedstat; this includes a CPU quota that was used up
-//   while the thread was runnable), or, where more, the time between looks
-//   that both saw it runnable (state R), less the time it ran: the counter
-//   shows a wait only once it is over, and its place in time only to a
-//   look;
-// - the time the whole process could not run at all: a thread of the
-//   watcher's own, due every few milliseconds, woke late by more than its
-//   own run delay (every thread stopped together: a stopped process group, a
-//   frozen cgroup, a paused virtual machine);
-// - the time the main thread waited on a lock (a futex) while other threads
-//   of the process waited for a processor, no more than they waited: the
-//   holder of the lock kept from running by the machine;
-// - the time the main thread waited for the disk (state D), as the watcher
-//   saw it every few milliseconds: a page read back in under memory
-//   pressure, a file system's journal held up by other writers. A correct
-//   program does no disk work of its own during a write; on a quiet machine
-//   such waits last microseconds.
-// - while the main thread was behind its timer (MainThreadLateness asks),
-//   the time it slept in its event loop's wait (a poll() due to end within
-//   a few milliseconds, for the timer): it asked to be woken in time and was
-//   woken late (a virtual processor the host ran late shows as nothing
-//   else).
-// What is only context, printed with a judgement but never excusing
-// anything: more runnable tasks than the machine's processors, the quota's
-// throttled time, other tasks waiting for the disk. A sleep of the main
-// thread's own (a blocking call, a sleep, a long wait in poll()) is never
-// taken.
+// The rule, in three sentences. While the main thread is behind its timer,
+// its own time is the time it ran, the time between two looks that both saw
+// it asleep in the same call of its own that waits by design (a sleep, a
+// wait other than its event loop's, a blocking read or write, a sync to the
+// disk, a lock of its own whose holder was not kept from running) with no run
+// between them, and the time it kept running and going back to sleep in such
+// calls while its timer stayed overdue (an event loop woken late runs its
+// due timer on that wake-up). Everything else is the machine's: a wait for a
+// processor (a quota's throttling included), a stop, a wait inside a call
+// that does not wait by design (a kernel lock in a write to a non-blocking
+// port, the serial port's lock file as the port opens, a page read back in
+// outside any call), a late wake-up of the event loop, time no two looks saw.
+// A freeze of the program is caught whatever its shape: one blocking call,
+// many short waits of its own, work, or a wait on a thread of its own.
+//
+// The watcher looks every 2 ms when it gets a processor: at each look it
+// reads the main thread's schedstat (its time on a processor, its wait for
+// one, and how often it got one), its state, its system call and where in
+// the kernel it sleeps (wchan), and whether it is in its event loop's wait,
+// which the test marks from the event dispatcher (MainThreadLateness).
 // Times are framework::MonotonicNanoseconds().
 
 #include <QByteArray>
@@ -46,148 +33,161 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 namespace machineload {
 
-// One look at the machine.
+// How a call the main thread sleeps in is counted.
+enum class Call {
+    None,     // not asleep (running, runnable, stopped), or not known
+    Loop,     // its event loop's wait: a late wake-up there is the machine's
+    Own,      // a call of its own that waits by design
+    OwnLock,  // a lock of its own (futex): its own unless the holder was kept from running
+    NotOwn,   // a wait inside a call that does not wait by design, or outside any call
+};
+
+// One look at the main thread.
 struct Sample
 {
     qint64 ns = 0;              // when it was taken
     qint64 lateNs = 0;          // how much later than asked the watcher woke for it
-    qint64 runDelayNs = -1;     // the main thread's total wait for a processor so far (-1: not known)
     qint64 ranNs = -1;          // the main thread's total time on a processor so far (-1: not known)
+    qint64 runDelayNs = -1;     // its total wait for a processor so far (-1: not known)
+    qint64 slices = -1;         // how often it got a processor so far (-1: not known)
     qint64 ownRunDelayNs = -1;  // the watcher's own total wait for a processor so far (-1: not known)
-    qint64 throttledNs = -1;    // the CPU quota's total throttled time so far (-1: no quota)
-    int running = 0;            // runnable tasks on the machine, the watcher not counted
-    int blocked = 0;            // tasks waiting for the disk, the main thread not counted
-    char mainState = '?';       // the main thread's state ('R', 'S', 'D', ...)
-    bool mainOnDisk = false;    // the main thread was waiting for the disk (state D)
-    bool mainOnLock = false;    // the main thread was waiting on a lock (a futex)
-    bool mainInLoop = false;    // the main thread was in its event loop's wait (poll(), due to end within 5 ms)
     qint64 othersWaitedNs = -1; // the other threads' wait for a processor since the look before (-1: not known)
+    int running = 0;            // runnable tasks on the machine, the watcher not counted
+    char state = '?';           // the main thread's state ('R', 'S', 'D', ...)
+    Call call = Call::None;     // the call it sleeps in, as counted
+    QByteArray what;            // that call and where it sleeps, e.g. "nanosleep in hrtimer_nanosleep"
+    QByteArray callLine;        // the call with its arguments, as the kernel shows it (to tell two calls apart)
 };
 
-// What the machine did during an interval.
-struct Busy
+// The program's own time in an interval, while its main thread was behind
+// its timer.
+struct Own
 {
-    // What the machine took from the main thread, in ticks (1/60 s): its run
-    // delay, and the time the whole process could not run.
-    double tookTicks = 0;
-    // The kernel's account was there for the whole interval; when it is
-    // not, `missing` says what could not be read, and nothing may be judged
-    // on tookTicks.
+    double ranTicks = 0;    // it ran: its own work
+    double sleptTicks = 0;  // it slept in calls of its own
+    // Other tasks waited for a processor meanwhile (more runnable than the
+    // machine's processors, or a wait of its own threads): work then takes
+    // longer than on a quiet machine.
+    bool contended = false;
+    // The kernel's account was there throughout; when it is not, `missing`
+    // says what could not be read, and nothing may be judged on the rest.
     bool known = true;
     QString missing;
-    // How long the main thread ran on a processor then (it shows when the
-    // thread ran: a stall it ran through is its own work, one it did not is
-    // a blocking call).
-    double ranTicks = 0;
-    // How long the main thread slept in its event loop's wait: taken only
-    // where it was behind its timer then (see MainThreadLateness).
-    double inLoopTicks = 0;
-    // The longest time any one kind (taken or context) lasted: how busy the
-    // machine was for a thread other than the main thread (a simulator's).
-    double busiestTicks = 0;
-    // Each kind seen, with its time, what was taken first, e.g. "the main
-    // thread runnable but waiting for a processor for 1.2 ticks; as context:
-    // more runnable tasks than the machine's 8 processors for 9.0 ticks";
-    // empty when the machine was quiet.
-    QString kinds;
+    // Where it slept at the looks, e.g. "nanosleep in hrtimer_nanosleep at 9
+    // looks (own), poll in do_sys_poll at 2 looks (its event loop's)".
+    QString looks;
+
+    double ticks() const { return ranTicks + sleptTicks; }
 };
 
-// A watcher wakes this much later than asked, or more, only when something
-// kept it from running.
-inline constexpr qint64 kWatcherLateNs = 2000000;
+// An interval in which the main thread was behind its timer: from when the
+// timer was due to when it fired.
+struct Behind
+{
+    qint64 fromNs = 0;
+    qint64 toNs = 0;
+};
 
-// What the samples show between fromNs and toNs. Each counter's growth
-// between two samples is placed in time as the kernel allows:
-// - a run delay shows in the counter when the wait ends, somewhere between
-//   the two samples; it is placed to overlap the interval as far as that
-//   allows (a wait cannot be told apart more finely);
-// - the time the whole process was stopped ends when the watcher wakes, so
-//   it is placed just before the later sample.
-// Context kinds count over the part of each sample interval inside
-// [fromNs, toNs]. `onlineCpus`: the machine's processors; `quotaCpus`: the
-// CPU quota in processors (0: none).
-Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int onlineCpus, int quotaCpus);
+// The program's own time within [fromNs, toNs] and within the `behind`
+// intervals, as the samples show it. `onlineCpus`: the machine's processors.
+Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 fromNs, qint64 toNs, int onlineCpus);
+
+// How long, within [fromNs, toNs], threads other than the main thread may
+// have been kept from running: the other threads' wait for a processor, the
+// time the whole process was stopped, and the time the machine had more
+// runnable tasks than processors. For judging a test's own threads (a
+// simulator's reader), not the program.
+double othersHeldTicks(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int onlineCpus);
 
 // Readers of the kernel's files, on their text.
-// A "name value" line of /proc/stat (procs_running, procs_blocked); -1 when
-// missing.
-qint64 statValue(const QByteArray &procStat, const QByteArray &name);
-// The run delay (second field) of a /proc/<pid>/task/<tid>/schedstat.
-qint64 runDelayOf(const QByteArray &schedstat);
-// The time on a processor (first field) of the same.
+// The runnable tasks of a /proc/loadavg ("0.00 0.01 0.05 3/345 1234": 3);
+// -1 when unreadable.
+qint64 runnableOf(const QByteArray &loadavg);
+// The fields of a /proc/<pid>/task/<tid>/schedstat: time on a processor,
+// wait for one, how often it got one; -1 each when missing.
 qint64 ranOf(const QByteArray &schedstat);
-// The throttled time in a cgroup's cpu.stat, in ns: throttled_usec (cgroup
-// 2) or throttled_time (cgroup 1); -1 when neither is there.
-qint64 throttledOf(const QByteArray &cpuStat);
+qint64 runDelayOf(const QByteArray &schedstat);
+qint64 slicesOf(const QByteArray &schedstat);
 // The state letter of a /proc/<pid>/task/<tid>/stat ('R', 'S', 'D', ...).
 char stateOf(const QByteArray &stat);
-// Whether a /proc/<pid>/task/<tid>/syscall shows a wait in poll() due to end
-// within maxMs milliseconds (an event loop waiting for its next timer).
-bool inShortPoll(const QByteArray &syscall, int maxMs);
-// The processors a process may use: its affinity mask's count, and no more
-// than its CPU quota (quotaUs per periodUs, rounded up; none when quotaUs < 0).
-int usableCpus(int affinityCount, qint64 quotaUs, qint64 periodUs);
+
+// What is known of a file descriptor a call works on.
+struct Descriptor
+{
+    bool known = false;
+    bool nonBlocking = false; // O_NONBLOCK in its flags
+    QByteArray target;        // what it is open on (a path, "pipe:[…]", …)
+};
+// The flags of a /proc/<pid>/fdinfo/<fd> ("flags:\t0104002"): whether
+// O_NONBLOCK is set; -1 when unreadable.
+int nonBlockingOf(const QByteArray &fdinfo);
+// How the call in a /proc/<pid>/task/<tid>/syscall is counted when the
+// thread sleeps in it (state S or D), with its name. `loopWait`: the test
+// marked the thread as in its event loop's wait; `fd` tells about a
+// descriptor the call names.
+struct CallKind
+{
+    Call call = Call::None;
+    QByteArray name; // e.g. "nanosleep", "write to /dev/pts/3 (non-blocking)"
+};
+CallKind callOf(const QByteArray &syscall, bool loopWait, const std::function<Descriptor(int fd)> &fd);
 
 // Where the watcher reads the kernel's account (tests give files of their
 // own).
 struct KernelFiles
 {
-    QByteArray procStat = "/proc/stat";
-    QByteArray mainTask;    // the main thread's /proc/<pid>/task/<tid>
-    QByteArray ownTask;     // the watcher thread's
-    QByteArray tasks;       // the process's /proc/<pid>/task, with every thread
-    QByteArray quotaCpuStat; // the cpu.stat of the cgroup whose quota binds; empty without a quota
+    QByteArray loadavg = "/proc/loadavg";
+    QByteArray mainTask;  // the main thread's /proc/<pid>/task/<tid>
+    QByteArray ownTask;   // the watcher thread's
+    QByteArray tasks;     // the process's /proc/<pid>/task, with every thread
+    QByteArray fds;       // the process's /proc/<pid>/fd
+    QByteArray fdinfo;    // the process's /proc/<pid>/fdinfo
 };
 // One look through `files`, taken at nowNs for a look due at dueNs.
-// `othersBefore` holds the other threads' run delays at the look before (by
-// thread id) and is updated; their growth since is othersWaitedNs.
-Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, QMap<QByteArray, qint64> *othersBefore);
-
-// The tightest CPU quota on the way from a process's cgroup to the root:
-// `procCgroup` is its /proc/<pid>/cgroup, `root` where the cgroup file
-// systems are mounted (/sys/fs/cgroup: cgroup 2 there or under unified/,
-// cgroup 1's cpu controller under the controllers' joint name).
-struct Quota
-{
-    int cpus = 0;            // the quota in processors (rounded up), 0 for none
-    QByteArray cpuStatPath;  // where its throttled time is
-};
-Quota quotaOf(const QByteArray &procCgroup, const QByteArray &root);
+// `loopMark` counts the main thread's entries into and exits from its event
+// loop's wait (odd: in it; null: never marked); it is read before and after
+// the main thread's files, and the look is taken again when it changed, or
+// when the thread ran meanwhile. `othersBefore` holds the other threads' run
+// delays at the look before (by thread id) and is updated; their growth
+// since is othersWaitedNs.
+Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std::atomic<unsigned> *loopMark,
+                QMap<QByteArray, qint64> *othersBefore);
 
 // Samples the machine on a thread of its own from construction to
 // destruction.
 class Watcher
 {
 public:
-    Watcher();
+    // `loopMark` as for sampleOf(); it must outlive the watcher.
+    explicit Watcher(const std::atomic<unsigned> *loopMark = nullptr);
     ~Watcher();
     Watcher(const Watcher &) = delete;
     Watcher &operator=(const Watcher &) = delete;
 
-    // What the machine did between the two times; waits for the watcher's
-    // next look when the last one is older than toNs, so the interval is
-    // covered (call it after the measurement, not while the main thread's
-    // lateness is being measured).
-    Busy busyBetween(qint64 fromNs, qint64 toNs) const;
-    // The looks so far, the last of them at toNs or later (as above), and
-    // what they show between two times: for asking about many intervals.
-    QList<Sample> samplesThrough(qint64 toNs) const { return samples(toNs); }
-    Busy busyIn(const QList<Sample> &samples, qint64 fromNs, qint64 toNs) const
+    // The looks so far, the last of them at toNs or later: waits for the
+    // watcher's next look when the last one is older (call it after the
+    // measurement, not while the main thread's lateness is being measured).
+    QList<Sample> samplesThrough(qint64 toNs) const;
+    Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 fromNs, qint64 toNs) const
     {
-        return machineload::busyIn(samples, fromNs, toNs, m_onlineCpus, m_quotaCpus);
+        return machineload::ownIn(samples, behind, fromNs, toNs, m_onlineCpus);
+    }
+    double othersHeldTicks(qint64 fromNs, qint64 toNs) const
+    {
+        return machineload::othersHeldTicks(samplesThrough(toNs), fromNs, toNs, m_onlineCpus);
     }
 
 private:
-    QList<Sample> samples(qint64 coverNs) const;
     void run();
 
     int m_onlineCpus = 1;
-    int m_quotaCpus = 0;
+    const std::atomic<unsigned> *m_loopMark = nullptr;
     KernelFiles m_files;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_looked;

@@ -2,12 +2,16 @@
 
 #include "framework/Ticks.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
 
+using framework::kNsPerTick;
+
 namespace {
-constexpr double kNsPerTick = 1e9 / 60;
 // How often the timer is due, in whole milliseconds (a timer's unit): a
 // stall of the thread longer than this always shows in full but for at most
 // this much.
@@ -16,142 +20,159 @@ constexpr int kIntervalMs = 4;
 
 MainThreadLateness::MainThreadLateness()
 {
+    // The event loop's wait, as the dispatcher announces it; any event it
+    // delivers ends it (Qt's timers and socket notifiers arrive as events
+    // too, and "awake" is not announced after every wait).
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { markLoopWait(true); },
+                Qt::DirectConnection);
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { markLoopWait(false); },
+                Qt::DirectConnection);
+    }
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { fired(); });
     m_startNs = framework::MonotonicNanoseconds();
-    schedule(m_startNs);
+    schedule();
+}
+
+MainThreadLateness::~MainThreadLateness()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+void MainThreadLateness::markLoopWait(bool waiting)
+{
+    // Only the main thread writes it.
+    const unsigned mark = m_loopMark.load(std::memory_order_relaxed);
+    if (bool(mark & 1) != waiting)
+        m_loopMark.store(mark + 1);
+}
+
+bool MainThreadLateness::eventFilter(QObject *, QEvent *)
+{
+    markLoopWait(false);
+    return false;
 }
 
 void MainThreadLateness::stop()
 {
     // A firing that is overdue now counts: the thread was held up until now.
-    const qint64 due = overdueDueNs();
-    if (due >= 0)
-        m_firings.append({due, framework::MonotonicNanoseconds()});
+    m_firings = firingsNow();
     m_timer.stop();
 }
 
-qint64 MainThreadLateness::overdueDueNs() const
+QList<MainThreadLateness::Firing> MainThreadLateness::firingsNow() const
 {
-    return m_timer.isActive() && framework::MonotonicNanoseconds() > m_dueNs ? m_dueNs : -1;
+    const qint64 now = framework::MonotonicNanoseconds();
+    return withOverdue(m_firings, m_timer.isActive() && now > m_dueNs ? m_dueNs : -1, now);
 }
 
-void MainThreadLateness::schedule(qint64 fromNs)
+void MainThreadLateness::schedule()
 {
-    m_dueNs = fromNs + qint64(kIntervalMs) * 1000000;
     m_timer.start(kIntervalMs);
+    // Taken after the timer is started: when this is past, so is the
+    // timer's own due time, and an event loop that wakes runs it.
+    m_dueNs = framework::MonotonicNanoseconds() + qint64(kIntervalMs) * 1000000;
 }
 
 void MainThreadLateness::fired()
 {
-    const qint64 now = framework::MonotonicNanoseconds();
-    m_firings.append({m_dueNs, now});
-    schedule(now);
+    m_firings.append({m_dueNs, framework::MonotonicNanoseconds()});
+    schedule();
 }
 
-qint64 MainThreadLateness::worstBetween(const QList<Firing> &firings, qint64 fromNs, qint64 toNs,
-                                        qint64 overdueDueNs, qint64 nowNs)
+QList<MainThreadLateness::Firing> MainThreadLateness::withOverdue(QList<Firing> firings, qint64 overdueDueNs,
+                                                                   qint64 nowNs)
+{
+    if (overdueDueNs >= 0 && nowNs > overdueDueNs)
+        firings.append({overdueDueNs, nowNs});
+    return firings;
+}
+
+qint64 MainThreadLateness::worstBetween(const QList<Firing> &firings, qint64 fromNs, qint64 toNs)
 {
     qint64 worst = 0;
-    if (overdueDueNs >= 0 && overdueDueNs <= toNs && nowNs >= fromNs)
-        worst = std::min(nowNs, toNs) - overdueDueNs;
     for (const Firing &f : firings)
         if (f.firedNs >= fromNs && f.dueNs <= toNs)
-            worst = std::max(worst, f.firedNs - f.dueNs);
+            worst = std::max(worst, std::min(f.firedNs, toNs) - f.dueNs);
     return std::max<qint64>(0, worst);
 }
 
-qint64 MainThreadLateness::behindBetween(const QList<Firing> &firings, qint64 fromNs, qint64 toNs,
-                                         qint64 overdueDueNs, qint64 nowNs)
+qint64 MainThreadLateness::behindBetween(const QList<Firing> &firings, qint64 fromNs, qint64 toNs)
 {
-    const auto inside = [&](qint64 begin, qint64 end) {
-        return std::max<qint64>(0, std::min(end, toNs) - std::max(begin, fromNs));
-    };
-    qint64 behind = overdueDueNs >= 0 ? inside(overdueDueNs, nowNs) : 0;
+    qint64 behind = 0;
     for (const Firing &f : firings)
-        behind += inside(f.dueNs, f.firedNs);
+        behind += std::max<qint64>(0, std::min(f.firedNs, toNs) - std::max(f.dueNs, fromNs));
     return behind;
+}
+
+QList<machineload::Behind> MainThreadLateness::behindOf(const QList<Firing> &firings)
+{
+    QList<machineload::Behind> out;
+    for (const Firing &f : firings)
+        if (f.firedNs > f.dueNs)
+            out.append({f.dueNs, f.firedNs});
+    return out;
 }
 
 double MainThreadLateness::worstTicks() const
 {
-    return double(worstBetween(m_firings, 0, framework::MonotonicNanoseconds(), overdueDueNs(),
-                               framework::MonotonicNanoseconds()))
-        / kNsPerTick;
-}
-
-double MainThreadLateness::worstTicksBetween(double fromTick, double toTick) const
-{
-    return double(worstBetween(m_firings, qint64(fromTick * kNsPerTick), qint64(toTick * kNsPerTick),
-                               overdueDueNs(), framework::MonotonicNanoseconds()))
-        / kNsPerTick;
+    return double(worstBetween(firingsNow(), 0, framework::MonotonicNanoseconds())) / kNsPerTick;
 }
 
 seqtables::Lateness MainThreadLateness::latenessBetween(double fromTick, double toTick) const
 {
     const qint64 fromNs = qint64(fromTick * kNsPerTick);
     const qint64 toNs = qint64(toTick * kNsPerTick);
-    const qint64 now = framework::MonotonicNanoseconds();
+    const QList<Firing> firings = firingsNow();
     seqtables::Lateness out;
-    out.worstTicks = double(worstBetween(m_firings, fromNs, toNs, overdueDueNs(), now)) / kNsPerTick;
-    out.ticks = double(behindBetween(m_firings, fromNs, toNs, overdueDueNs(), now)) / kNsPerTick;
-    const QList<machineload::Sample> samples = m_machine.samplesThrough(toNs);
-    const machineload::Busy busy = m_machine.busyIn(samples, fromNs, toNs);
-    // Asleep in the event loop's wait while the timer was overdue: woken
-    // late.
-    double wokenLate = 0;
-    QList<Firing> firings = m_firings;
-    if (overdueDueNs() >= 0)
-        firings.append({overdueDueNs(), now});
-    for (const Firing &f : firings) {
-        const qint64 from = std::max(f.dueNs, fromNs);
-        const qint64 to = std::min(f.firedNs, toNs);
-        if (to - from >= machineload::kWatcherLateNs)
-            wokenLate += m_machine.busyIn(samples, from, to).inLoopTicks;
-    }
-    out.tookTicks = busy.tookTicks + wokenLate;
-    out.known = busy.known;
-    out.missing = busy.missing;
-    out.busyKinds = busy.kinds;
-    if (wokenLate >= 0.05)
-        out.busyKinds = QStringLiteral("the main thread's event loop woken late for %1 ticks").arg(wokenLate, 0, 'f', 1)
-            + (out.busyKinds.isEmpty() ? QString() : QStringLiteral(", ") + out.busyKinds);
+    out.worstTicks = double(worstBetween(firings, fromNs, toNs)) / kNsPerTick;
+    out.ticks = double(behindBetween(firings, fromNs, toNs)) / kNsPerTick;
+    const machineload::Own own = m_machine.ownIn(m_machine.samplesThrough(toNs), behindOf(firings), fromNs, toNs);
+    out.ownTicks = std::min(out.ticks, own.ticks());
+    out.known = own.known;
+    out.missing = own.missing;
+    out.account = QStringLiteral("it ran for %1 ticks and slept %2 in calls of its own")
+                      .arg(own.ranTicks, 0, 'f', 1)
+                      .arg(own.sleptTicks, 0, 'f', 1)
+        + (own.looks.isEmpty() ? QString() : QStringLiteral("; the looks saw it ") + own.looks);
     return out;
 }
 
 seqtables::Judgement MainThreadLateness::stallsIn(const QList<Firing> &firings,
-                                                  const std::function<machineload::Busy(qint64, qint64)> &took,
-                                                  qint64 startNs, double blockTicks, double stallTicks)
+                                                  const std::function<machineload::Own(qint64, qint64)> &own,
+                                                  qint64 startNs)
 {
     seqtables::Judgement out;
     QStringList stalls;
     for (const Firing &f : firings) {
         const double late = double(f.firedNs - f.dueNs) / kNsPerTick;
-        if (late <= std::min(blockTicks, stallTicks))
+        if (late <= kOwnSleepTicks)
             continue;
-        const machineload::Busy busy = took(f.dueNs, f.firedNs);
+        const machineload::Own mine = own(f.dueNs, f.firedNs);
         const QString when = QStringLiteral("for %1 ticks from %2 ticks into the measurement")
                                  .arg(late, 0, 'f', 1)
                                  .arg(double(f.dueNs - startNs) / kNsPerTick, 0, 'f', 1);
-        if (!busy.known) {
+        if (!mine.known) {
             out.notJudged << QStringLiteral("whether the main thread was held ") + when;
-            out.excuses << busy.missing;
+            out.excuses << mine.missing;
             continue;
         }
-        // The whole window is overdue: its sleep in the event loop's wait
-        // was a late wake-up.
-        const double taken = std::min(late, busy.tookTicks + busy.inLoopTicks);
-        const double asleep = late - taken - std::min(late - taken, busy.ranTicks);
-        if (late - taken <= stallTicks && asleep <= blockTicks)
+        const double workBound = mine.contended ? kOwnWorkContendedTicks : kOwnWorkTicks;
+        if (mine.sleptTicks <= kOwnSleepTicks && mine.ranTicks <= workBound)
             continue;
         stalls << when
-                + QStringLiteral(", the machine took %1 of them (%2 of them woken late in the event loop), the thread "
-                                 "ran for %3%4")
-                      .arg(taken, 0, 'f', 1)
-                      .arg(busy.inLoopTicks, 0, 'f', 1)
-                      .arg(busy.ranTicks, 0, 'f', 1)
-                      .arg(busy.kinds.isEmpty() ? QString() : QStringLiteral(" (") + busy.kinds + QLatin1Char(')'));
+                + QStringLiteral(": it slept %1 ticks in calls of its own (%2 allowed) and ran for %3 (%4 allowed%5)")
+                      .arg(mine.sleptTicks, 0, 'f', 1)
+                      .arg(kOwnSleepTicks)
+                      .arg(mine.ranTicks, 0, 'f', 1)
+                      .arg(workBound)
+                      .arg(mine.contended ? QStringLiteral(", other tasks waiting for a processor") : QString())
+                + (mine.looks.isEmpty() ? QString() : QStringLiteral("; the looks saw it ") + mine.looks);
     }
     if (!stalls.isEmpty())
         out.problem = QStringLiteral("the program held its main thread (no events ran) ")
@@ -163,11 +184,45 @@ seqtables::Judgement MainThreadLateness::ownStalls() const
 {
     if (!seqtables::kUpperBoundsJudged)
         return {};
-    QList<Firing> firings = m_firings;
-    const qint64 due = overdueDueNs();
-    if (due >= 0)
-        firings.append({due, framework::MonotonicNanoseconds()});
-    const QList<machineload::Sample> samples = m_machine.samplesThrough(firings.isEmpty() ? 0 : firings.constLast().firedNs);
-    return stallsIn(firings, [&](qint64 from, qint64 to) { return m_machine.busyIn(samples, from, to); }, m_startNs,
-                    kOwnBlockTicks, kOwnStallTicks);
+    const QList<Firing> firings = firingsNow();
+    const QList<machineload::Sample> samples =
+        m_machine.samplesThrough(firings.isEmpty() ? 0 : firings.constLast().firedNs);
+    const QList<machineload::Behind> behind = behindOf(firings);
+    const auto own = [&](qint64 from, qint64 to) { return m_machine.ownIn(samples, behind, from, to); };
+    // KESTROW_STALL_LOG names a file that gets every stall, judged a fault
+    // or not, with what the looks saw: for finding out what holds the
+    // program on a given machine.
+    const QByteArray log = qgetenv("KESTROW_STALL_LOG");
+    if (!log.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(log));
+        if (file.open(QIODevice::Append | QIODevice::Text)) {
+            for (const Firing &f : firings) {
+                if (double(f.firedNs - f.dueNs) / kNsPerTick <= kOwnSleepTicks)
+                    continue;
+                const machineload::Own mine = own(f.dueNs, f.firedNs);
+                file.write(QStringLiteral("%1 %2: late %3 ticks from %4, slept %5 of its own, ran %6%7%8; %9\n")
+                               .arg(QCoreApplication::applicationName(), QString::fromLatin1(QTest::currentTestFunction()))
+                               .arg(double(f.firedNs - f.dueNs) / kNsPerTick, 0, 'f', 1)
+                               .arg(double(f.dueNs - m_startNs) / kNsPerTick, 0, 'f', 1)
+                               .arg(mine.sleptTicks, 0, 'f', 2)
+                               .arg(mine.ranTicks, 0, 'f', 2)
+                               .arg(mine.contended ? QStringLiteral(", contended") : QString())
+                               .arg(mine.known ? QString() : QStringLiteral(", not known"))
+                               .arg(mine.looks)
+                               .toUtf8());
+            }
+        }
+    }
+    return stallsIn(firings, own, m_startNs);
+}
+
+seqtables::Judgement judgeEndedSoon(const QString &what, qint64 fromNs, qint64 endedNs, double boundTicks,
+                                    const MainThreadLateness &lateness)
+{
+    seqtables::Judgement out;
+    const double took = double(endedNs - fromNs) / kNsPerTick;
+    seqtables::judgeBound(out, what, took, boundTicks, [&] {
+        return lateness.latenessBetween(double(fromNs) / kNsPerTick, double(endedNs) / kNsPerTick);
+    });
+    return out;
 }

@@ -1,14 +1,14 @@
 #pragma once
 // How late the program's own thread gets round to a timer while a real-time
-// test runs, and how much of that the machine accounts for. The program
-// waits on the main thread: a wait of N ticks ends when the main thread next
-// runs its events after the deadline, so a gap between two writes can come
-// out longer than the program asked for, either because the machine did not
-// run the thread (a busy machine: no fault) or because the thread was busy
-// with something else, or blocked (the program's own stall: a fault). A
-// timer on the same thread, due every 4 ms, is late by as much in both
-// cases; a machineload::Watcher beside it tells the two apart by what the
-// kernel shows the machine took from the thread.
+// test runs, and how much of that the kernel shows as the program's own. The
+// program waits on the main thread: a wait of N ticks ends when the main
+// thread next runs its events after the deadline, so a gap between two
+// writes can come out longer than the program asked for, either because the
+// machine did not run the thread (no fault) or because the thread was busy
+// with something else, or asleep in a call of its own (the program's own
+// stall: a fault). A timer on the same thread, due every 4 ms, is late by as
+// much in both cases; a machineload::Watcher beside it tells what of it was
+// the program's own (see MachineLoad.h).
 //
 // Start it on the main thread before the write, read it afterwards (the
 // firings are kept with their times, so a test can ask about each gap it
@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 
 class MainThreadLateness : public QObject
@@ -34,21 +35,23 @@ public:
         qint64 firedNs;
     };
 
-    // A stall of the main thread is the program's own when, beyond what the
-    // machine took from the thread then, it slept for more than
-    // kOwnBlockTicks (25 ms: a blocking call; a blocking 40 ms call shows at
-    // least 36 ms late on a 4 ms timer), or ran no events for more than
-    // kOwnStallTicks (200 ms) in all, its own work included (a correct
-    // program's longest stretch of work, building a dialog or reporting a
-    // lost port, takes up to about 30 ms quietly and has been seen to take
-    // 115 ms beside a parallel compile: work is slower on a machine whose
-    // caches others share, which the kernel does not count as taken).
-    static constexpr double kOwnBlockTicks = 1.5;
-    static constexpr double kOwnStallTicks = 12;
+    // A stall of the main thread (its timer late) is the program's own when
+    // in it the thread slept in calls of its own for more than kOwnSleepTicks
+    // (25 ms: a blocking 40 ms call shows at least 36 ms late on a 4 ms
+    // timer), or ran for more than kOwnWorkTicks (50 ms: a correct program's
+    // longest stretch of work without events, building a dialog or
+    // reporting a lost port, takes up to about 30 ms quietly), or for more
+    // than kOwnWorkContendedTicks (200 ms) while other tasks waited for a
+    // processor (work is slower on a machine whose caches others share:
+    // 115 ms has been seen beside a parallel compile).
+    static constexpr double kOwnSleepTicks = 1.5;
+    static constexpr double kOwnWorkTicks = 3;
+    static constexpr double kOwnWorkContendedTicks = 12;
 
     // Starts measuring on the calling thread's event loop, and watching the
     // machine.
     MainThreadLateness();
+    ~MainThreadLateness() override;
     // Stops measuring; the firings so far are kept (and a firing overdue
     // now counts as one that fired now).
     void stop();
@@ -56,13 +59,9 @@ public:
     // The latest firing so far, in ticks (1/60 s), a firing overdue now
     // included (a call that held the thread without letting events run).
     double worstTicks() const;
-    // The latest firing of a timer that was due, or fired, between the two
-    // moments (in ticks of MonotonicNanoseconds): how late the thread could
-    // have been for anything it did in that interval.
-    double worstTicksBetween(double fromTick, double toTick) const;
-    // How the thread kept time between the two moments, and what the machine
-    // took from it meanwhile. Ask after stop(): it waits for the machine
-    // watcher's next look.
+    // How the thread kept time between the two moments (in ticks of
+    // MonotonicNanoseconds), and what of its lateness was its own. Ask after
+    // stop(): it waits for the machine watcher's next look.
     seqtables::Lateness latenessBetween(double fromTick, double toTick) const;
     // latenessBetween() as the sequence tables' judge asks for it.
     seqtables::LatenessDuring during() const
@@ -70,38 +69,47 @@ public:
         return [this](double from, double to) { return latenessBetween(from, to); };
     }
 
-    // Where the main thread ran no events for longer than the program may
-    // (kOwnBlockTicks asleep, kOwnStallTicks in all) beyond what the machine
-    // took from it then: the program held its own thread, which a window
-    // that waits in its event loop never does.
-    // `problem` is empty when it did not (or in a build whose upper bounds
-    // are not judged); a stall whose account is missing is not judged.
+    // Where the main thread held its own thread for longer than the program
+    // may (see kOwnSleepTicks): a window that waits in its event loop never
+    // does. `problem` is empty when it did not (or in a build whose upper
+    // bounds are not judged); a stall whose account is missing is not
+    // judged.
     seqtables::Judgement ownStalls() const;
 
+    // `firings` with the firing overdue at nowNs (due at overdueDueNs, -1
+    // for none) as one that fires then.
+    static QList<Firing> withOverdue(QList<Firing> firings, qint64 overdueDueNs, qint64 nowNs);
     // The worst lateness among `firings` that were due, or fired, in
-    // [fromNs, toNs], in ns; a firing still overdue at nowNs (due at
-    // overdueDueNs, -1 for none) counts as one that fires then.
-    static qint64 worstBetween(const QList<Firing> &firings, qint64 fromNs, qint64 toNs, qint64 overdueDueNs,
-                               qint64 nowNs);
+    // [fromNs, toNs], in ns.
+    static qint64 worstBetween(const QList<Firing> &firings, qint64 fromNs, qint64 toNs);
     // How long, within [fromNs, toNs], the thread was behind its timer: the
     // parts of the intervals from each firing's due time to its firing that
-    // lie in it, in ns (an overdue firing as above).
-    static qint64 behindBetween(const QList<Firing> &firings, qint64 fromNs, qint64 toNs, qint64 overdueDueNs,
-                                qint64 nowNs);
-    // The stalls among `firings`: each firing later, beyond what `took` says
-    // the machine took from the thread between its due time and its firing,
-    // by more than blockTicks of which the thread did not run, or by more
-    // than stallTicks in all. The problem names each, in ticks from startNs.
+    // lie in it, in ns.
+    static qint64 behindBetween(const QList<Firing> &firings, qint64 fromNs, qint64 toNs);
+    // The intervals in which the thread was behind its timer.
+    static QList<machineload::Behind> behindOf(const QList<Firing> &firings);
+    // The stalls among `firings`: each firing late by more than
+    // kOwnSleepTicks in which, as `own` says (asked about the firing's due
+    // time and its firing), the thread slept in calls of its own beyond
+    // kOwnSleepTicks or ran beyond its work bound. The problem names each,
+    // in ticks from startNs, with what the looks saw.
     static seqtables::Judgement stallsIn(const QList<Firing> &firings,
-                                         const std::function<machineload::Busy(qint64, qint64)> &took,
-                                         qint64 startNs, double blockTicks, double stallTicks);
+                                         const std::function<machineload::Own(qint64, qint64)> &own, qint64 startNs);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void schedule(qint64 fromNs);
+    void schedule();
     void fired();
-    qint64 overdueDueNs() const;
+    // The firings so far, one overdue now among them.
+    QList<Firing> firingsNow() const;
+    void markLoopWait(bool waiting);
 
-    machineload::Watcher m_machine;
+    // Odd while the main thread is in its event loop's wait: from the
+    // dispatcher's "about to block" to the next event delivered.
+    std::atomic<unsigned> m_loopMark{0};
+    machineload::Watcher m_machine{&m_loopMark};
     QTimer m_timer;
     qint64 m_dueNs = 0;
     qint64 m_startNs = 0;
@@ -110,34 +118,11 @@ private:
 
 // Judges that something ended soon after an event (a write after its port
 // was lost, say): from `fromNs` to `endedNs` (framework::MonotonicNanoseconds())
-// at most `boundTicks`, with an overshoot excused as the sequence tables'
-// judge excuses one (only by what the machine took from the main thread).
+// at most `boundTicks`, with an overshoot judged as the sequence tables'
+// judge does (less what was not the program's own).
 // `what` names the time, e.g. "the time from the loss to the write's end".
-inline seqtables::Judgement judgeEndedSoon(const QString &what, qint64 fromNs, qint64 endedNs, double boundTicks,
-                                           const MainThreadLateness &lateness)
-{
-    constexpr double kNsPerTick = 1e9 / 60;
-    const double took = double(endedNs - fromNs) / kNsPerTick;
-    const seqtables::Upper upper = seqtables::judgeUpper(took, boundTicks, [&] {
-        return lateness.latenessBetween(double(fromNs) / kNsPerTick, double(endedNs) / kNsPerTick);
-    });
-    seqtables::Judgement out;
-    if (upper.verdict == seqtables::Upper::Verdict::NotJudged) {
-        out.notJudged << what;
-        out.excuses << QStringLiteral("%1 ticks, %2 allowed; %3")
-                           .arg(took, 0, 'f', 1)
-                           .arg(boundTicks)
-                           .arg(seqtables::overshootText(upper));
-    } else if (upper.verdict == seqtables::Upper::Verdict::Exceeded) {
-        out.problem = QStringLiteral("%1: %2 ticks, expected at most %3 (%4 ticks taken by the machine; %5)")
-                          .arg(what)
-                          .arg(took, 0, 'f', 1)
-                          .arg(upper.allowed, 0, 'f', 1)
-                          .arg(upper.allowed - boundTicks, 0, 'f', 1)
-                          .arg(seqtables::overshootText(upper));
-    }
-    return out;
-}
+seqtables::Judgement judgeEndedSoon(const QString &what, qint64 fromNs, qint64 endedNs, double boundTicks,
+                                    const MainThreadLateness &lateness);
 
 // Ends a real-time test function whose every other check passed as skipped,
 // with the reason, when some of its upper bounds could not be judged (a

@@ -400,20 +400,19 @@ struct Seen
 };
 
 // How the program's main thread kept time during an interval (a timer on
-// that thread measures it), and what the machine took from it meanwhile, as
-// the kernel accounts for it (see MachineLoad.h): its wait for a processor,
-// and the time the whole process could not run. Only lateness the machine
-// took is excused; the rest (a blocking call, a wait that does not run the
-// event loop) is the program's own.
+// that thread measures it), and what of its lateness the kernel shows as the
+// program's own (see MachineLoad.h): the time it ran, and the time it slept
+// in calls of its own. The rest of the lateness is the machine's and is
+// excused.
 struct Lateness
 {
     double ticks = 0;      // how long the main thread was behind its timers in the interval
     double worstTicks = 0; // its worst lateness at once
-    double tookTicks = 0;  // what the machine took from the main thread then
+    double ownTicks = 0;   // how much of that was the program's own
     bool known = true;     // the kernel's account was there for the interval
     QString missing;       // what of it was missing, when not
-    QString busyKinds;     // what the machine did, e.g. "the main thread runnable but waiting for a processor for 1.2 ticks"
-    double excused() const { return std::min(ticks, tookTicks); }
+    QString account;       // the program's own time in words, e.g. "it ran for 0.2 ticks and slept 0.0 in calls of its own"
+    double excused() const { return std::max(0.0, ticks - ownTicks); }
 };
 // The lateness between two moments, in ticks on the clock of Seen::tick.
 // The fake clock has none.
@@ -423,13 +422,11 @@ using LatenessDuring = std::function<Lateness(double fromTick, double toTick)>;
 // the question time after a question); on the whole write, from its first
 // write to its last, the sum of the table's gaps plus the link's
 // wholeLateTicksPerGap for each gap (plus the question time for each
-// question). A time within
-// its bound passes whatever the machine did. A time over it may be longer by
-// what the machine took from the main thread during it (counted once, and
-// no more than the main thread was behind its timers then); any more is a
-// fault. A bound is left unjudged, and the test says so and why, only when
-// the kernel's account of that time is missing. Lower bounds do not depend
-// on the machine.
+// question). A time within its bound passes whatever the machine did. A time
+// over it may be longer by the main thread's lateness then that was not the
+// program's own; any more is a fault. A bound is left unjudged, and the test
+// says so and why, only when the kernel's account of that time is missing.
+// Lower bounds do not depend on the machine.
 
 // The sanitizer build runs many times slower by design: its upper bounds are
 // not judged at all (.ci/run says so once), its lower bounds exactly as
@@ -445,7 +442,7 @@ struct Upper
 {
     enum class Verdict { Met, NotJudged, Exceeded };
     Verdict verdict = Verdict::Met;
-    double allowed = 0;   // the bound, with what the machine took added to it
+    double allowed = 0;   // the bound, with the lateness that was not the program's own added to it
     Lateness lateness;    // looked at only for a time over its bound
 };
 
@@ -469,18 +466,17 @@ inline Upper judgeUpper(double took, double bound, const std::function<Lateness(
     return out;
 }
 
-// What the thread and the machine did during an overshoot, in words.
+// What the thread did during an overshoot, in words.
 inline QString overshootText(const Upper &u)
 {
     const Lateness &l = u.lateness;
     if (!l.known)
         return QStringLiteral("the kernel's account of the main thread missing: %1").arg(l.missing);
-    return QStringLiteral("the main thread behind its timers for %1 ticks, up to %2 at once; the machine took %3 "
-                          "ticks from it%4")
+    return QStringLiteral("the main thread behind its timers for %1 ticks, up to %2 at once, %3 of them its own%4")
         .arg(l.ticks, 0, 'f', 1)
         .arg(l.worstTicks, 0, 'f', 1)
-        .arg(l.tookTicks, 0, 'f', 1)
-        .arg(l.busyKinds.isEmpty() ? QString() : QStringLiteral(": ") + l.busyKinds);
+        .arg(l.ownTicks, 0, 'f', 1)
+        .arg(l.account.isEmpty() ? QString() : QStringLiteral(": ") + l.account);
 }
 
 struct Judgement
@@ -503,6 +499,24 @@ struct Judgement
     }
 };
 
+// Judges one upper bound and puts its verdict into `out` in words: a
+// problem when it was exceeded, a note when it could not be judged. `what`
+// names the time, e.g. "the gap before write 3 (64)".
+inline void judgeBound(Judgement &out, const QString &what, double took, double bound,
+                       const std::function<Lateness()> &lateness, bool judged = kUpperBoundsJudged)
+{
+    const Upper upper = judgeUpper(took, bound, lateness, judged);
+    const auto ticks = [](double t) { return QString::number(std::round(t * 100) / 100); };
+    if (upper.verdict == Upper::Verdict::NotJudged) {
+        out.notJudged << what;
+        out.excuses << QStringLiteral("%1 ticks, %2 allowed; %3").arg(ticks(took), ticks(bound), overshootText(upper));
+    } else if (upper.verdict == Upper::Verdict::Exceeded && out.problem.isEmpty()) {
+        out.problem = QStringLiteral("%1: %2 ticks, expected at most %3 and the %4 of its lateness that were not the "
+                                     "program's own (%5)")
+                          .arg(what, ticks(took), ticks(bound), ticks(upper.allowed - bound), overshootText(upper));
+    }
+}
+
 // Judges what a link saw against the table: the bytes and the CTS setting
 // of every write, in order; every gap at least the table's ticks, exactly;
 // and every gap's and the whole write's upper bound as described above (no
@@ -524,13 +538,6 @@ inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const 
         return out;
     }
     const auto ticks = [](double t) { return std::round(t * 100) / 100; };
-    const auto notJudged = [&](const QString &what, double took, double bound, const Upper &upper) {
-        out.notJudged << what;
-        out.excuses << QStringLiteral("%1 ticks, %2 allowed; %3")
-                           .arg(ticks(took))
-                           .arg(ticks(bound))
-                           .arg(overshootText(upper));
-    };
     double wholeBound = rule.wholeLateTicksPerGap * double(std::max<qsizetype>(0, want.size() - 1));
     for (qsizetype i = 0; i < want.size(); ++i) {
         const QString bytes = QString::fromLatin1(want[i].bytes.toHex(' '));
@@ -569,38 +576,20 @@ inline Judgement judge(const QList<Seen> &seen, const QList<Write> &want, const 
         const double question = want[i].afterQuestion ? rule.questionTicks : 0;
         wholeBound += want[i].gapTicks + question;
         const double slack = rule.lateTicks + question;
-        const Upper upper = judgeUpper(gap, want[i].gapTicks + slack, [&] {
-            return lateness ? lateness(seen[i - 1].tick, seen[i].tick) : Lateness{};
-        }, upperBounds);
-        if (upper.verdict == Upper::Verdict::NotJudged) {
-            notJudged(QStringLiteral("the gap before write %1").arg(i), gap, want[i].gapTicks + slack, upper);
-        } else if (upper.verdict == Upper::Verdict::Exceeded) {
-            out.problem = which
-                + QStringLiteral(", at most %1 more (%2 of them taken by the machine; %3)")
-                      .arg(ticks(upper.allowed - want[i].gapTicks))
-                      .arg(ticks(upper.allowed - want[i].gapTicks - slack))
-                      .arg(overshootText(upper));
+        judgeBound(out, QStringLiteral("the gap before write %1 (%2)").arg(i).arg(bytes), gap,
+                   want[i].gapTicks + slack,
+                   [&] { return lateness ? lateness(seen[i - 1].tick, seen[i].tick) : Lateness{}; }, upperBounds);
+        if (!out.problem.isEmpty())
             return out;
-        }
     }
     if (seen.size() < 2)
         return out;
     // The small delays a gap may have add up over a whole write: the whole
     // is bounded as tightly as one gap.
     const double whole = seen.constLast().tick - seen.constFirst().tick;
-    const Upper upper = judgeUpper(whole, wholeBound, [&] {
+    judgeBound(out, QStringLiteral("the whole write, from its first write to its last"), whole, wholeBound, [&] {
         return lateness ? lateness(seen.constFirst().tick, seen.constLast().tick) : Lateness{};
     }, upperBounds);
-    if (upper.verdict == Upper::Verdict::NotJudged) {
-        notJudged(QStringLiteral("the whole write"), whole, wholeBound, upper);
-    } else if (upper.verdict == Upper::Verdict::Exceeded) {
-        out.problem = QStringLiteral("the whole write: %1 ticks from the first write to the last, expected at most %2 "
-                                     "(%3 of them taken by the machine; %4)")
-                          .arg(ticks(whole))
-                          .arg(ticks(upper.allowed))
-                          .arg(ticks(upper.allowed - wholeBound))
-                          .arg(overshootText(upper));
-    }
     return out;
 }
 
