@@ -49,7 +49,7 @@ namespace {
 
 constexpr double SpanGoal = 1.01;
 constexpr double CpuGoal = 0.02;
-constexpr double NsPerTick = 1e9 / 60;
+constexpr double NsPerTick = framework::kNsPerTick;
 
 enum class Unit { M6021, Intellibox, CCSchnitte2 };
 

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr double kNsPerTick = 1e9 / 60;
+using framework::kNsPerTick;
 using Log = std::vector<FakeFtd2xx::Entry>;
 
 QStringList argsOf(const FakeFtd2xx::Entry &e)

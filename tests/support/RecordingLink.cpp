@@ -26,7 +26,7 @@ bool RecordingLink::write(const QByteArray &bytes)
 
 QList<seqtables::Seen> RecordingLink::seen() const
 {
-    constexpr double kNsPerTick = 1e9 / 60;
+    using framework::kNsPerTick;
     QList<seqtables::Seen> out;
     for (const Write &w : m_writes)
         if (w.ok)
