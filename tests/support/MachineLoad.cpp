@@ -326,6 +326,7 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             const qint64 delay = runDelayOf(readAll(path + "/schedstat"));
             if (delay >= 0)
                 now.insert(tid.toLocal8Bit(), delay);
+            s.others += tid.toLocal8Bit() + ':' + stateOf(readAll(path + "/stat")) + ' ';
         }
         s.othersWaitedNs = 0;
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
@@ -365,6 +366,31 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
     bool accounted = true;
     const bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
     QMap<QByteArray, int> seen;
+    // A lock's holder, kept from running, shows its wait only once it runs
+    // again, to release the lock: what the other threads waited from the
+    // look before the main thread's wait on the lock to the look after it
+    // ends may have held the lock, spread over the wait.
+    QList<double> lockExcuse(samples.size(), 0.0);
+    for (qsizetype i = 1; i < samples.size();) {
+        const auto sameLock = [&](qsizetype k) {
+            return samples[k - 1].call == Call::OwnLock && samples[k].call == Call::OwnLock
+                && samples[k - 1].callLine == samples[k].callLine && samples[k - 1].slices == samples[k].slices;
+        };
+        if (!sameLock(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end + 1 < samples.size() && sameLock(end + 1))
+            ++end;
+        qint64 waited = 0;
+        for (qsizetype k = i; k <= std::min(end + 1, samples.size() - 1); ++k)
+            waited += std::max<qint64>(0, samples[k].othersWaitedNs);
+        const qint64 span = samples[end].ns - samples[i - 1].ns;
+        for (qsizetype k = i; k <= end; ++k)
+            lockExcuse[k] = span > 0 ? std::min(1.0, double(waited) / double(span)) : 0.0;
+        i = end + 1;
+    }
     for (qsizetype i = 1; i < samples.size(); ++i) {
         const Sample &a = samples[i - 1];
         const Sample &b = samples[i];
@@ -393,16 +419,20 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
             if (!ranBetween && isOwn(a.call) && a.call == b.call && a.callLine == b.callLine) {
                 // Asleep throughout in one call of its own.
                 double asleep = double(hi - lo - overlap(b.ns - stopped, b.ns, lo, hi));
-                // A lock whose holder waited for a processor meanwhile: the
-                // holder was kept from running, no longer than it waited.
-                if (a.call == Call::OwnLock && b.othersWaitedNs > 0)
-                    asleep -= std::min(asleep, share * double(b.othersWaitedNs));
+                // A lock whose holder may have been kept from running, no
+                // longer than the other threads waited.
+                if (a.call == Call::OwnLock)
+                    asleep -= asleep * lockExcuse[i];
                 slept += std::max(0.0, asleep);
-            } else if (ranBetween && w.fromNs <= a.ns && w.toNs >= b.ns && (isOwn(a.call) || isOwn(b.call))
-                       && a.call != Call::Loop && b.call != Call::Loop) {
-                // It ran and slept again in calls of its own while its timer
-                // stayed overdue: its event loop would have run the timer.
-                slept += share * double(std::max<qint64>(0, length - ranNs - delayNs - stopped));
+            } else if (ranBetween && w.fromNs <= a.ns && w.toNs >= b.ns && isOwn(a.call) && isOwn(b.call)) {
+                // Asleep in calls of its own at both looks, running between
+                // them, while its timer stayed overdue: its event loop would
+                // have run the timer.
+                double asleep = double(std::max<qint64>(0, length - ranNs - delayNs - stopped));
+                // A lock whose holder may have been kept from running.
+                if ((a.call == Call::OwnLock || b.call == Call::OwnLock) && b.othersWaitedNs > 0)
+                    asleep -= std::min(asleep, double(b.othersWaitedNs));
+                slept += share * asleep;
             }
         }
         if (!inside)

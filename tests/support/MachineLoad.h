@@ -63,6 +63,7 @@ struct Sample
     Call call = Call::None;     // the call it sleeps in, as counted
     QByteArray what;            // that call and where it sleeps, e.g. "nanosleep in hrtimer_nanosleep"
     QByteArray callLine;        // the call with its arguments, as the kernel shows it (to tell two calls apart)
+    QByteArray others;          // the other threads' states, e.g. "4243:S 4250:R "
 };
 
 // The program's own time in an interval, while its main thread was behind

@@ -210,6 +210,15 @@ seqtables::Judgement MainThreadLateness::ownStalls() const
                                .arg(mine.known ? QString() : QStringLiteral(", not known"))
                                .arg(mine.looks)
                                .toUtf8());
+                // Look by look: when (ms after the due time), the main
+                // thread's state and call, the other threads' states.
+                for (const machineload::Sample &look : samples)
+                    if (look.ns >= f.dueNs - 2000000 && look.ns <= f.firedNs + 4000000)
+                        file.write("    +" + QByteArray::number(double(look.ns - f.dueNs) / 1e6, 'f', 1) + " ms "
+                                   + look.state + " slices " + QByteArray::number(look.slices) + " ran "
+                                   + QByteArray::number(double(look.ranNs) / 1e6, 'f', 2) + " delay "
+                                   + QByteArray::number(double(look.runDelayNs) / 1e6, 'f', 2) + ' ' + look.what
+                                   + " | " + look.callLine.left(60) + " | others " + look.others + '\n');
             }
         }
     }

@@ -430,6 +430,14 @@ void TestGapJudgement::ownTime_data()
     QTest::newRow("short waits of its own, not behind between looks")
         << shortWaits << QList<qint64>{0, 4, 10, 14, 20, 24, 30, 34, 40, 44, 50, 54, 60, 64, 70, 74, 80, 84, 90, 94}
         << 0.0 << 0.4 << false;
+    // Runnable at one look (a quota's throttling shows no wait until the
+    // thread runs), asleep in a call of its own at the next: nothing shows
+    // that it kept waking from waits of its own.
+    QStringList runnableThenAsleep;
+    for (int i = 0; i < 11; ++i)
+        runnableThenAsleep << (i % 2 ? QStringLiteral("S %1 0 %2 0 0 | ").arg(i * 0.1).arg(i + 1) + QString::fromLatin1(kNanosleep)
+                                     : QStringLiteral("R %1 0 %2 0 0 | running").arg(i * 0.1).arg(i + 1));
+    QTest::newRow("runnable, then asleep of its own, by turns") << runnableThenAsleep << all << 0.0 << 1.0 << false;
     QTest::newRow("its event loop's wait") << same("S 0 0 1 1 0 | " + kPoll5) << all << 0.0 << 0.0 << false;
     QStringList wokenLate;
     for (int i = 0; i < 11; ++i)
@@ -450,6 +458,12 @@ void TestGapJudgement::ownTime_data()
         holderWaiting << QStringLiteral("S 0 0 1 0 %1 | ").arg(i * 4) + QString::fromLatin1(kFutex);
     QTest::newRow("a lock of its own, its holder waiting for a processor")
         << holderWaiting << all << 60.0 << 0.0 << true;
+    // The holder's wait shows only once it runs again, to let the lock go:
+    // 60 ms of it at the look after the main thread's wait ended.
+    QStringList holderSeenAfter = same("S 0 0 1 0 0 | " + kFutex);
+    holderSeenAfter[10] = QStringLiteral("R 0.1 0 2 0 60 | running");
+    QTest::newRow("a lock of its own, its holder's wait seen after it")
+        << holderSeenAfter << all << 30.0 << 0.1 << true;
     QStringList runnable;
     for (int i = 0; i < 11; ++i)
         runnable << QStringLiteral("R %1 %2 %3 0 0 | running").arg(i * 2).arg(i * 8).arg(i + 1);
