@@ -326,7 +326,7 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             const qint64 delay = runDelayOf(readAll(path + "/schedstat"));
             if (delay >= 0)
                 now.insert(tid.toLocal8Bit(), delay);
-            s.others += tid.toLocal8Bit() + ':' + stateOf(readAll(path + "/stat")) + ' ';
+            s.others += tid.toLocal8Bit() + '(' + readAll(path + "/comm").trimmed() + "):" + stateOf(readAll(path + "/stat")) + ' ';
         }
         s.othersWaitedNs = 0;
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
@@ -362,7 +362,8 @@ qint64 stoppedBefore(const Sample &a, const Sample &b)
 Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 fromNs, qint64 toNs, int onlineCpus)
 {
     Own out;
-    double ran = 0, slept = 0;
+    double ran = 0, slept = 0, waited = 0;
+    int looksInside = 0, crowded = 0;
     bool accounted = true;
     const bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
     QMap<QByteArray, int> seen;
@@ -416,6 +417,7 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
             const double share = double(hi - lo) / double(length);
             // Time on a processor accrues as the thread runs: spread evenly.
             ran += share * double(ranNs);
+            waited += share * double(delayNs);
             if (!ranBetween && isOwn(a.call) && a.call == b.call && a.callLine == b.callLine) {
                 // Asleep throughout in one call of its own.
                 double asleep = double(hi - lo - overlap(b.ns - stopped, b.ns, lo, hi));
@@ -437,8 +439,9 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
         }
         if (!inside)
             continue;
-        if (b.running > onlineCpus || delayNs > 0 || b.othersWaitedNs > 0)
-            out.contended = true;
+        ++looksInside;
+        if (b.running > onlineCpus)
+            ++crowded;
         if (b.ns <= toNs && b.state != '?') {
             const QByteArray whose = b.call == Call::Own || b.call == Call::OwnLock ? "its own"
                 : b.call == Call::Loop                                            ? "the machine's: a late wake-up"
@@ -455,6 +458,10 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
     }
     out.ranTicks = ran / kNsPerTick;
     out.sleptTicks = slept / kNsPerTick;
+    // Other tasks kept the processors busy: more runnable than processors
+    // at half the looks or more, or the thread itself waited for a
+    // processor a quarter as long as it ran, or longer.
+    out.contended = (looksInside > 0 && 2 * crowded >= looksInside) || (waited > 0 && 4 * waited >= ran);
     // The most frequent first.
     QList<QPair<int, QByteArray>> order;
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)

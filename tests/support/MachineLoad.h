@@ -63,7 +63,7 @@ struct Sample
     Call call = Call::None;     // the call it sleeps in, as counted
     QByteArray what;            // that call and where it sleeps, e.g. "nanosleep in hrtimer_nanosleep"
     QByteArray callLine;        // the call with its arguments, as the kernel shows it (to tell two calls apart)
-    QByteArray others;          // the other threads' states, e.g. "4243:S 4250:R "
+    QByteArray others;          // the other threads' names and states, e.g. "4243(QThread):S 4250(watcher):R "
 };
 
 // The program's own time in an interval, while its main thread was behind
@@ -72,9 +72,10 @@ struct Own
 {
     double ranTicks = 0;    // it ran: its own work
     double sleptTicks = 0;  // it slept in calls of its own
-    // Other tasks waited for a processor meanwhile (more runnable than the
-    // machine's processors, or a wait of its own threads): work then takes
-    // longer than on a quiet machine.
+    // Other tasks waited for a processor meanwhile (more runnable tasks than
+    // the machine's processors at half the looks or more, or the thread
+    // itself waiting for a processor a quarter as long as it ran, or
+    // longer): work then takes longer than on a quiet machine.
     bool contended = false;
     // The kernel's account was there throughout; when it is not, `missing`
     // says what could not be read, and nothing may be judged on the rest.

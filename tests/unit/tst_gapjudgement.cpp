@@ -383,7 +383,8 @@ void TestGapJudgement::ownTime_data()
 {
     // Eleven looks, 10 ms apart (0 to 100 ms), each as the kernel's files
     // show it: "<state> <ran ms> <run delay ms> <slices> <in the event
-    // loop's wait: 0/1> <others' run delay ms> | <syscall>", the figures so
+    // loop's wait: 0/1> <others' run delay ms> [<runnable tasks, the watcher
+    // among them; 2 if not given>] | <syscall>", the figures so
     // far; what of 0-100 ms was the program's own while the thread was
     // behind its timer (in the intervals given).
     QTest::addColumn<QStringList>("looks");
@@ -457,17 +458,35 @@ void TestGapJudgement::ownTime_data()
     for (int i = 0; i < 11; ++i)
         holderWaiting << QStringLiteral("S 0 0 1 0 %1 | ").arg(i * 4) + QString::fromLatin1(kFutex);
     QTest::newRow("a lock of its own, its holder waiting for a processor")
-        << holderWaiting << all << 60.0 << 0.0 << true;
+        << holderWaiting << all << 60.0 << 0.0 << false;
     // The holder's wait shows only once it runs again, to let the lock go:
     // 60 ms of it at the look after the main thread's wait ended.
     QStringList holderSeenAfter = same("S 0 0 1 0 0 | " + kFutex);
     holderSeenAfter[10] = QStringLiteral("R 0.1 0 2 0 60 | running");
     QTest::newRow("a lock of its own, its holder's wait seen after it")
-        << holderSeenAfter << all << 30.0 << 0.1 << true;
+        << holderSeenAfter << all << 30.0 << 0.1 << false;
     QStringList runnable;
     for (int i = 0; i < 11; ++i)
         runnable << QStringLiteral("R %1 %2 %3 0 0 | running").arg(i * 2).arg(i * 8).arg(i + 1);
     QTest::newRow("runnable, waiting for a processor") << runnable << all << 0.0 << 20.0 << true;
+    // Its own work: a quarter as long waiting for a processor, or the
+    // machine crowded at half the looks, is work on a contended machine.
+    const auto working = [](double ranPerLook, double waitedPerLook, int runnableFrom) {
+        QStringList out;
+        for (int i = 0; i < 11; ++i)
+            out << QStringLiteral("R %1 %2 %3 0 0 %4 | running")
+                       .arg(i * ranPerLook)
+                       .arg(i * waitedPerLook)
+                       .arg(i + 1)
+                       .arg(i >= runnableFrom ? 4 : 2);
+        return out;
+    };
+    QTest::newRow("work on a quiet machine") << working(9.9, 0.1, 11) << all << 0.0 << 99.0 << false;
+    QTest::newRow("work, waiting a quarter as long") << working(8, 2, 11) << all << 0.0 << 80.0 << true;
+    QTest::newRow("work, waiting less") << working(8.5, 1.5, 11) << all << 0.0 << 85.0 << false;
+    QTest::newRow("work, the machine crowded at half the looks") << working(9.9, 0.1, 6) << all << 0.0 << 99.0
+                                                                 << true;
+    QTest::newRow("work, the machine crowded at fewer") << working(9.9, 0.1, 7) << all << 0.0 << 99.0 << false;
 }
 
 // Looks read from files the test writes, as the kernel's would read, and
@@ -514,6 +533,8 @@ void TestGapJudgement::ownTime()
         QVERIFY(writeFile(root + "/task/100/syscall", parts[1].toLatin1() + '\n'));
         QVERIFY(writeFile(root + "/task/100/wchan", f[0] == "R" ? "0" : "hrtimer_nanosleep"));
         QVERIFY(writeFile(root + "/task/77/schedstat", "5 " + QByteArray::number(qint64(f[5].toDouble() * kMs)) + " 1\n"));
+        // Runnable tasks on the machine, the watcher among them.
+        QVERIFY(writeFile(root + "/loadavg", "0.50 0.40 0.30 " + (f.size() > 6 ? f[6].toLatin1() : "2") + "/345 4242\n"));
         mark = f[4] == "1" ? 1 : 0;
         samples << machineload::sampleOf(files, i * 10 * kMs, i * 10 * kMs, &mark, &others);
     }
