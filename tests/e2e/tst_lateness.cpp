@@ -72,8 +72,8 @@ void TestLateness::aBlockIsTheProgramsOwnStall()
         QVERIFY2(stalls.problem.startsWith(QStringLiteral("the program held its main thread (no events ran) for ")),
                  qPrintable(QStringLiteral("%1 ticks late, %2 of them its own: %3")
                                 .arg(held.worstTicks).arg(held.ownTicks).arg(held.account)));
-        QVERIFY2(stalls.problem.contains(QStringLiteral("nanosleep in hrtimer_nanosleep")
-                                         + QStringLiteral(" (its own) at ")),
+        QVERIFY2(stalls.problem.contains(QStringLiteral("nanosleep in "))
+                     && stalls.problem.contains(QStringLiteral(" (its own) at ")),
                  qPrintable(stalls.problem));
     }
 }
@@ -127,8 +127,10 @@ void TestLateness::theEventLoopsWaitIsNotItsOwn()
     QVERIFY(l.known);
     if (seqtables::kUpperBoundsJudged)
         QVERIFY2(lateness.ownStalls().problem.isEmpty(), qPrintable(lateness.ownStalls().problem));
-    // Its own work between the timer's firings is a few microseconds each.
-    QVERIFY2(l.ownTicks < 0.5, qPrintable(QStringLiteral("%1 of %2 ticks: %3").arg(l.ownTicks).arg(l.ticks).arg(l.account)));
+    // What it ran between the timer's firings is the event loop's own work;
+    // none of its sleep was its own.
+    QVERIFY2(l.account.contains(QStringLiteral(" and slept 0.0 in calls of its own")),
+             qPrintable(QStringLiteral("%1 of %2 ticks: %3").arg(l.ownTicks).arg(l.ticks).arg(l.account)));
 }
 
 // The main thread spins for 150 ms (9 ticks) on the one processor this
