@@ -266,7 +266,7 @@ CallKind callOf(const QByteArray &syscall, bool loopWait, const std::function<De
 }
 
 Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std::atomic<unsigned> *loopMark,
-                QMap<QByteArray, qint64> *othersBefore)
+                QMap<QByteArray, Thread> *othersBefore)
 {
     Sample s;
     s.ns = nowNs;
@@ -317,22 +317,35 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
     }
     s.ownRunDelayNs = files.ownTask.isEmpty() ? -1 : runDelayOf(readAll(files.ownTask + "/schedstat"));
     if (!files.tasks.isEmpty() && othersBefore) {
-        QMap<QByteArray, qint64> now;
+        QMap<QByteArray, Thread> now;
         const QDir dir(QString::fromLocal8Bit(files.tasks));
         for (const QString &tid : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QByteArray path = files.tasks + '/' + tid.toLocal8Bit();
             if (path == files.mainTask || path == files.ownTask)
                 continue;
-            const qint64 delay = runDelayOf(readAll(path + "/schedstat"));
-            if (delay >= 0)
-                now.insert(tid.toLocal8Bit(), delay);
-            s.others += tid.toLocal8Bit() + '(' + readAll(path + "/comm").trimmed() + "):" + stateOf(readAll(path + "/stat")) + ' ';
+            const QByteArray schedstat = readAll(path + "/schedstat");
+            Thread t;
+            t.ns = nowNs;
+            t.ranNs = ranOf(schedstat);
+            t.runDelayNs = runDelayOf(schedstat);
+            t.state = stateOf(readAll(path + "/stat"));
+            if (t.runDelayNs >= 0)
+                now.insert(tid.toLocal8Bit(), t);
+            s.others += tid.toLocal8Bit() + '(' + readAll(path + "/comm").trimmed() + "):" + t.state + ' ';
         }
         s.othersWaitedNs = 0;
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
             const auto before = othersBefore->constFind(it.key());
-            if (before != othersBefore->cend())
-                s.othersWaitedNs += std::max<qint64>(0, it.value() - before.value());
+            if (before == othersBefore->cend())
+                continue;
+            // Its wait for a processor as the counter shows it, or, where
+            // more, the time it was seen runnable at both looks but did not
+            // run: the counter shows a wait only once it ends, and a thread
+            // may end before it shows.
+            qint64 waited = std::max<qint64>(0, it->runDelayNs - before->runDelayNs);
+            if (it->state == 'R' && before->state == 'R' && it->ranNs >= 0 && before->ranNs >= 0)
+                waited = std::max(waited, (it->ns - before->ns) - std::max<qint64>(0, it->ranNs - before->ranNs));
+            s.othersWaitedNs += waited;
         }
         *othersBefore = now;
     }
@@ -537,7 +550,7 @@ void Watcher::run()
             std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
         // The look is taken outside the lock: a reader waiting for it is
         // not held up by it.
-        QMap<QByteArray, qint64> others;
+        QMap<QByteArray, Thread> others;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             others = m_others;

@@ -57,7 +57,8 @@ struct Sample
     qint64 runDelayNs = -1;     // its total wait for a processor so far (-1: not known)
     qint64 slices = -1;         // how often it got a processor so far (-1: not known)
     qint64 ownRunDelayNs = -1;  // the watcher's own total wait for a processor so far (-1: not known)
-    qint64 othersWaitedNs = -1; // the other threads' wait for a processor since the look before (-1: not known)
+    qint64 othersWaitedNs = -1; // the other threads' wait for a processor since the look before, or their time
+                                // seen runnable at both looks but not running, where more (-1: not known)
     int running = 0;            // runnable tasks on the machine, the watcher not counted
     char state = '?';           // the main thread's state ('R', 'S', 'D', ...)
     Call call = Call::None;     // the call it sleeps in, as counted
@@ -151,15 +152,23 @@ struct KernelFiles
     QByteArray fds;       // the process's /proc/<pid>/fd
     QByteArray fdinfo;    // the process's /proc/<pid>/fdinfo
 };
+// Another thread of the process at a look.
+struct Thread
+{
+    qint64 ns = 0;
+    qint64 ranNs = -1;
+    qint64 runDelayNs = -1;
+    char state = '?';
+};
 // One look through `files`, taken at nowNs for a look due at dueNs.
 // `loopMark` counts the main thread's entries into and exits from its event
 // loop's wait (odd: in it; null: never marked); it is read before and after
 // the main thread's files, and the look is taken again when it changed, or
-// when the thread ran meanwhile. `othersBefore` holds the other threads' run
-// delays at the look before (by thread id) and is updated; their growth
-// since is othersWaitedNs.
+// when the thread ran meanwhile. `othersBefore` holds the other threads at
+// the look before (by thread id) and is updated; what they waited since is
+// othersWaitedNs.
 Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std::atomic<unsigned> *loopMark,
-                QMap<QByteArray, qint64> *othersBefore);
+                QMap<QByteArray, Thread> *othersBefore);
 
 // Samples the machine on a thread of its own from construction to
 // destruction.
@@ -195,7 +204,7 @@ private:
     mutable std::condition_variable m_looked;
     QList<Sample> m_samples;
     std::atomic<bool> m_stop{false};
-    QMap<QByteArray, qint64> m_others;
+    QMap<QByteArray, Thread> m_others;
     std::thread m_thread;
 };
 

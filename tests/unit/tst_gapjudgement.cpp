@@ -383,8 +383,9 @@ void TestGapJudgement::ownTime_data()
 {
     // Eleven looks, 10 ms apart (0 to 100 ms), each as the kernel's files
     // show it: "<state> <ran ms> <run delay ms> <slices> <in the event
-    // loop's wait: 0/1> <others' run delay ms> [<runnable tasks, the watcher
-    // among them; 2 if not given>] | <syscall>", the figures so
+    // loop's wait: 0/1> <another thread's run delay ms> [<runnable tasks, the
+    // watcher among them; 2 if not given> [<the other thread's state; S if
+    // not given>]] | <syscall>", the figures so
     // far; what of 0-100 ms was the program's own while the thread was
     // behind its timer (in the intervals given).
     QTest::addColumn<QStringList>("looks");
@@ -465,6 +466,11 @@ void TestGapJudgement::ownTime_data()
     holderSeenAfter[10] = QStringLiteral("R 0.1 0 2 0 60 | running");
     QTest::newRow("a lock of its own, its holder's wait seen after it")
         << holderSeenAfter << all << 30.0 << 0.1 << false;
+    // Another thread runnable at every look, and never running (its time on
+    // a processor stays 5 ns): kept from running though its counter shows no
+    // wait (it ends before it shows one).
+    QTest::newRow("a lock of its own, another thread runnable but not running")
+        << same("S 0 0 1 0 0 2 R | " + kFutex) << all << 0.0 << 0.0 << false;
     QStringList runnable;
     for (int i = 0; i < 11; ++i)
         runnable << QStringLiteral("R %1 %2 %3 0 0 | running").arg(i * 2).arg(i * 8).arg(i + 1);
@@ -521,7 +527,7 @@ void TestGapJudgement::ownTime()
                           fd == 5 ? "pos:\t0\nflags:\t0104002\nmnt_id:\t25\n" : "pos:\t0\nflags:\t0100002\n"));
     }
     std::atomic<unsigned> mark{0};
-    QMap<QByteArray, qint64> others;
+    QMap<QByteArray, machineload::Thread> others;
     QList<machineload::Sample> samples;
     for (qsizetype i = 0; i < looks.size(); ++i) {
         const QStringList parts = looks[i].split(QStringLiteral(" | "));
@@ -533,6 +539,7 @@ void TestGapJudgement::ownTime()
         QVERIFY(writeFile(root + "/task/100/syscall", parts[1].toLatin1() + '\n'));
         QVERIFY(writeFile(root + "/task/100/wchan", f[0] == "R" ? "0" : "hrtimer_nanosleep"));
         QVERIFY(writeFile(root + "/task/77/schedstat", "5 " + QByteArray::number(qint64(f[5].toDouble() * kMs)) + " 1\n"));
+        QVERIFY(writeFile(root + "/task/77/stat", "77 (worker) " + (f.size() > 7 ? f[7].toLatin1() : "S") + " 1 2 3\n"));
         // Runnable tasks on the machine, the watcher among them.
         QVERIFY(writeFile(root + "/loadavg", "0.50 0.40 0.30 " + (f.size() > 6 ? f[6].toLatin1() : "2") + "/345 4242\n"));
         mark = f[4] == "1" ? 1 : 0;
