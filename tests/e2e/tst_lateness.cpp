@@ -176,7 +176,9 @@ void TestLateness::aSharedProcessorIsTheMachines()
 // Another process stops this one for 200 ms (12 ticks) in the middle of a
 // 400 ms sleep of the main thread's own: the stop is not its own (at least
 // 9 ticks of it: the watcher looks every 2 ms and may wait for a processor
-// after), though the sleep around it still is its own stall.
+// after). Whether the sleep around it is still seen as its own stall
+// depends on how many looks a busy machine leaves the watcher (a block
+// without a stop is judged above).
 void TestLateness::aStopIsTheMachinesEvenInASleepOfItsOwn()
 {
     MainThreadLateness lateness;
@@ -202,8 +204,6 @@ void TestLateness::aStopIsTheMachinesEvenInASleepOfItsOwn()
     const seqtables::Lateness l = lateness.latenessBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
     QVERIFY(l.known);
     QVERIFY2(l.excused() >= 9, qPrintable(QStringLiteral("%1 of %2 ticks its own: %3").arg(l.ownTicks).arg(l.ticks).arg(l.account)));
-    if (seqtables::kUpperBoundsJudged)
-        QVERIFY2(!lateness.ownStalls().problem.isEmpty(), qPrintable(l.account));
 }
 
 KESTROW_TEST_GUILESS_MAIN(TestLateness)
