@@ -266,7 +266,7 @@ CallKind callOf(const QByteArray &syscall, bool loopWait, const std::function<De
 }
 
 Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std::atomic<unsigned> *loopMark,
-                QMap<QByteArray, Thread> *othersBefore)
+                const std::atomic<unsigned> *openMark, QMap<QByteArray, Thread> *othersBefore)
 {
     Sample s;
     s.ns = nowNs;
@@ -290,11 +290,13 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
         // wait, while they were read.
         for (int attempt = 0; attempt < 3; ++attempt) {
             const unsigned markBefore = loopMark ? loopMark->load() : 0;
+            const unsigned openBefore = openMark ? openMark->load() : 0;
             const qint64 slicesBefore = slicesOf(readAll(files.mainTask + "/schedstat"));
             const char state = stateOf(readAll(files.mainTask + "/stat"));
             const QByteArray syscall = readAll(files.mainTask + "/syscall").trimmed();
             const QByteArray wchan = readAll(files.mainTask + "/wchan").trimmed();
             const unsigned markAfter = loopMark ? loopMark->load() : 0;
+            const unsigned openAfter = openMark ? openMark->load() : 0;
             const QByteArray schedstat = readAll(files.mainTask + "/schedstat");
             s.ranNs = ranOf(schedstat);
             s.runDelayNs = runDelayOf(schedstat);
@@ -303,7 +305,7 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             s.call = Call::None;
             s.callLine.clear();
             s.what = state == 'R' ? "running or runnable" : state == 'T' || state == 't' ? "stopped" : "?";
-            if (markBefore != markAfter || slicesBefore != s.slices)
+            if (markBefore != markAfter || openBefore != openAfter || slicesBefore != s.slices)
                 continue;
             if (state == 'S' || state == 'D') {
                 const CallKind kind = callOf(syscall, (markBefore & 1) != 0, descriptor);
@@ -311,6 +313,10 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
                 s.callLine = syscall;
                 s.what = kind.name + (wchan.isEmpty() || wchan == "0" ? QByteArray() : " in " + wchan)
                     + (state == 'D' ? " (state D)" : "");
+                if ((openBefore & 1) != 0 && (s.call == Call::Own || s.call == Call::OwnLock)) {
+                    s.call = Call::NotOwn;
+                    s.what += " as the port opens";
+                }
             }
             break;
         }
@@ -512,6 +518,25 @@ double othersHeldTicks(const QList<Sample> &samples, qint64 fromNs, qint64 toNs,
     return held / kNsPerTick;
 }
 
+namespace {
+std::atomic<unsigned> g_portOpening{0};
+} // namespace
+
+PortOpening::PortOpening()
+{
+    ++g_portOpening;
+}
+
+PortOpening::~PortOpening()
+{
+    ++g_portOpening;
+}
+
+const std::atomic<unsigned> &PortOpening::mark()
+{
+    return g_portOpening;
+}
+
 Watcher::Watcher(const std::atomic<unsigned> *loopMark)
     : m_loopMark(loopMark)
 {
@@ -540,7 +565,7 @@ void Watcher::run()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_files.ownTask = "/proc/self/task/" + QByteArray::number(qint64(::syscall(SYS_gettid)));
-        m_samples.append(sampleOf(m_files, framework::MonotonicNanoseconds(), due, m_loopMark, &m_others));
+        m_samples.append(sampleOf(m_files, framework::MonotonicNanoseconds(), due, m_loopMark, &PortOpening::mark(), &m_others));
     }
     m_looked.notify_all();
     while (!m_stop) {
@@ -555,7 +580,7 @@ void Watcher::run()
             const std::lock_guard<std::mutex> lock(m_mutex);
             others = m_others;
         }
-        const Sample s = sampleOf(m_files, framework::MonotonicNanoseconds(), due, m_loopMark, &others);
+        const Sample s = sampleOf(m_files, framework::MonotonicNanoseconds(), due, m_loopMark, &PortOpening::mark(), &others);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_others = others;

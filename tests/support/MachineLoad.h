@@ -162,13 +162,32 @@ struct Thread
 };
 // One look through `files`, taken at nowNs for a look due at dueNs.
 // `loopMark` counts the main thread's entries into and exits from its event
-// loop's wait (odd: in it; null: never marked); it is read before and after
-// the main thread's files, and the look is taken again when it changed, or
-// when the thread ran meanwhile. `othersBefore` holds the other threads at
+// loop's wait (odd: in it; null: never marked), `openMark` the starts and
+// ends of a port's opening (see PortOpening); they are read before and
+// after the main thread's files, and the look is taken again when one
+// changed, or when the thread ran meanwhile. A sleep while a port opens is
+// not the program's own. `othersBefore` holds the other threads at
 // the look before (by thread id) and is updated; what they waited since is
 // othersWaitedNs.
 Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std::atomic<unsigned> *loopMark,
-                QMap<QByteArray, Thread> *othersBefore);
+                const std::atomic<unsigned> *openMark, QMap<QByteArray, Thread> *othersBefore);
+
+// Marks the time the program opens a serial port, on the main thread (a
+// test's recorder around the program's link holds one while the link
+// opens): Qt's lock file for the port is written, synced and read back
+// then, with the files it names, which beside heavy disk writers or under
+// memory pressure waits for the disk. That opening is the port's own, not a
+// sleep of the program's.
+class PortOpening
+{
+public:
+    PortOpening();
+    ~PortOpening();
+    PortOpening(const PortOpening &) = delete;
+    PortOpening &operator=(const PortOpening &) = delete;
+    // Odd while a port opens; counts every start and end.
+    static const std::atomic<unsigned> &mark();
+};
 
 // Samples the machine on a thread of its own from construction to
 // destruction.

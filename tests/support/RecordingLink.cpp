@@ -1,5 +1,7 @@
 #include "RecordingLink.h"
 
+#include "MachineLoad.h"
+
 #include "framework/Ticks.h"
 
 RecordingLink::RecordingLink(engine::Link *inner, std::function<bool()> lineCts, QObject *parent)
@@ -12,6 +14,7 @@ RecordingLink::RecordingLink(engine::Link *inner, std::function<bool()> lineCts,
 
 bool RecordingLink::openPort(const engine::PortRef &port, const engine::LineSettings &settings)
 {
+    const machineload::PortOpening opening;
     return m_inner->openPort(port, settings);
 }
 

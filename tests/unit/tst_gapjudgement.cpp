@@ -369,6 +369,7 @@ const QByteArray kNanosleepElsewhere = "35 0x7ffd2c40 0x0 0x0 0x0 0x0 0x0 0x7ffd
 const QByteArray kPoll5 = "7 0x0 0x0 0x5 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 const QByteArray kFutex = "202 0x5566d1a0 0x80 0x2 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 const QByteArray kNoCall = "-1 0x7ffd2b00 0x5566d1a0";
+const QByteArray kReadFile = "0 0x8 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 QByteArray writeTo(int fd)
 {
     return "1 0x" + QByteArray::number(fd, 16) + " 0x5566d1a0 0x1 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
@@ -385,7 +386,7 @@ void TestGapJudgement::ownTime_data()
     // show it: "<state> <ran ms> <run delay ms> <slices> <in the event
     // loop's wait: 0/1> <another thread's run delay ms> [<runnable tasks, the
     // watcher among them; 2 if not given> [<the other thread's state; S if
-    // not given>]] | <syscall>", the figures so
+    // not given> [<a port opening: 0/1>]]] | <syscall>", the figures so
     // far; what of 0-100 ms was the program's own while the thread was
     // behind its timer (in the intervals given).
     QTest::addColumn<QStringList>("looks");
@@ -453,6 +454,10 @@ void TestGapJudgement::ownTime_data()
     QTest::newRow("a file of its own synced") << same("D 0 0 1 0 0 | " + fdatasyncOf(8)) << all << 100.0 << 0.0
                                               << false;
     QTest::newRow("a page read in") << same("D 0 0 1 0 0 | " + kNoCall) << all << 0.0 << 0.0 << false;
+    // Qt's lock file for the port reads the files it names, and syncs.
+    QTest::newRow("a file read as the port opens") << same("D 0 0 1 0 0 2 S 1 | " + kReadFile) << all << 0.0
+                                                   << 0.0 << false;
+    QTest::newRow("a file read") << same("D 0 0 1 0 0 2 S 0 | " + kReadFile) << all << 100.0 << 0.0 << false;
     QTest::newRow("a lock of its own, the other threads running")
         << same("S 0 0 1 0 0 | " + kFutex) << all << 100.0 << 0.0 << false;
     QStringList holderWaiting;
@@ -527,6 +532,7 @@ void TestGapJudgement::ownTime()
                           fd == 5 ? "pos:\t0\nflags:\t0104002\nmnt_id:\t25\n" : "pos:\t0\nflags:\t0100002\n"));
     }
     std::atomic<unsigned> mark{0};
+    std::atomic<unsigned> opening{0};
     QMap<QByteArray, machineload::Thread> others;
     QList<machineload::Sample> samples;
     for (qsizetype i = 0; i < looks.size(); ++i) {
@@ -543,7 +549,8 @@ void TestGapJudgement::ownTime()
         // Runnable tasks on the machine, the watcher among them.
         QVERIFY(writeFile(root + "/loadavg", "0.50 0.40 0.30 " + (f.size() > 6 ? f[6].toLatin1() : "2") + "/345 4242\n"));
         mark = f[4] == "1" ? 1 : 0;
-        samples << machineload::sampleOf(files, i * 10 * kMs, i * 10 * kMs, &mark, &others);
+        opening = f.size() > 8 && f[8] == "1" ? 1 : 0;
+        samples << machineload::sampleOf(files, i * 10 * kMs, i * 10 * kMs, &mark, &opening, &others);
     }
     QList<machineload::Behind> windows;
     for (qsizetype i = 0; i + 1 < behind.size(); i += 2)
