@@ -71,6 +71,7 @@ struct Known
     long nr;
     const char *name;
     Kind kind;
+    bool read = false; // a transfer into the program
 };
 const Known kKnown[] = {
 #ifdef SYS_nanosleep
@@ -104,15 +105,15 @@ const Known kKnown[] = {
     {SYS_sync_file_range, "sync_file_range", Kind::Sync},
     {SYS_msync, "msync", Kind::Other},
     {SYS_sync, "sync", Kind::Waits},
-    {SYS_read, "read", Kind::Transfer},
+    {SYS_read, "read", Kind::Transfer, true},
     {SYS_write, "write", Kind::Transfer},
-    {SYS_readv, "readv", Kind::Transfer},
+    {SYS_readv, "readv", Kind::Transfer, true},
     {SYS_writev, "writev", Kind::Transfer},
-    {SYS_pread64, "pread64", Kind::Transfer},
+    {SYS_pread64, "pread64", Kind::Transfer, true},
     {SYS_pwrite64, "pwrite64", Kind::Transfer},
-    {SYS_recvfrom, "recvfrom", Kind::Transfer},
+    {SYS_recvfrom, "recvfrom", Kind::Transfer, true},
     {SYS_sendto, "sendto", Kind::Transfer},
-    {SYS_recvmsg, "recvmsg", Kind::Transfer},
+    {SYS_recvmsg, "recvmsg", Kind::Transfer, true},
     {SYS_sendmsg, "sendmsg", Kind::Transfer},
     {SYS_ioctl, "ioctl", Kind::Ioctl},
 #ifdef SYS_open
@@ -246,9 +247,12 @@ CallKind callOf(const QByteArray &syscall, bool loopWait, const std::function<De
     }
     case Kind::Transfer: {
         // A blocking read or write waits by design; one on a non-blocking
-        // descriptor sleeps only in a kernel lock.
+        // descriptor sleeps only in a kernel lock. A read of a file waits
+        // only for a page read back in (the program's pictures, say, which
+        // memory pressure pushed out of the cache).
         const Descriptor d = describe(int(arg(0)));
-        out.call = d.known && !d.nonBlocking && !isPortLock(d.target) ? Call::Own : Call::NotOwn;
+        const bool fileRead = known->read && d.target.startsWith('/') && !d.target.startsWith("/dev/");
+        out.call = d.known && !d.nonBlocking && !isPortLock(d.target) && !fileRead ? Call::Own : Call::NotOwn;
         break;
     }
     case Kind::Ioctl: {

@@ -370,6 +370,7 @@ const QByteArray kPoll5 = "7 0x0 0x0 0x5 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 const QByteArray kFutex = "202 0x5566d1a0 0x80 0x2 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 const QByteArray kNoCall = "-1 0x7ffd2b00 0x5566d1a0";
 const QByteArray kReadFile = "0 0x8 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
+const QByteArray kReadTerminal = "0 0x6 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 QByteArray writeTo(int fd)
 {
     return "1 0x" + QByteArray::number(fd, 16) + " 0x5566d1a0 0x1 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
@@ -454,10 +455,12 @@ void TestGapJudgement::ownTime_data()
     QTest::newRow("a file of its own synced") << same("D 0 0 1 0 0 | " + fdatasyncOf(8)) << all << 100.0 << 0.0
                                               << false;
     QTest::newRow("a page read in") << same("D 0 0 1 0 0 | " + kNoCall) << all << 0.0 << 0.0 << false;
-    // Qt's lock file for the port reads the files it names, and syncs.
-    QTest::newRow("a file read as the port opens") << same("D 0 0 1 0 0 2 S 1 | " + kReadFile) << all << 0.0
+    // A file read waits only for a page read back in.
+    QTest::newRow("a file read") << same("D 0 0 1 0 0 2 S 0 | " + kReadFile) << all << 0.0 << 0.0 << false;
+    QTest::newRow("a blocking read of a terminal") << same("S 0 0 1 0 0 2 S 0 | " + kReadTerminal) << all << 100.0
                                                    << 0.0 << false;
-    QTest::newRow("a file read") << same("D 0 0 1 0 0 2 S 0 | " + kReadFile) << all << 100.0 << 0.0 << false;
+    QTest::newRow("a blocking read of a terminal as the port opens")
+        << same("S 0 0 1 0 0 2 S 1 | " + kReadTerminal) << all << 0.0 << 0.0 << false;
     QTest::newRow("a lock of its own, the other threads running")
         << same("S 0 0 1 0 0 | " + kFutex) << all << 100.0 << 0.0 << false;
     QStringList holderWaiting;
@@ -586,6 +589,8 @@ void TestGapJudgement::calls_data()
     QTest::newRow("a write to the non-blocking port")
         << writeTo(5) << false << notOwn << QByteArray("write on /dev/pts/9 (non-blocking)");
     QTest::newRow("a blocking write") << writeTo(6) << false << own << QByteArray("write on /dev/pts/9");
+    QTest::newRow("a write to a file") << writeTo(8) << false << own << QByteArray("write on /tmp/kestrow.log");
+    QTest::newRow("a read of a file") << kReadFile << false << notOwn << QByteArray("read on /tmp/kestrow.log");
     QTest::newRow("a descriptor that is gone") << writeTo(9) << false << notOwn << QByteArray("write");
     QTest::newRow("tcdrain") << QByteArray("16 0x5 0x5409 0x1 0x0 0x0 0x0 0x7ffd 0x7f") << false << own
                              << QByteArray("ioctl 0x5409 on /dev/pts/9 (non-blocking)");
