@@ -173,9 +173,9 @@ void TestLateness::aSharedProcessorIsTheMachines()
     QVERIFY2(l.excused() >= 4.5, qPrintable(QStringLiteral("%1 of %2 ticks its own: %3").arg(l.ownTicks).arg(l.ticks).arg(l.account)));
 }
 
-// Another process stops this one for 200 ms (12 ticks) in the middle of a
-// 400 ms sleep of the main thread's own: the stop is not its own (at least
-// 9 ticks of it: the watcher looks every 2 ms and may wait for a processor
+// Another process stops this one for 200 ms (12 ticks) while the main
+// thread sleeps of its own accord: the stop is not its own (at least 9
+// ticks of it: the watcher looks every 2 ms and may wait for a processor
 // after). Whether the sleep around it is still seen as its own stall
 // depends on how many looks a busy machine leaves the watcher (a block
 // without a stop is judged above).
@@ -194,10 +194,14 @@ void TestLateness::aStopIsTheMachinesEvenInASleepOfItsOwn()
         ::kill(self, SIGCONT);
         ::_exit(0);
     }
-    block(400);
-    const qint64 toNs = framework::MonotonicNanoseconds();
+    // Asleep of its own accord, in short sleeps, until the other process
+    // is done: on a busy machine it may stop this one later than asked.
     int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
+    pid_t done = 0;
+    while ((done = ::waitpid(child, &status, WNOHANG)) == 0)
+        block(5);
+    const qint64 toNs = framework::MonotonicNanoseconds();
+    QCOMPARE(done, child);
     QVERIFY(WIFEXITED(status));
     QTest::qWait(20);
     lateness.stop();
