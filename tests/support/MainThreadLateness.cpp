@@ -133,11 +133,16 @@ seqtables::Lateness MainThreadLateness::latenessBetween(double fromTick, double 
     out.worstTicks = double(worstBetween(firings, fromNs, toNs)) / kNsPerTick;
     out.ticks = double(behindBetween(firings, fromNs, toNs)) / kNsPerTick;
     const machineload::Own own = m_machine.ownIn(m_machine.samplesThrough(toNs), behindOf(firings), fromNs, toNs);
-    out.ownTicks = std::min(out.ticks, own.ticks());
+    // Work is slower while other tasks wait for a processor (direct reclaim
+    // under memory pressure runs on the thread's own time too): as for a
+    // stall, up to kOwnWorkContendedTicks of it is not held against a time.
+    const double work = own.contended ? std::max(0.0, own.ranTicks - kOwnWorkContendedTicks) : own.ranTicks;
+    out.ownTicks = std::min(out.ticks, own.sleptTicks + work);
     out.known = own.known;
     out.missing = own.missing;
-    out.account = QStringLiteral("it ran for %1 ticks and slept %2 in calls of its own")
+    out.account = QStringLiteral("it ran for %1 ticks%2 and slept %3 in calls of its own")
                       .arg(own.ranTicks, 0, 'f', 1)
+                      .arg(own.contended ? QStringLiteral(" while other tasks waited for a processor") : QString())
                       .arg(own.sleptTicks, 0, 'f', 1)
         + (own.looks.isEmpty() ? QString() : QStringLiteral("; the looks saw it ") + own.looks);
     return out;
