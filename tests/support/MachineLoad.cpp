@@ -179,6 +179,35 @@ char stateOf(const QByteArray &stat)
     return close >= 0 && close + 2 < stat.size() ? stat.at(close + 2) : '?';
 }
 
+qint64 systemTimeOf(const QByteArray &stat)
+{
+    // After "(comm) ": state, ppid, pgrp, session, tty, tpgid, flags,
+    // minflt, cminflt, majflt, cmajflt, utime, stime (in clock ticks).
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return -1;
+    const QList<QByteArray> f = stat.mid(close + 2).split(' ');
+    bool ok = false;
+    const qint64 ticks = f.value(12).toLongLong(&ok);
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    return ok && hz > 0 ? ticks * (1000000000 / hz) : -1;
+}
+
+qint64 memoryStallOf(const QByteArray &pressure)
+{
+    for (const QByteArray &line : pressure.split('\n')) {
+        if (!line.startsWith("some "))
+            continue;
+        const qsizetype at = line.indexOf("total=");
+        if (at < 0)
+            return -1;
+        bool ok = false;
+        const qint64 us = line.mid(at + 6).trimmed().toLongLong(&ok);
+        return ok ? us * 1000 : -1;
+    }
+    return -1;
+}
+
 int nonBlockingOf(const QByteArray &fdinfo)
 {
     for (const QByteArray &line : fdinfo.split('\n')) {
@@ -296,7 +325,8 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             const unsigned markBefore = loopMark ? loopMark->load() : 0;
             const unsigned openBefore = openMark ? openMark->load() : 0;
             const qint64 slicesBefore = slicesOf(readAll(files.mainTask + "/schedstat"));
-            const char state = stateOf(readAll(files.mainTask + "/stat"));
+            const QByteArray stat = readAll(files.mainTask + "/stat");
+            const char state = stateOf(stat);
             const QByteArray syscall = readAll(files.mainTask + "/syscall").trimmed();
             const QByteArray wchan = readAll(files.mainTask + "/wchan").trimmed();
             const unsigned markAfter = loopMark ? loopMark->load() : 0;
@@ -305,6 +335,7 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             s.ranNs = ranOf(schedstat);
             s.runDelayNs = runDelayOf(schedstat);
             s.slices = slicesOf(schedstat);
+            s.systemNs = systemTimeOf(stat);
             s.state = state;
             s.call = Call::None;
             s.callLine.clear();
@@ -325,6 +356,7 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             break;
         }
     }
+    s.memoryStallNs = memoryStallOf(readAll(files.memoryPressure));
     s.ownRunDelayNs = files.ownTask.isEmpty() ? -1 : runDelayOf(readAll(files.ownTask + "/schedstat"));
     if (!files.tasks.isEmpty() && othersBefore) {
         QMap<QByteArray, Thread> now;
@@ -385,7 +417,8 @@ qint64 stoppedBefore(const Sample &a, const Sample &b)
 Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 fromNs, qint64 toNs, int onlineCpus)
 {
     Own out;
-    double ran = 0, slept = 0, waited = 0;
+    double ran = 0, slept = 0, waited = 0, kernel = 0, memoryStall = 0;
+    bool reclaimKnown = true;
     int looksInside = 0, crowded = 0;
     bool accounted = true;
     const bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
@@ -441,6 +474,12 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
             // Time on a processor accrues as the thread runs: spread evenly.
             ran += share * double(ranNs);
             waited += share * double(delayNs);
+            if (a.systemNs >= 0 && b.systemNs >= 0 && a.memoryStallNs >= 0 && b.memoryStallNs >= 0) {
+                kernel += share * double(std::max<qint64>(0, b.systemNs - a.systemNs));
+                memoryStall += share * double(std::max<qint64>(0, b.memoryStallNs - a.memoryStallNs));
+            } else {
+                reclaimKnown = false;
+            }
             if (!ranBetween && isOwn(a.call) && a.call == b.call && a.callLine == b.callLine) {
                 // Asleep throughout in one call of its own.
                 double asleep = double(hi - lo - overlap(b.ns - stopped, b.ns, lo, hi));
@@ -479,7 +518,13 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
                                : QStringLiteral("the kernel's account of the threads' time on a processor "
                                                 "(/proc/self/task/<tid>/schedstat) could not be read");
     }
-    out.ranTicks = ran / kNsPerTick;
+    // Its time in the kernel while some task waited for memory, no longer
+    // than that wait: reclaiming memory (or reading back pages the machine
+    // pushed out) for the machine. Without both counters, all of it counts
+    // as its own.
+    const double reclaim = reclaimKnown ? std::min({kernel, memoryStall, ran}) : 0.0;
+    out.ranTicks = (ran - reclaim) / kNsPerTick;
+    out.reclaimTicks = reclaim / kNsPerTick;
     out.sleptTicks = slept / kNsPerTick;
     // Other tasks kept the processors busy: more runnable than processors
     // at half the looks or more, or the thread itself waited for a

@@ -14,7 +14,9 @@
 // processor (a quota's throttling included), a stop, a wait inside a call
 // that does not wait by design (a kernel lock in a write to a non-blocking
 // port, the serial port's lock file as the port opens, a page read back in
-// outside any call), a late wake-up of the event loop, time no two looks saw.
+// outside any call), a late wake-up of the event loop, time no two looks saw,
+// and time it ran in the kernel while the machine was short of memory (direct
+// reclaim), up to how long some task waited for memory.
 // A freeze of the program is caught whatever its shape: one blocking call,
 // many short waits of its own, work, or a wait on a thread of its own.
 //
@@ -56,6 +58,8 @@ struct Sample
     qint64 ranNs = -1;          // the main thread's total time on a processor so far (-1: not known)
     qint64 runDelayNs = -1;     // its total wait for a processor so far (-1: not known)
     qint64 slices = -1;         // how often it got a processor so far (-1: not known)
+    qint64 systemNs = -1;       // of its time on a processor, how much it spent in the kernel so far (-1: not known)
+    qint64 memoryStallNs = -1;  // how long, so far, some task on the machine waited for memory (-1: not known)
     qint64 ownRunDelayNs = -1;  // the watcher's own total wait for a processor so far (-1: not known)
     qint64 othersWaitedNs = -1; // the other threads' wait for a processor since the look before, or their time
                                 // seen runnable at both looks but not running, where more (-1: not known)
@@ -72,6 +76,10 @@ struct Sample
 struct Own
 {
     double ranTicks = 0;    // it ran: its own work
+    // It ran in the kernel while the machine was short of memory, no longer
+    // than some task waited for memory meanwhile: reclaiming memory for the
+    // machine (not in ranTicks).
+    double reclaimTicks = 0;
     double sleptTicks = 0;  // it slept in calls of its own
     // Other tasks waited for a processor meanwhile (more runnable tasks than
     // the machine's processors at half the looks or more, or the thread
@@ -119,6 +127,11 @@ qint64 runDelayOf(const QByteArray &schedstat);
 qint64 slicesOf(const QByteArray &schedstat);
 // The state letter of a /proc/<pid>/task/<tid>/stat ('R', 'S', 'D', ...).
 char stateOf(const QByteArray &stat);
+// Its time in the kernel (stime), in ns; -1 when missing.
+qint64 systemTimeOf(const QByteArray &stat);
+// The time some task waited for memory, from /proc/pressure/memory ("some
+// ... total=<us>"), in ns; -1 when missing.
+qint64 memoryStallOf(const QByteArray &pressure);
 
 // What is known of a file descriptor a call works on.
 struct Descriptor
@@ -146,6 +159,7 @@ CallKind callOf(const QByteArray &syscall, bool loopWait, const std::function<De
 struct KernelFiles
 {
     QByteArray loadavg = "/proc/loadavg";
+    QByteArray memoryPressure = "/proc/pressure/memory";
     QByteArray mainTask;  // the main thread's /proc/<pid>/task/<tid>
     QByteArray ownTask;   // the watcher thread's
     QByteArray tasks;     // the process's /proc/<pid>/task, with every thread

@@ -16,6 +16,17 @@ namespace {
 // stall of the thread longer than this always shows in full but for at most
 // this much.
 constexpr int kIntervalMs = 4;
+
+// What of its time in the kernel was reclaiming memory for the machine, for
+// a reason: " (and 3.2 in the kernel while the machine was short of memory,
+// the machine's)".
+QString reclaimed(const machineload::Own &own)
+{
+    if (own.reclaimTicks < 0.05)
+        return {};
+    return QStringLiteral(" (and %1 in the kernel while the machine was short of memory, the machine's)")
+        .arg(own.reclaimTicks, 0, 'f', 1);
+}
 } // namespace
 
 MainThreadLateness::MainThreadLateness()
@@ -133,15 +144,15 @@ seqtables::Lateness MainThreadLateness::latenessBetween(double fromTick, double 
     out.worstTicks = double(worstBetween(firings, fromNs, toNs)) / kNsPerTick;
     out.ticks = double(behindBetween(firings, fromNs, toNs)) / kNsPerTick;
     const machineload::Own own = m_machine.ownIn(m_machine.samplesThrough(toNs), behindOf(firings), fromNs, toNs);
-    // Work is slower while other tasks wait for a processor (direct reclaim
-    // under memory pressure runs on the thread's own time too): as for a
-    // stall, up to kOwnWorkContendedTicks of it is not held against a time.
+    // Work is slower while other tasks wait for a processor: as for a stall,
+    // up to kOwnWorkContendedTicks of it is not held against a time.
     const double work = own.contended ? std::max(0.0, own.ranTicks - kOwnWorkContendedTicks) : own.ranTicks;
     out.ownTicks = std::min(out.ticks, own.sleptTicks + work);
     out.known = own.known;
     out.missing = own.missing;
-    out.account = QStringLiteral("it ran for %1 ticks%2 and slept %3 in calls of its own")
+    out.account = QStringLiteral("it ran for %1 ticks%2%3 and slept %4 in calls of its own")
                       .arg(own.ranTicks, 0, 'f', 1)
+                      .arg(reclaimed(own))
                       .arg(own.contended ? QStringLiteral(" while other tasks waited for a processor") : QString())
                       .arg(own.sleptTicks, 0, 'f', 1)
         + (own.looks.isEmpty() ? QString() : QStringLiteral("; the looks saw it ") + own.looks);
@@ -171,10 +182,11 @@ seqtables::Judgement MainThreadLateness::stallsIn(const QList<Firing> &firings,
         if (mine.sleptTicks <= kOwnSleepTicks && mine.ranTicks <= workBound)
             continue;
         stalls << when
-                + QStringLiteral(": it slept %1 ticks in calls of its own (%2 allowed) and ran for %3 (%4 allowed%5)")
+                + QStringLiteral(": it slept %1 ticks in calls of its own (%2 allowed) and ran for %3%4 (%5 allowed%6)")
                       .arg(mine.sleptTicks, 0, 'f', 1)
                       .arg(kOwnSleepTicks)
                       .arg(mine.ranTicks, 0, 'f', 1)
+                      .arg(reclaimed(mine))
                       .arg(workBound)
                       .arg(mine.contended ? QStringLiteral(", other tasks waiting for a processor") : QString())
                 + (mine.looks.isEmpty() ? QString() : QStringLiteral("; the looks saw it ") + mine.looks);
@@ -205,12 +217,13 @@ seqtables::Judgement MainThreadLateness::ownStalls() const
                 if (double(f.firedNs - f.dueNs) / kNsPerTick <= kOwnSleepTicks)
                     continue;
                 const machineload::Own mine = own(f.dueNs, f.firedNs);
-                file.write(QStringLiteral("%1 %2: late %3 ticks from %4, slept %5 of its own, ran %6%7%8; %9\n")
+                file.write(QStringLiteral("%1 %2: late %3 ticks from %4, slept %5 of its own, ran %6 (reclaim %7)%8%9; %10\n")
                                .arg(QCoreApplication::applicationName(), QString::fromLatin1(QTest::currentTestFunction()))
                                .arg(double(f.firedNs - f.dueNs) / kNsPerTick, 0, 'f', 1)
                                .arg(double(f.dueNs - m_startNs) / kNsPerTick, 0, 'f', 1)
                                .arg(mine.sleptTicks, 0, 'f', 2)
                                .arg(mine.ranTicks, 0, 'f', 2)
+                               .arg(mine.reclaimTicks, 0, 'f', 2)
                                .arg(mine.contended ? QStringLiteral(", contended") : QString())
                                .arg(mine.known ? QString() : QStringLiteral(", not known"))
                                .arg(mine.looks)
@@ -222,7 +235,9 @@ seqtables::Judgement MainThreadLateness::ownStalls() const
                         file.write("    +" + QByteArray::number(double(look.ns - f.dueNs) / 1e6, 'f', 1) + " ms "
                                    + look.state + " slices " + QByteArray::number(look.slices) + " ran "
                                    + QByteArray::number(double(look.ranNs) / 1e6, 'f', 2) + " delay "
-                                   + QByteArray::number(double(look.runDelayNs) / 1e6, 'f', 2) + ' ' + look.what
+                                   + QByteArray::number(double(look.runDelayNs) / 1e6, 'f', 2) + " sys "
+                                   + QByteArray::number(double(look.systemNs) / 1e6, 'f', 0) + " memstall "
+                                   + QByteArray::number(double(look.memoryStallNs) / 1e6, 'f', 1) + ' ' + look.what
                                    + " | " + look.callLine.left(60) + " | others " + look.others + '\n');
             }
         }

@@ -387,7 +387,8 @@ void TestGapJudgement::ownTime_data()
     // show it: "<state> <ran ms> <run delay ms> <slices> <in the event
     // loop's wait: 0/1> <another thread's run delay ms> [<runnable tasks, the
     // watcher among them; 2 if not given> [<the other thread's state; S if
-    // not given> [<a port opening: 0/1>]]] | <syscall>", the figures so
+    // not given> [<a port opening: 0/1> [<its time in the kernel ms> <how
+    // long some task waited for memory ms>]]]] | <syscall>", the figures so
     // far; what of 0-100 ms was the program's own while the thread was
     // behind its timer (in the intervals given).
     QTest::addColumn<QStringList>("looks");
@@ -501,6 +502,26 @@ void TestGapJudgement::ownTime_data()
     QTest::newRow("work, the machine crowded at half the looks") << working(9.9, 0.1, 6) << all << 0.0 << 99.0
                                                                  << true;
     QTest::newRow("work, the machine crowded at fewer") << working(9.9, 0.1, 7) << all << 0.0 << 99.0 << false;
+    // Time in the kernel while some task waited for memory: reclaiming
+    // memory for the machine, no longer than that wait.
+    const auto reclaiming = [](int kernelPerLook, int memoryStallPerLook) {
+        QStringList out;
+        for (int i = 0; i < 11; ++i)
+            out << QStringLiteral("R %1 %2 %3 0 0 2 S 0 %4 %5 | running")
+                       .arg(i * 9.9)
+                       .arg(i * 0.1)
+                       .arg(i + 1)
+                       .arg(i * kernelPerLook)
+                       .arg(i * memoryStallPerLook);
+        return out;
+    };
+    QTest::newRow("in the kernel while the machine waits for memory") << reclaiming(8, 10) << all << 0.0 << 19.0
+                                                                      << false;
+    QTest::newRow("in the kernel, the machine waiting for memory less long")
+        << reclaiming(8, 3) << all << 0.0 << 69.0 << false;
+    QTest::newRow("in the kernel, no task waiting for memory") << reclaiming(8, 0) << all << 0.0 << 99.0 << false;
+    QTest::newRow("its own work while the machine waits for memory") << reclaiming(0, 10) << all << 0.0 << 99.0
+                                                                     << false;
 }
 
 // Looks read from files the test writes, as the kernel's would read, and
@@ -517,6 +538,7 @@ void TestGapJudgement::ownTime()
     const QString root = dir.path();
     machineload::KernelFiles files;
     files.loadavg = (root + QStringLiteral("/loadavg")).toLocal8Bit();
+    files.memoryPressure = (root + QStringLiteral("/pressure")).toLocal8Bit();
     files.tasks = (root + QStringLiteral("/task")).toLocal8Bit();
     files.mainTask = files.tasks + "/100";
     files.ownTask = files.tasks + "/101";
@@ -541,7 +563,15 @@ void TestGapJudgement::ownTime()
     for (qsizetype i = 0; i < looks.size(); ++i) {
         const QStringList parts = looks[i].split(QStringLiteral(" | "));
         const QStringList f = parts[0].split(QLatin1Char(' '));
-        QVERIFY(writeFile(root + "/task/100/stat", "100 (tst (x) y) " + f[0].toLatin1() + " 1 2 3\n"));
+        // Its time in the kernel in clock ticks, after ten other fields.
+        const QByteArray system = f.size() > 9
+            ? " 1 2 3 4 5 6 7 8 9 10 0 " + QByteArray::number(f[9].toLongLong() * ::sysconf(_SC_CLK_TCK) / 1000)
+            : QByteArray(" 1 2 3");
+        QVERIFY(writeFile(root + "/task/100/stat", "100 (tst (x) y) " + f[0].toLatin1() + system + '\n'));
+        if (f.size() > 10)
+            QVERIFY(writeFile(root + "/pressure", "some avg10=0.00 avg60=0.00 avg300=0.00 total="
+                                                      + QByteArray::number(f[10].toLongLong() * 1000)
+                                                      + "\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0\n"));
         QVERIFY(writeFile(root + "/task/100/schedstat",
                           QByteArray::number(qint64(f[1].toDouble() * kMs)) + ' '
                               + QByteArray::number(qint64(f[2].toDouble() * kMs)) + ' ' + f[3].toLatin1() + '\n'));
@@ -634,6 +664,13 @@ void TestGapJudgement::kernelFiles()
     QCOMPARE(machineload::slicesOf("869701 51401 2\n"), qint64(2));
     QCOMPARE(machineload::slicesOf("869701 51401\n"), qint64(-1));
     QCOMPARE(machineload::stateOf("1542 (a (b) c) D 1 2 3"), 'D');
+    QCOMPARE(machineload::systemTimeOf("1542 (a (b) c) S 1 1542 1 0 -1 4194304 7 0 0 0 12 25 0 0 20 0"),
+             qint64(25) * (1000000000 / ::sysconf(_SC_CLK_TCK)));
+    QCOMPARE(machineload::systemTimeOf("1542 (a (b) c) S 1 2 3"), qint64(-1));
+    QCOMPARE(machineload::memoryStallOf("some avg10=0.00 avg60=0.12 avg300=0.40 total=359741\n"
+                                        "full avg10=0.00 avg60=0.00 avg300=0.00 total=142\n"),
+             qint64(359741000));
+    QCOMPARE(machineload::memoryStallOf(""), qint64(-1));
     QCOMPARE(machineload::nonBlockingOf("pos:\t0\nflags:\t0104002\nmnt_id:\t25\n"), 1);
     QCOMPARE(machineload::nonBlockingOf("pos:\t0\nflags:\t02\n"), 0);
     QCOMPARE(machineload::nonBlockingOf("pos:\t0\n"), -1);
