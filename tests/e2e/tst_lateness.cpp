@@ -45,6 +45,7 @@ private slots:
     void shortWaitsOfItsOwnAreItsOwnStall();
     void anOverdueFiringCountsWhenRead();
     void theEventLoopsWaitIsNotItsOwn();
+    void aBlockInAnEventsHandlerIsItsOwn();
     void aSharedProcessorIsTheMachines();
     void aStopIsTheMachinesEvenInASleepOfItsOwn();
 };
@@ -131,6 +132,33 @@ void TestLateness::theEventLoopsWaitIsNotItsOwn()
     // none of its sleep was its own.
     QVERIFY2(l.account.contains(QStringLiteral(" and slept 0.0 in calls of its own")),
              qPrintable(QStringLiteral("%1 of %2 ticks: %3").arg(l.ownTicks).arg(l.ticks).arg(l.account)));
+}
+
+// The event loop waits, then delivers an event whose handler blocks for
+// 400 ms: the wait ended with the event, and the block is the program's
+// own stall.
+void TestLateness::aBlockInAnEventsHandlerIsItsOwn()
+{
+    MainThreadLateness lateness;
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject receiver;
+    QMetaObject::invokeMethod(
+        &receiver,
+        [&loop] {
+            block(400);
+            loop.quit();
+        },
+        Qt::QueuedConnection);
+    loop.exec();
+    QTest::qWait(40);
+    lateness.stop();
+    QVERIFY2(lateness.worstTicks() >= 23, qPrintable(QString::number(lateness.worstTicks())));
+    if (seqtables::kUpperBoundsJudged) {
+        const seqtables::Judgement stalls = lateness.ownStalls();
+        QVERIFY2(stalls.problem.contains(QStringLiteral("nanosleep in ")), qPrintable(stalls.problem));
+    }
 }
 
 // The main thread spins for 150 ms (9 ticks) on the one processor this

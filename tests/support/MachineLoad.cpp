@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,6 +21,13 @@ constexpr qint64 kPeriodNs = 2000000;
 // A watcher wakes this much later than asked, beyond its own wait for a
 // processor, only when every thread of the process was held (a stop).
 constexpr qint64 kStoppedNs = 2000000;
+// Between two looks that saw the main thread asleep in calls of its own with
+// runs between, no more is known to be its own sleep than two looks a
+// period apart could leave unseen.
+constexpr qint64 kSeenBetweenLooksNs = 2 * kPeriodNs;
+// The machine is short of memory while some task waits for memory this
+// share of the time or more.
+constexpr double kMemoryShortShare = 0.1;
 
 // A whole small file of the kernel's, or nothing.
 QByteArray readAll(const QByteArray &path)
@@ -48,12 +56,12 @@ QByteArray linkTarget(const QByteArray &path)
     return got > 0 ? QByteArray(buffer, got) : QByteArray();
 }
 
-qint64 field(const QByteArray &text, int index)
+std::optional<qint64> field(const QByteArray &text, int index)
 {
     const QList<QByteArray> f = text.trimmed().split(' ');
     bool ok = false;
-    const qint64 v = f.size() >= 3 ? f.value(index).toLongLong(&ok) : -1;
-    return ok ? v : -1;
+    const qint64 v = f.size() >= 3 ? f.value(index).toLongLong(&ok) : 0;
+    return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
 // How much of [begin, end] lies in [from, to].
@@ -64,110 +72,29 @@ qint64 overlap(qint64 begin, qint64 end, qint64 from, qint64 to)
 
 using framework::kNsPerTick;
 
-// The system calls the account knows by name.
-enum class Kind { Waits, Lock, Sync, Transfer, Ioctl, Other };
-struct Known
-{
-    long nr;
-    const char *name;
-    Kind kind;
-    bool read = false; // a transfer into the program
-};
-const Known kKnown[] = {
-#ifdef SYS_nanosleep
-    {SYS_nanosleep, "nanosleep", Kind::Waits},
-#endif
-    {SYS_clock_nanosleep, "clock_nanosleep", Kind::Waits},
-#ifdef SYS_poll
-    {SYS_poll, "poll", Kind::Waits},
-#endif
-    {SYS_ppoll, "ppoll", Kind::Waits},
-#ifdef SYS_select
-    {SYS_select, "select", Kind::Waits},
-#endif
-    {SYS_pselect6, "pselect6", Kind::Waits},
-#ifdef SYS_epoll_wait
-    {SYS_epoll_wait, "epoll_wait", Kind::Waits},
-#endif
-    {SYS_epoll_pwait, "epoll_pwait", Kind::Waits},
-#ifdef SYS_pause
-    {SYS_pause, "pause", Kind::Waits},
-#endif
-    {SYS_rt_sigtimedwait, "rt_sigtimedwait", Kind::Waits},
-    {SYS_rt_sigsuspend, "rt_sigsuspend", Kind::Waits},
-    {SYS_wait4, "wait4", Kind::Waits},
-    {SYS_waitid, "waitid", Kind::Waits},
-    {SYS_restart_syscall, "restart_syscall", Kind::Waits},
-    {SYS_futex, "futex", Kind::Lock},
-    {SYS_fsync, "fsync", Kind::Sync},
-    {SYS_fdatasync, "fdatasync", Kind::Sync},
-    {SYS_syncfs, "syncfs", Kind::Sync},
-    {SYS_sync_file_range, "sync_file_range", Kind::Sync},
-    {SYS_msync, "msync", Kind::Other},
-    {SYS_sync, "sync", Kind::Waits},
-    {SYS_read, "read", Kind::Transfer, true},
-    {SYS_write, "write", Kind::Transfer},
-    {SYS_readv, "readv", Kind::Transfer, true},
-    {SYS_writev, "writev", Kind::Transfer},
-    {SYS_pread64, "pread64", Kind::Transfer, true},
-    {SYS_pwrite64, "pwrite64", Kind::Transfer},
-    {SYS_recvfrom, "recvfrom", Kind::Transfer, true},
-    {SYS_sendto, "sendto", Kind::Transfer},
-    {SYS_recvmsg, "recvmsg", Kind::Transfer, true},
-    {SYS_sendmsg, "sendmsg", Kind::Transfer},
-    {SYS_ioctl, "ioctl", Kind::Ioctl},
-#ifdef SYS_open
-    {SYS_open, "open", Kind::Other},
-#endif
-    {SYS_openat, "openat", Kind::Other},
-    {SYS_close, "close", Kind::Other},
-#ifdef SYS_unlink
-    {SYS_unlink, "unlink", Kind::Other},
-#endif
-    {SYS_unlinkat, "unlinkat", Kind::Other},
-    {SYS_flock, "flock", Kind::Other},
-    {SYS_fcntl, "fcntl", Kind::Other},
-    {SYS_mmap, "mmap", Kind::Other},
-    {SYS_munmap, "munmap", Kind::Other},
-};
-
-// The terminal requests that wait by design: a drain (tcdrain, a break:
-// TCSBRK, TCSBRKP) and settings applied after the output has drained
-// (TCSETSW, TCSETSF).
-bool ioctlWaits(qulonglong request)
-{
-    return request == 0x5409 || request == 0x5425 || request == 0x5403 || request == 0x5404;
-}
-
-// The serial port's lock file (Qt names it LCK..<device>).
-bool isPortLock(const QByteArray &target)
-{
-    return target.mid(target.lastIndexOf('/') + 1).startsWith("LCK..");
-}
-
 } // namespace
 
-qint64 runnableOf(const QByteArray &loadavg)
+std::optional<qint64> runnableOf(const QByteArray &loadavg)
 {
     const QList<QByteArray> f = loadavg.trimmed().split(' ');
     if (f.size() < 4 || !f[3].contains('/'))
-        return -1;
+        return {};
     bool ok = false;
     const qint64 v = f[3].left(f[3].indexOf('/')).toLongLong(&ok);
-    return ok ? v : -1;
+    return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
-qint64 ranOf(const QByteArray &schedstat)
+std::optional<qint64> ranOf(const QByteArray &schedstat)
 {
     return field(schedstat, 0);
 }
 
-qint64 runDelayOf(const QByteArray &schedstat)
+std::optional<qint64> runDelayOf(const QByteArray &schedstat)
 {
     return field(schedstat, 1);
 }
 
-qint64 slicesOf(const QByteArray &schedstat)
+std::optional<qint64> slicesOf(const QByteArray &schedstat)
 {
     return field(schedstat, 2);
 }
@@ -179,123 +106,61 @@ char stateOf(const QByteArray &stat)
     return close >= 0 && close + 2 < stat.size() ? stat.at(close + 2) : '?';
 }
 
-qint64 systemTimeOf(const QByteArray &stat)
+namespace {
+// A field of a /proc/<pid>/task/<tid>/stat counted after "(comm) ": 0 is the
+// state, then ppid, pgrp, session, tty, tpgid, flags, minflt, cminflt,
+// majflt (9), cmajflt, utime, stime (12), ...
+std::optional<qint64> statField(const QByteArray &stat, int index)
 {
-    // After "(comm) ": state, ppid, pgrp, session, tty, tpgid, flags,
-    // minflt, cminflt, majflt, cmajflt, utime, stime (in clock ticks).
     const qsizetype close = stat.lastIndexOf(')');
     if (close < 0)
-        return -1;
+        return {};
     const QList<QByteArray> f = stat.mid(close + 2).split(' ');
     bool ok = false;
-    const qint64 ticks = f.value(12).toLongLong(&ok);
+    const qint64 v = f.value(index).toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+} // namespace
+
+std::optional<qint64> systemTimeOf(const QByteArray &stat)
+{
+    const std::optional<qint64> ticks = statField(stat, 12);
     const long hz = ::sysconf(_SC_CLK_TCK);
-    return ok && hz > 0 ? ticks * (1000000000 / hz) : -1;
+    if (!ticks || hz <= 0)
+        return {};
+    return *ticks * (1000000000 / hz);
 }
 
-qint64 memoryStallOf(const QByteArray &pressure)
+std::optional<qint64> majorFaultsOf(const QByteArray &stat)
+{
+    return statField(stat, 9);
+}
+
+std::optional<qint64> memoryStallOf(const QByteArray &pressure)
 {
     for (const QByteArray &line : pressure.split('\n')) {
         if (!line.startsWith("some "))
             continue;
         const qsizetype at = line.indexOf("total=");
         if (at < 0)
-            return -1;
+            return {};
         bool ok = false;
         const qint64 us = line.mid(at + 6).trimmed().toLongLong(&ok);
-        return ok ? us * 1000 : -1;
+        return ok ? std::optional<qint64>(us * 1000) : std::nullopt;
     }
-    return -1;
+    return {};
 }
 
-int nonBlockingOf(const QByteArray &fdinfo)
+std::optional<bool> nonBlockingOf(const QByteArray &fdinfo)
 {
     for (const QByteArray &line : fdinfo.split('\n')) {
         if (!line.startsWith("flags:"))
             continue;
         bool ok = false;
         const qulonglong flags = line.mid(6).trimmed().toULongLong(&ok, 8);
-        return ok ? int((flags & O_NONBLOCK) != 0) : -1;
+        return ok ? std::optional<bool>((flags & O_NONBLOCK) != 0) : std::nullopt;
     }
-    return -1;
-}
-
-CallKind callOf(const QByteArray &syscall, bool loopWait, const std::function<Descriptor(int fd)> &fd)
-{
-    CallKind out;
-    const QList<QByteArray> f = syscall.trimmed().split(' ');
-    bool ok = false;
-    const long nr = f.value(0).toLong(&ok);
-    if (!ok)
-        return out; // "running", or nothing read
-    // Nothing of the program's runs between the dispatcher's "about to
-    // block" and the next event it delivers.
-    if (loopWait) {
-        out.call = Call::Loop;
-        out.name = "its event loop's wait";
-        return out;
-    }
-    if (nr < 0) {
-        out.call = Call::NotOwn;
-        out.name = "no call (a page read in)";
-        return out;
-    }
-    const auto arg = [&](int i) {
-        bool good = false;
-        const QByteArray text = f.value(i + 1);
-        const qulonglong v = text.startsWith("0x") ? text.mid(2).toULongLong(&good, 16) : 0;
-        return good ? v : ~0ULL;
-    };
-    const Known *known = std::find_if(std::begin(kKnown), std::end(kKnown), [&](const Known &k) { return k.nr == nr; });
-    if (known == std::end(kKnown)) {
-        out.call = Call::NotOwn;
-        out.name = "system call " + QByteArray::number(qlonglong(nr));
-        return out;
-    }
-    out.name = known->name;
-    const auto describe = [&](int descriptor) {
-        const Descriptor d = fd ? fd(descriptor) : Descriptor{};
-        if (d.known)
-            out.name += " on " + (d.target.isEmpty() ? QByteArray("?") : d.target)
-                + (d.nonBlocking ? " (non-blocking)" : "");
-        return d;
-    };
-    switch (known->kind) {
-    case Kind::Waits:
-        out.call = Call::Own;
-        break;
-    case Kind::Lock:
-        out.call = Call::OwnLock;
-        break;
-    case Kind::Sync: {
-        // The lock file Qt syncs as the serial port opens is the port's
-        // own opening, not a write of the program's.
-        const Descriptor d = describe(int(arg(0)));
-        out.call = d.known && isPortLock(d.target) ? Call::NotOwn : Call::Own;
-        break;
-    }
-    case Kind::Transfer: {
-        // A blocking read or write waits by design; one on a non-blocking
-        // descriptor sleeps only in a kernel lock. A read of a file waits
-        // only for a page read back in (the program's pictures, say, which
-        // memory pressure pushed out of the cache).
-        const Descriptor d = describe(int(arg(0)));
-        const bool fileRead = known->read && d.target.startsWith('/') && !d.target.startsWith("/dev/");
-        out.call = d.known && !d.nonBlocking && !isPortLock(d.target) && !fileRead ? Call::Own : Call::NotOwn;
-        break;
-    }
-    case Kind::Ioctl: {
-        const qulonglong request = arg(1);
-        out.name += " 0x" + QByteArray::number(request, 16);
-        describe(int(arg(0)));
-        out.call = ioctlWaits(request) ? Call::Own : Call::NotOwn;
-        break;
-    }
-    case Kind::Other:
-        out.call = Call::NotOwn;
-        break;
-    }
-    return out;
+    return {};
 }
 
 Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std::atomic<unsigned> *loopMark,
@@ -304,27 +169,29 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
     Sample s;
     s.ns = nowNs;
     s.lateNs = std::max<qint64>(0, nowNs - dueNs);
-    // The watcher itself is running as it reads.
-    s.running = int(std::max<qint64>(0, runnableOf(readAll(files.loadavg)) - 1));
-    if (!files.mainTask.isEmpty()) {
-        const auto descriptor = [&](int fd) {
-            Descriptor d;
-            if (fd < 0 || files.fds.isEmpty())
-                return d;
-            const QByteArray number = QByteArray::number(fd);
-            d.target = linkTarget(files.fds + '/' + number);
-            const int nonBlocking = nonBlockingOf(readAll(files.fdinfo + '/' + number));
-            d.known = !d.target.isEmpty() && nonBlocking >= 0;
-            d.nonBlocking = nonBlocking > 0;
+    const auto descriptor = [&](int fd) {
+        Descriptor d;
+        if (fd < 0 || files.fds.isEmpty())
             return d;
-        };
+        const QByteArray number = QByteArray::number(fd);
+        const QByteArray path = files.fds + '/' + number;
+        d.target = linkTarget(path);
+        const std::optional<bool> nonBlocking = nonBlockingOf(readAll(files.fdinfo + '/' + number));
+        d.known = !d.target.isEmpty() && nonBlocking.has_value();
+        d.nonBlocking = nonBlocking.value_or(false);
+        struct stat st {};
+        d.regularFile = ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+        return d;
+    };
+    int ownRunnable = 0;
+    if (!files.mainTask.isEmpty()) {
         // The thread's files are read one after the other: the look holds
         // only when it did not run, nor enter or leave its event loop's
         // wait, while they were read.
         for (int attempt = 0; attempt < 3; ++attempt) {
             const unsigned markBefore = loopMark ? loopMark->load() : 0;
             const unsigned openBefore = openMark ? openMark->load() : 0;
-            const qint64 slicesBefore = slicesOf(readAll(files.mainTask + "/schedstat"));
+            const std::optional<qint64> slicesBefore = slicesOf(readAll(files.mainTask + "/schedstat"));
             const QByteArray stat = readAll(files.mainTask + "/stat");
             const char state = stateOf(stat);
             const QByteArray syscall = readAll(files.mainTask + "/syscall").trimmed();
@@ -336,6 +203,7 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             s.runDelayNs = runDelayOf(schedstat);
             s.slices = slicesOf(schedstat);
             s.systemNs = systemTimeOf(stat);
+            s.majorFaults = majorFaultsOf(stat);
             s.state = state;
             s.call = Call::None;
             s.callLine.clear();
@@ -343,21 +211,25 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             if (markBefore != markAfter || openBefore != openAfter || slicesBefore != s.slices)
                 continue;
             if (state == 'S' || state == 'D') {
-                const CallKind kind = callOf(syscall, (markBefore & 1) != 0, descriptor);
+                const CallKind kind = callOf(syscall, state, (markBefore & 1) != 0, descriptor);
                 s.call = kind.call;
                 s.callLine = syscall;
                 s.what = kind.name + (wchan.isEmpty() || wchan == "0" ? QByteArray() : " in " + wchan)
                     + (state == 'D' ? " (state D)" : "");
-                if ((openBefore & 1) != 0 && (s.call == Call::Own || s.call == Call::OwnLock)) {
+                // As a port opens, Qt's work on its lock file (and the files
+                // the lock file names) waits on the disk: the port's.
+                if ((openBefore & 1) != 0 && state == 'D' && kind.lockFileWork && s.call != Call::NotOwn) {
                     s.call = Call::NotOwn;
                     s.what += " as the port opens";
                 }
             }
             break;
         }
+        ownRunnable += s.state == 'R' ? 1 : 0;
     }
     s.memoryStallNs = memoryStallOf(readAll(files.memoryPressure));
-    s.ownRunDelayNs = files.ownTask.isEmpty() ? -1 : runDelayOf(readAll(files.ownTask + "/schedstat"));
+    if (!files.ownTask.isEmpty())
+        s.ownRunDelayNs = runDelayOf(readAll(files.ownTask + "/schedstat"));
     if (!files.tasks.isEmpty() && othersBefore) {
         QMap<QByteArray, Thread> now;
         const QDir dir(QString::fromLocal8Bit(files.tasks));
@@ -371,26 +243,46 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             t.ranNs = ranOf(schedstat);
             t.runDelayNs = runDelayOf(schedstat);
             t.state = stateOf(readAll(path + "/stat"));
-            if (t.runDelayNs >= 0)
+            if (t.state == 'D')
+                t.call = callOf(readAll(path + "/syscall").trimmed(), 'D', false, descriptor).call;
+            ownRunnable += t.state == 'R' ? 1 : 0;
+            if (t.runDelayNs)
                 now.insert(tid.toLocal8Bit(), t);
             s.others += tid.toLocal8Bit() + '(' + readAll(path + "/comm").trimmed() + "):" + t.state + ' ';
         }
-        s.othersWaitedNs = 0;
+        qint64 waitedNs = 0;
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
             const auto before = othersBefore->constFind(it.key());
-            if (before == othersBefore->cend())
+            if (before == othersBefore->cend()) {
+                // A thread new since the look before: all of its wait so far.
+                s.threadsCameOrWent = true;
+                waitedNs += *it->runDelayNs;
                 continue;
+            }
             // Its wait for a processor as the counter shows it, or, where
             // more, the time it was seen runnable at both looks but did not
-            // run: the counter shows a wait only once it ends, and a thread
-            // may end before it shows.
-            qint64 waited = std::max<qint64>(0, it->runDelayNs - before->runDelayNs);
-            if (it->state == 'R' && before->state == 'R' && it->ranNs >= 0 && before->ranNs >= 0)
-                waited = std::max(waited, (it->ns - before->ns) - std::max<qint64>(0, it->ranNs - before->ranNs));
-            s.othersWaitedNs += waited;
+            // run (the counter shows a wait only once it ends, and a thread
+            // may end before it shows), or asleep at both looks on the disk
+            // or a kernel lock without running.
+            qint64 waited = std::max<qint64>(0, *it->runDelayNs - before->runDelayNs.value_or(*it->runDelayNs));
+            const bool stillSince = it->ranNs && before->ranNs && *it->ranNs == *before->ranNs;
+            const bool held = (it->state == 'R' && before->state == 'R')
+                || (stillSince && it->state == 'D' && before->state == 'D' && it->call == Call::NotOwn
+                    && before->call == Call::NotOwn);
+            if (held && it->ranNs && before->ranNs)
+                waited = std::max(waited, (it->ns - before->ns) - std::max<qint64>(0, *it->ranNs - *before->ranNs));
+            waitedNs += waited;
         }
+        for (auto it = othersBefore->cbegin(); it != othersBefore->cend(); ++it)
+            if (!now.contains(it.key()))
+                s.threadsCameOrWent = true;
+        s.othersWaitedNs = waitedNs;
         *othersBefore = now;
     }
+    // The watcher itself is running as it reads; the program's own runnable
+    // threads are not tasks outside it.
+    if (const std::optional<qint64> runnable = runnableOf(readAll(files.loadavg)))
+        s.runningOutside = int(std::max<qint64>(0, *runnable - 1 - ownRunnable));
     return s;
 }
 
@@ -406,33 +298,35 @@ bool isOwn(Call c)
 // wakes, just before b.
 qint64 stoppedBefore(const Sample &a, const Sample &b)
 {
-    if (b.lateNs < kStoppedNs)
+    if (b.lateNs < kStoppedNs || !a.ownRunDelayNs || !b.ownRunDelayNs)
         return 0;
-    const qint64 own = std::max<qint64>(0, b.ownRunDelayNs - a.ownRunDelayNs);
+    const qint64 own = std::max<qint64>(0, *b.ownRunDelayNs - *a.ownRunDelayNs);
     return std::clamp<qint64>(b.lateNs - own, 0, b.ns - a.ns);
 }
 
-} // namespace
-
-Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 fromNs, qint64 toNs, int onlineCpus)
+// Two looks with the main thread's account complete.
+bool accounted(const Sample &a, const Sample &b)
 {
-    Own out;
-    double ran = 0, slept = 0, waited = 0, kernel = 0, memoryStall = 0;
-    bool reclaimKnown = true;
-    int looksInside = 0, crowded = 0;
-    bool accounted = true;
-    const bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
-    QMap<QByteArray, int> seen;
-    // A lock's holder, kept from running, shows its wait only once it runs
-    // again, to release the lock: what the other threads waited from the
-    // look before the main thread's wait on the lock to the look after it
-    // ends may have held the lock, spread over the wait.
-    QList<double> lockExcuse(samples.size(), 0.0);
+    return a.ranNs && b.ranNs && a.runDelayNs && b.runDelayNs && a.slices && b.slices && a.ownRunDelayNs
+        && b.ownRunDelayNs;
+}
+
+// Of the looks in a lock wait (the main thread asleep in the same futex at
+// looks i-1 … end, not running between), how much of the wait between each
+// two of them its holder may have been kept from running: a holder kept
+// from running shows its wait only once it runs again to let the lock go,
+// so what the other threads waited from the look before the wait to the
+// look after it ends is spread over the wait; a pair of looks between which
+// a thread came or went may have held the lock in a thread no look saw,
+// and its wait is excused.
+QList<double> lockExcuses(const QList<Sample> &samples)
+{
+    QList<double> out(samples.size(), 0.0);
+    const auto sameLock = [&](qsizetype k) {
+        return samples[k - 1].call == Call::OwnLock && samples[k].call == Call::OwnLock
+            && samples[k - 1].callLine == samples[k].callLine && samples[k - 1].slices == samples[k].slices;
+    };
     for (qsizetype i = 1; i < samples.size();) {
-        const auto sameLock = [&](qsizetype k) {
-            return samples[k - 1].call == Call::OwnLock && samples[k].call == Call::OwnLock
-                && samples[k - 1].callLine == samples[k].callLine && samples[k - 1].slices == samples[k].slices;
-        };
         if (!sameLock(i)) {
             ++i;
             continue;
@@ -442,25 +336,55 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
             ++end;
         qint64 waited = 0;
         for (qsizetype k = i; k <= std::min(end + 1, samples.size() - 1); ++k)
-            waited += std::max<qint64>(0, samples[k].othersWaitedNs);
+            waited += samples[k].othersWaitedNs.value_or(0);
         const qint64 span = samples[end].ns - samples[i - 1].ns;
         for (qsizetype k = i; k <= end; ++k)
-            lockExcuse[k] = span > 0 ? std::min(1.0, double(waited) / double(span)) : 0.0;
+            out[k] = samples[k].threadsCameOrWent ? 1.0 : span > 0 ? std::min(1.0, double(waited) / double(span)) : 0.0;
         i = end + 1;
     }
+    return out;
+}
+
+QByteArray whoseOf(Call c)
+{
+    switch (c) {
+    case Call::Own:
+    case Call::OwnLock:
+        return "its own";
+    case Call::Loop:
+        return "the machine's: a late wake-up";
+    case Call::NotOwn:
+        return "the machine's";
+    case Call::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 fromNs, qint64 toNs, int onlineCpus)
+{
+    Own out;
+    double ran = 0, slept = 0, waited = 0, kernel = 0, memoryStall = 0, behindNs = 0;
+    bool reclaimKnown = true, complete = true;
+    int looksInside = 0, crowded = 0, othersRunnable = 0;
+    const bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
+    QMap<QByteArray, int> seen;
+    QMap<QByteArray, QByteArray> whose;
+    const QList<double> lockExcuse = lockExcuses(samples);
     for (qsizetype i = 1; i < samples.size(); ++i) {
         const Sample &a = samples[i - 1];
         const Sample &b = samples[i];
         const qint64 length = b.ns - a.ns;
         if (length <= 0 || b.ns <= fromNs || a.ns >= toNs)
             continue;
-        if (a.ranNs < 0 || b.ranNs < 0 || a.runDelayNs < 0 || b.runDelayNs < 0 || a.slices < 0 || b.slices < 0
-            || a.ownRunDelayNs < 0 || b.ownRunDelayNs < 0) {
-            accounted = false;
+        if (!accounted(a, b)) {
+            complete = false;
             continue;
         }
-        const qint64 ranNs = std::max<qint64>(0, b.ranNs - a.ranNs);
-        const qint64 delayNs = std::max<qint64>(0, b.runDelayNs - a.runDelayNs);
+        const qint64 ranNs = std::max<qint64>(0, *b.ranNs - *a.ranNs);
+        const qint64 delayNs = std::max<qint64>(0, *b.runDelayNs - *a.runDelayNs);
         const bool ranBetween = b.slices != a.slices;
         const qint64 stopped = stoppedBefore(a, b);
         bool inside = false;
@@ -470,18 +394,22 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
             if (hi <= lo)
                 continue;
             inside = true;
+            behindNs += double(hi - lo);
             const double share = double(hi - lo) / double(length);
             // Time on a processor accrues as the thread runs: spread evenly.
             ran += share * double(ranNs);
             waited += share * double(delayNs);
-            if (a.systemNs >= 0 && b.systemNs >= 0 && a.memoryStallNs >= 0 && b.memoryStallNs >= 0) {
-                kernel += share * double(std::max<qint64>(0, b.systemNs - a.systemNs));
-                memoryStall += share * double(std::max<qint64>(0, b.memoryStallNs - a.memoryStallNs));
+            if (a.systemNs && b.systemNs && a.memoryStallNs && b.memoryStallNs) {
+                kernel += share * double(std::max<qint64>(0, *b.systemNs - *a.systemNs));
+                memoryStall += share * double(std::max<qint64>(0, *b.memoryStallNs - *a.memoryStallNs));
             } else {
                 reclaimKnown = false;
             }
+            if (a.majorFaults && b.majorFaults && w.fromNs <= b.ns && w.toNs >= b.ns)
+                out.majorFaults += std::max<qint64>(0, *b.majorFaults - *a.majorFaults);
             if (!ranBetween && isOwn(a.call) && a.call == b.call && a.callLine == b.callLine) {
-                // Asleep throughout in one call of its own.
+                // Asleep throughout in one call of its own: it cannot leave a
+                // sleep without running.
                 double asleep = double(hi - lo - overlap(b.ns - stopped, b.ns, lo, hi));
                 // A lock whose holder may have been kept from running, no
                 // longer than the other threads waited.
@@ -491,28 +419,31 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
             } else if (ranBetween && w.fromNs <= a.ns && w.toNs >= b.ns && isOwn(a.call) && isOwn(b.call)) {
                 // Asleep in calls of its own at both looks, running between
                 // them, while its timer stayed overdue: its event loop would
-                // have run the timer.
+                // have run the timer. As far as the looks show it: no more
+                // than two looks a period apart leave unseen.
                 double asleep = double(std::max<qint64>(0, length - ranNs - delayNs - stopped));
                 // A lock whose holder may have been kept from running.
-                if ((a.call == Call::OwnLock || b.call == Call::OwnLock) && b.othersWaitedNs > 0)
-                    asleep -= std::min(asleep, double(b.othersWaitedNs));
-                slept += share * asleep;
+                if (a.call == Call::OwnLock || b.call == Call::OwnLock) {
+                    if (b.threadsCameOrWent)
+                        asleep = 0;
+                    asleep -= std::min(asleep, double(b.othersWaitedNs.value_or(0)));
+                }
+                slept += share * std::min(asleep, double(kSeenBetweenLooksNs));
             }
         }
         if (!inside)
             continue;
         ++looksInside;
-        if (b.running > onlineCpus)
+        if (b.runningOutside >= onlineCpus)
             ++crowded;
+        if (b.runningOutside > 0)
+            ++othersRunnable;
         if (b.ns <= toNs && b.state != '?') {
-            const QByteArray whose = b.call == Call::Own || b.call == Call::OwnLock ? "its own"
-                : b.call == Call::Loop                                            ? "the machine's: a late wake-up"
-                : b.call == Call::NotOwn                                          ? "the machine's"
-                                                                                  : QByteArray();
-            seen[b.what + (whose.isEmpty() ? QByteArray() : " (" + whose + ")")] += 1;
+            seen[b.what] += 1;
+            whose[b.what] = whoseOf(b.call);
         }
     }
-    if (!covered || !accounted) {
+    if (!covered || !complete) {
         out.known = false;
         out.missing = !covered ? QStringLiteral("the watcher had not looked at the machine throughout")
                                : QStringLiteral("the kernel's account of the threads' time on a processor "
@@ -526,23 +457,48 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
     out.ranTicks = (ran - reclaim) / kNsPerTick;
     out.reclaimTicks = reclaim / kNsPerTick;
     out.sleptTicks = slept / kNsPerTick;
-    // Other tasks kept the processors busy: more runnable than processors
-    // at half the looks or more, or the thread itself waited for a
-    // processor a quarter as long as it ran, or longer.
-    out.contended = (looksInside > 0 && 2 * crowded >= looksInside) || (waited > 0 && 4 * waited >= ran);
-    // The most frequent first.
-    QList<QPair<int, QByteArray>> order;
+    out.memoryWaitTicks = memoryStall / kNsPerTick;
+    out.behindTicks = behindNs / kNsPerTick;
+    // While the machine kept waiting for memory, the split of the thread's
+    // time between its work and the kernel's reclaim is sampled at the
+    // clock's tick, not measured.
+    out.workKnown = !(reclaimKnown && memoryStall >= kMemoryShortShare * behindNs && memoryStall > 0);
+    // Tasks outside the process kept the processors busy: more runnable
+    // than processors at half the looks or more, or the thread itself
+    // waited for a processor a quarter as long as it ran, or longer, while
+    // at half the looks or more some were runnable.
+    out.contended = looksInside > 0
+        && (2 * crowded >= looksInside || (waited > 0 && 4 * waited >= ran && 2 * othersRunnable >= looksInside));
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        order.append({-it.value(), it.key()});
-    std::sort(order.begin(), order.end());
-    QStringList looks;
-    for (const auto &entry : order)
-        looks << QStringLiteral("%1 at %2 look%3")
-                     .arg(QString::fromLocal8Bit(entry.second))
-                     .arg(-entry.first)
-                     .arg(entry.first == -1 ? "" : "s");
-    out.looks = looks.join(QStringLiteral(", "));
+        out.seen.append({it.key(), whose.value(it.key()), it.value()});
+    // The most frequent first.
+    std::stable_sort(out.seen.begin(), out.seen.end(), [](const Seen &x, const Seen &y) { return x.looks > y.looks; });
     return out;
+}
+
+QString looksText(const Own &own)
+{
+    QStringList looks;
+    for (const Seen &s : own.seen)
+        looks << QStringLiteral("%1%2 at %3 look%4")
+                     .arg(QString::fromLocal8Bit(s.what))
+                     .arg(s.whose.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(s.whose)))
+                     .arg(s.looks)
+                     .arg(s.looks == 1 ? "" : "s");
+    return looks.join(QStringLiteral(", "));
+}
+
+QString workUnknownText(const Own &own)
+{
+    return QStringLiteral("the machine was short of memory: some task waited for memory %1 of the %2 ticks, and how "
+                          "much of the %3 ticks the main thread ran was its own work and how much the kernel's is not "
+                          "known (%4 more in the kernel counted as reclaim; it read %5 page%6 in)")
+        .arg(own.memoryWaitTicks, 0, 'f', 1)
+        .arg(own.behindTicks, 0, 'f', 1)
+        .arg(own.ranTicks, 0, 'f', 1)
+        .arg(own.reclaimTicks, 0, 'f', 1)
+        .arg(own.majorFaults)
+        .arg(own.majorFaults == 1 ? "" : "s");
 }
 
 double othersHeldTicks(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int onlineCpus)
@@ -555,14 +511,11 @@ double othersHeldTicks(const QList<Sample> &samples, qint64 fromNs, qint64 toNs,
         const qint64 inside = overlap(a.ns, b.ns, fromNs, toNs);
         if (length <= 0 || inside <= 0)
             continue;
-        if (b.running > onlineCpus)
+        if (b.runningOutside >= onlineCpus)
             held += double(inside);
-        else if (b.othersWaitedNs > 0)
-            held += double(inside) / double(length) * double(b.othersWaitedNs);
-        if (a.ownRunDelayNs >= 0 && b.ownRunDelayNs >= 0) {
-            const qint64 stopped = stoppedBefore(a, b);
-            held += double(overlap(b.ns - stopped, b.ns, fromNs, toNs));
-        }
+        else if (b.othersWaitedNs.value_or(0) > 0)
+            held += double(inside) / double(length) * double(*b.othersWaitedNs);
+        held += double(overlap(b.ns - stoppedBefore(a, b), b.ns, fromNs, toNs));
     }
     return held / kNsPerTick;
 }

@@ -4,19 +4,24 @@
 // with that; everything else the thread lost is the machine's.
 //
 // The rule, in three sentences. While the main thread is behind its timer,
-// its own time is the time it ran, the time between two looks that both saw
-// it asleep in the same call of its own that waits by design (a sleep, a
-// wait other than its event loop's, a blocking read or write, a sync to the
-// disk, a lock of its own whose holder was not kept from running) with no run
-// between them, and the time it kept running and going back to sleep in such
-// calls while its timer stayed overdue (an event loop woken late runs its
-// due timer on that wake-up). Everything else is the machine's: a wait for a
-// processor (a quota's throttling included), a stop, a wait inside a call
-// that does not wait by design (a kernel lock in a write to a non-blocking
-// port, the serial port's lock file as the port opens, a page read back in
-// outside any call), a late wake-up of the event loop, time no two looks saw,
-// and time it ran in the kernel while the machine was short of memory (direct
-// reclaim), up to how long some task waited for memory.
+// its own time is the time it ran and the time it slept in any call that is
+// not known not to wait by design (SystemCalls.h), as far as the looks show
+// it. Everything the kernel shows to be the machine's is not: a wait for a
+// processor, a stop, a sleep in a call that does not wait by design (a
+// kernel lock, the disk, a page read in), the event loop's wait, the lock
+// file's disk work as a serial port opens, time in the kernel reclaiming
+// memory, a lock whose holder was kept from running. Where the kernel's
+// account cannot tell the two apart (its work while the machine thrashes),
+// a bound is not judged, and says why.
+//
+// As far as the looks show it: the time between two looks that saw it
+// asleep in the same call with no run between is one sleep, all of it; two
+// looks that saw it asleep in calls of its own with runs between, its timer
+// overdue throughout, show it waking and sleeping again of its own accord
+// (an event loop would have run the timer), but only for as long as two
+// looks a period apart could leave unseen: what happened between looks the
+// watcher was kept from taking (a stop, a page read, a kernel lock) was not
+// seen, and is not charged.
 // A freeze of the program is caught whatever its shape: one blocking call,
 // many short waits of its own, work, or a wait on a thread of its own.
 //
@@ -33,69 +38,100 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "SystemCalls.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace machineload {
 
-// How a call the main thread sleeps in is counted.
-enum class Call {
-    None,     // not asleep (running, runnable, stopped), or not known
-    Loop,     // its event loop's wait: a late wake-up there is the machine's
-    Own,      // a call of its own that waits by design
-    OwnLock,  // a lock of its own (futex): its own unless the holder was kept from running
-    NotOwn,   // a wait inside a call that does not wait by design, or outside any call
-};
-
-// One look at the main thread.
+// One look at the main thread. A figure the kernel's files did not give is
+// empty.
 struct Sample
 {
-    qint64 ns = 0;              // when it was taken
-    qint64 lateNs = 0;          // how much later than asked the watcher woke for it
-    qint64 ranNs = -1;          // the main thread's total time on a processor so far (-1: not known)
-    qint64 runDelayNs = -1;     // its total wait for a processor so far (-1: not known)
-    qint64 slices = -1;         // how often it got a processor so far (-1: not known)
-    qint64 systemNs = -1;       // of its time on a processor, how much it spent in the kernel so far (-1: not known)
-    qint64 memoryStallNs = -1;  // how long, so far, some task on the machine waited for memory (-1: not known)
-    qint64 ownRunDelayNs = -1;  // the watcher's own total wait for a processor so far (-1: not known)
-    qint64 othersWaitedNs = -1; // the other threads' wait for a processor since the look before, or their time
-                                // seen runnable at both looks but not running, where more (-1: not known)
-    int running = 0;            // runnable tasks on the machine, the watcher not counted
-    char state = '?';           // the main thread's state ('R', 'S', 'D', ...)
-    Call call = Call::None;     // the call it sleeps in, as counted
-    QByteArray what;            // that call and where it sleeps, e.g. "nanosleep in hrtimer_nanosleep"
-    QByteArray callLine;        // the call with its arguments, as the kernel shows it (to tell two calls apart)
-    QByteArray others;          // the other threads' names and states, e.g. "4243(QThread):S 4250(watcher):R "
+    qint64 ns = 0;     // when it was taken
+    qint64 lateNs = 0; // how much later than asked the watcher woke for it
+    std::optional<qint64> ranNs;         // the main thread's total time on a processor so far
+    std::optional<qint64> runDelayNs;    // its total wait for a processor so far
+    std::optional<qint64> slices;        // how often it got a processor so far
+    std::optional<qint64> systemNs;      // of its time on a processor, how much it spent in the kernel so far
+    std::optional<qint64> majorFaults;   // its page faults that read a page in, so far
+    std::optional<qint64> memoryStallNs; // how long, so far, some task on the machine waited for memory
+    std::optional<qint64> ownRunDelayNs; // the watcher's own total wait for a processor so far
+    // How long, since the look before, the process's other threads were kept
+    // from running: their wait for a processor, their time seen runnable at
+    // both looks without running, their time asleep on the disk or a kernel
+    // lock at both looks, a new thread's whole wait.
+    std::optional<qint64> othersWaitedNs;
+    bool threadsCameOrWent = false; // the process's threads were not the same as at the look before
+    int runningOutside = 0;         // runnable tasks on the machine outside the program's process
+    char state = '?';               // the main thread's state ('R', 'S', 'D', ...)
+    Call call = Call::None;         // the call it sleeps in, as counted
+    QByteArray what;                // that call and where it sleeps, e.g. "nanosleep in hrtimer_nanosleep"
+    QByteArray callLine;            // the call with its arguments, as the kernel shows it (to tell two calls apart)
+    QByteArray others;              // the other threads' names and states, e.g. "4243(QThread):S 4250(watcher):R "
+};
+
+// What the looks saw the main thread doing, and whose that was: one line
+// of a reason ("nanosleep in hrtimer_nanosleep (its own) at 12 looks").
+struct Seen
+{
+    QByteArray what;
+    QByteArray whose; // "its own", "the machine's", ... (empty when running)
+    int looks = 0;
 };
 
 // The program's own time in an interval, while its main thread was behind
-// its timer.
+// its timer: the sums; ownWords() puts them into words.
 struct Own
 {
-    double ranTicks = 0;    // it ran: its own work
+    double ranTicks = 0; // it ran: its own work
     // It ran in the kernel while the machine was short of memory, no longer
     // than some task waited for memory meanwhile: reclaiming memory for the
     // machine (not in ranTicks).
     double reclaimTicks = 0;
-    double sleptTicks = 0;  // it slept in calls of its own
-    // Other tasks waited for a processor meanwhile (more runnable tasks than
-    // the machine's processors at half the looks or more, or the thread
-    // itself waiting for a processor a quarter as long as it ran, or
-    // longer): work then takes longer than on a quiet machine.
+    double sleptTicks = 0; // it slept in calls of its own
+    // How long some task on the machine waited for memory, and how long the
+    // thread was behind, in the interval.
+    double memoryWaitTicks = 0;
+    double behindTicks = 0;
+    // Its page faults that read a page in.
+    qint64 majorFaults = 0;
+    // While the machine kept waiting for memory (a tenth of the time or
+    // more), the kernel's split of the thread's time into its own work and
+    // the kernel's reclaim is sampled, not measured: how much of ranTicks
+    // was its own is not known, anything from none to all of it.
+    bool workKnown = true;
+    // Tasks outside the program's process waited for a processor meanwhile
+    // (more runnable than the machine's processors at half the looks or
+    // more, or the thread itself waiting for a processor a quarter as long
+    // as it ran, or longer, while some did): work then takes longer than on
+    // a quiet machine.
     bool contended = false;
     // The kernel's account was there throughout; when it is not, `missing`
     // says what could not be read, and nothing may be judged on the rest.
     bool known = true;
     QString missing;
-    // Where it slept at the looks, e.g. "nanosleep in hrtimer_nanosleep at 9
-    // looks (own), poll in do_sys_poll at 2 looks (its event loop's)".
-    QString looks;
+    // What the looks saw, the most frequent first.
+    QList<Seen> seen;
 
     double ticks() const { return ranTicks + sleptTicks; }
+    // The part of it that is its own for certain: all of it, or only its
+    // sleeps while its work is not known.
+    double certainTicks() const { return sleptTicks + (workKnown ? ranTicks : 0.0); }
 };
+
+// What the looks saw, in words: "nanosleep in hrtimer_nanosleep (its own)
+// at 9 looks, poll in do_sys_poll (the machine's: a late wake-up) at 2 looks".
+QString looksText(const Own &own);
+// Why the work was not known, in words: "the machine was short of memory:
+// some task waited for memory 8.1 of the 12.0 ticks; the thread read 3 pages
+// in".
+QString workUnknownText(const Own &own);
 
 // An interval in which the main thread was behind its timer: from when the
 // timer was due to when it fired.
@@ -116,43 +152,27 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
 // simulator's reader), not the program.
 double othersHeldTicks(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int onlineCpus);
 
-// Readers of the kernel's files, on their text.
-// The runnable tasks of a /proc/loadavg ("0.00 0.01 0.05 3/345 1234": 3);
-// -1 when unreadable.
-qint64 runnableOf(const QByteArray &loadavg);
+// Readers of the kernel's files, on their text; empty when a figure is
+// missing.
+// The runnable tasks of a /proc/loadavg ("0.00 0.01 0.05 3/345 1234": 3).
+std::optional<qint64> runnableOf(const QByteArray &loadavg);
 // The fields of a /proc/<pid>/task/<tid>/schedstat: time on a processor,
-// wait for one, how often it got one; -1 each when missing.
-qint64 ranOf(const QByteArray &schedstat);
-qint64 runDelayOf(const QByteArray &schedstat);
-qint64 slicesOf(const QByteArray &schedstat);
-// The state letter of a /proc/<pid>/task/<tid>/stat ('R', 'S', 'D', ...).
+// wait for one, how often it got one.
+std::optional<qint64> ranOf(const QByteArray &schedstat);
+std::optional<qint64> runDelayOf(const QByteArray &schedstat);
+std::optional<qint64> slicesOf(const QByteArray &schedstat);
+// The state letter of a /proc/<pid>/task/<tid>/stat ('R', 'S', 'D', ...;
+// '?' when missing).
 char stateOf(const QByteArray &stat);
-// Its time in the kernel (stime), in ns; -1 when missing.
-qint64 systemTimeOf(const QByteArray &stat);
+// Its time in the kernel (stime), in ns.
+std::optional<qint64> systemTimeOf(const QByteArray &stat);
+// Its page faults that read a page in (majflt).
+std::optional<qint64> majorFaultsOf(const QByteArray &stat);
 // The time some task waited for memory, from /proc/pressure/memory ("some
-// ... total=<us>"), in ns; -1 when missing.
-qint64 memoryStallOf(const QByteArray &pressure);
-
-// What is known of a file descriptor a call works on.
-struct Descriptor
-{
-    bool known = false;
-    bool nonBlocking = false; // O_NONBLOCK in its flags
-    QByteArray target;        // what it is open on (a path, "pipe:[…]", …)
-};
-// The flags of a /proc/<pid>/fdinfo/<fd> ("flags:\t0104002"): whether
-// O_NONBLOCK is set; -1 when unreadable.
-int nonBlockingOf(const QByteArray &fdinfo);
-// How the call in a /proc/<pid>/task/<tid>/syscall is counted when the
-// thread sleeps in it (state S or D), with its name. `loopWait`: the test
-// marked the thread as in its event loop's wait; `fd` tells about a
-// descriptor the call names.
-struct CallKind
-{
-    Call call = Call::None;
-    QByteArray name; // e.g. "nanosleep", "write to /dev/pts/3 (non-blocking)"
-};
-CallKind callOf(const QByteArray &syscall, bool loopWait, const std::function<Descriptor(int fd)> &fd);
+// ... total=<us>"), in ns.
+std::optional<qint64> memoryStallOf(const QByteArray &pressure);
+// Whether a /proc/<pid>/fdinfo/<fd> ("flags:\t0104002") has O_NONBLOCK set.
+std::optional<bool> nonBlockingOf(const QByteArray &fdinfo);
 
 // Where the watcher reads the kernel's account (tests give files of their
 // own).
@@ -170,19 +190,19 @@ struct KernelFiles
 struct Thread
 {
     qint64 ns = 0;
-    qint64 ranNs = -1;
-    qint64 runDelayNs = -1;
+    std::optional<qint64> ranNs;
+    std::optional<qint64> runDelayNs;
     char state = '?';
+    Call call = Call::None; // the call it sleeps in, as counted for the main thread
 };
 // One look through `files`, taken at nowNs for a look due at dueNs.
 // `loopMark` counts the main thread's entries into and exits from its event
 // loop's wait (odd: in it; null: never marked), `openMark` the starts and
 // ends of a port's opening (see PortOpening); they are read before and
 // after the main thread's files, and the look is taken again when one
-// changed, or when the thread ran meanwhile. A sleep while a port opens is
-// not the program's own. `othersBefore` holds the other threads at
-// the look before (by thread id) and is updated; what they waited since is
-// othersWaitedNs.
+// changed, or when the thread ran meanwhile. `othersBefore` holds the other
+// threads at the look before (by thread id) and is updated; what they were
+// kept from running since is othersWaitedNs.
 Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std::atomic<unsigned> *loopMark,
                 const std::atomic<unsigned> *openMark, QMap<QByteArray, Thread> *othersBefore);
 
@@ -190,8 +210,9 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
 // test's recorder around the program's link holds one while the link
 // opens): Qt's lock file for the port is written, synced and read back
 // then, with the files it names, which beside heavy disk writers or under
-// memory pressure waits for the disk. That opening is the port's own, not a
-// sleep of the program's.
+// memory pressure waits for the disk. A wait on the disk (state D) in that
+// work (open, read, write, sync, unlink) is the port's own; any other wait
+// in the opening (a poll, a sleep, a lock) stays the program's.
 class PortOpening
 {
 public:

@@ -140,23 +140,38 @@ seqtables::Lateness MainThreadLateness::latenessBetween(double fromTick, double 
     const qint64 fromNs = qint64(fromTick * kNsPerTick);
     const qint64 toNs = qint64(toTick * kNsPerTick);
     const QList<Firing> firings = firingsNow();
-    seqtables::Lateness out;
-    out.worstTicks = double(worstBetween(firings, fromNs, toNs)) / kNsPerTick;
-    out.ticks = double(behindBetween(firings, fromNs, toNs)) / kNsPerTick;
     const machineload::Own own = m_machine.ownIn(m_machine.samplesThrough(toNs), behindOf(firings), fromNs, toNs);
-    // Work is slower while other tasks wait for a processor: as for a stall,
-    // up to kOwnWorkContendedTicks of it is not held against a time.
-    const double work = own.contended ? std::max(0.0, own.ranTicks - kOwnWorkContendedTicks) : own.ranTicks;
-    out.ownTicks = std::min(out.ticks, own.sleptTicks + work);
+    return latenessOf(own, double(behindBetween(firings, fromNs, toNs)) / kNsPerTick,
+                      double(worstBetween(firings, fromNs, toNs)) / kNsPerTick);
+}
+
+seqtables::Lateness MainThreadLateness::latenessOf(const machineload::Own &own, double behindTicks, double worstTicks)
+{
+    seqtables::Lateness out;
+    out.worstTicks = worstTicks;
+    out.ticks = behindTicks;
+    // All its work while behind counts, however busy the machine: a gap's
+    // and a write's own allowance is their bound's.
+    out.ownTicks = std::min(out.ticks, own.certainTicks());
+    if (!own.workKnown) {
+        out.unsureTicks = std::min(out.ticks - out.ownTicks, own.ranTicks);
+        out.unsure = machineload::workUnknownText(own);
+    }
     out.known = own.known;
     out.missing = own.missing;
-    out.account = QStringLiteral("it ran for %1 ticks%2%3 and slept %4 in calls of its own")
-                      .arg(own.ranTicks, 0, 'f', 1)
-                      .arg(reclaimed(own))
-                      .arg(own.contended ? QStringLiteral(" while other tasks waited for a processor") : QString())
-                      .arg(own.sleptTicks, 0, 'f', 1)
-        + (own.looks.isEmpty() ? QString() : QStringLiteral("; the looks saw it ") + own.looks);
+    out.account = accountText(own);
     return out;
+}
+
+QString MainThreadLateness::accountText(const machineload::Own &own)
+{
+    const QString looks = machineload::looksText(own);
+    return QStringLiteral("it ran for %1 ticks%2%3 and slept %4 in calls of its own")
+               .arg(own.ranTicks, 0, 'f', 1)
+               .arg(reclaimed(own))
+               .arg(own.contended ? QStringLiteral(" while other tasks waited for a processor") : QString())
+               .arg(own.sleptTicks, 0, 'f', 1)
+        + (looks.isEmpty() ? QString() : QStringLiteral("; the looks saw it ") + looks);
 }
 
 seqtables::Judgement MainThreadLateness::stallsIn(const QList<Firing> &firings,
@@ -179,8 +194,16 @@ seqtables::Judgement MainThreadLateness::stallsIn(const QList<Firing> &firings,
             continue;
         }
         const double workBound = mine.contended ? kOwnWorkContendedTicks : kOwnWorkTicks;
-        if (mine.sleptTicks <= kOwnSleepTicks && mine.ranTicks <= workBound)
+        const bool sleptTooLong = mine.sleptTicks > kOwnSleepTicks;
+        const bool workedTooLong = mine.ranTicks > workBound;
+        if (!sleptTooLong && workedTooLong && !mine.workKnown) {
+            out.notJudged << QStringLiteral("whether the main thread was held ") + when;
+            out.excuses << machineload::workUnknownText(mine);
             continue;
+        }
+        if (!sleptTooLong && !workedTooLong)
+            continue;
+        const QString looks = machineload::looksText(mine);
         stalls << when
                 + QStringLiteral(": it slept %1 ticks in calls of its own (%2 allowed) and ran for %3%4 (%5 allowed%6)")
                       .arg(mine.sleptTicks, 0, 'f', 1)
@@ -189,7 +212,7 @@ seqtables::Judgement MainThreadLateness::stallsIn(const QList<Firing> &firings,
                       .arg(reclaimed(mine))
                       .arg(workBound)
                       .arg(mine.contended ? QStringLiteral(", other tasks waiting for a processor") : QString())
-                + (mine.looks.isEmpty() ? QString() : QStringLiteral("; the looks saw it ") + mine.looks);
+                + (looks.isEmpty() ? QString() : QStringLiteral("; the looks saw it ") + looks);
     }
     if (!stalls.isEmpty())
         out.problem = QStringLiteral("the program held its main thread (no events ran) ")
@@ -210,39 +233,53 @@ seqtables::Judgement MainThreadLateness::ownStalls() const
     // or not, with what the looks saw: for finding out what holds the
     // program on a given machine.
     const QByteArray log = qgetenv("KESTROW_STALL_LOG");
-    if (!log.isEmpty()) {
-        QFile file(QString::fromLocal8Bit(log));
-        if (file.open(QIODevice::Append | QIODevice::Text)) {
-            for (const Firing &f : firings) {
-                if (double(f.firedNs - f.dueNs) / kNsPerTick <= kOwnSleepTicks)
-                    continue;
-                const machineload::Own mine = own(f.dueNs, f.firedNs);
-                file.write(QStringLiteral("%1 %2: late %3 ticks from %4, slept %5 of its own, ran %6 (reclaim %7)%8%9; %10\n")
-                               .arg(QCoreApplication::applicationName(), QString::fromLatin1(QTest::currentTestFunction()))
-                               .arg(double(f.firedNs - f.dueNs) / kNsPerTick, 0, 'f', 1)
-                               .arg(double(f.dueNs - m_startNs) / kNsPerTick, 0, 'f', 1)
-                               .arg(mine.sleptTicks, 0, 'f', 2)
-                               .arg(mine.ranTicks, 0, 'f', 2)
-                               .arg(mine.reclaimTicks, 0, 'f', 2)
-                               .arg(mine.contended ? QStringLiteral(", contended") : QString())
-                               .arg(mine.known ? QString() : QStringLiteral(", not known"))
-                               .arg(mine.looks)
-                               .toUtf8());
-                // Look by look: when (ms after the due time), the main
-                // thread's state and call, the other threads' states.
-                for (const machineload::Sample &look : samples)
-                    if (look.ns >= f.dueNs - 2000000 && look.ns <= f.firedNs + 4000000)
-                        file.write("    +" + QByteArray::number(double(look.ns - f.dueNs) / 1e6, 'f', 1) + " ms "
-                                   + look.state + " slices " + QByteArray::number(look.slices) + " ran "
-                                   + QByteArray::number(double(look.ranNs) / 1e6, 'f', 2) + " delay "
-                                   + QByteArray::number(double(look.runDelayNs) / 1e6, 'f', 2) + " sys "
-                                   + QByteArray::number(double(look.systemNs) / 1e6, 'f', 0) + " memstall "
-                                   + QByteArray::number(double(look.memoryStallNs) / 1e6, 'f', 1) + ' ' + look.what
-                                   + " | " + look.callLine.left(60) + " | others " + look.others + '\n');
-            }
-        }
-    }
+    if (!log.isEmpty())
+        writeStallLog(QString::fromLocal8Bit(log), firings, samples, own);
     return stallsIn(firings, own, m_startNs);
+}
+
+void MainThreadLateness::writeStallLog(const QString &path, const QList<Firing> &firings,
+                                       const QList<machineload::Sample> &samples,
+                                       const std::function<machineload::Own(qint64, qint64)> &own) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return;
+    const auto optional = [](const std::optional<qint64> &v, double scale, int decimals) {
+        return v ? QByteArray::number(double(*v) / scale, 'f', decimals) : QByteArray("?");
+    };
+    for (const Firing &f : firings) {
+        if (double(f.firedNs - f.dueNs) / kNsPerTick <= kOwnSleepTicks)
+            continue;
+        const machineload::Own mine = own(f.dueNs, f.firedNs);
+        file.write(QStringLiteral("%1 %2: late %3 ticks from %4, slept %5 of its own, ran %6 (reclaim %7, memory "
+                                  "waited %8, %9 pages read in)%10%11%12; %13\n")
+                       .arg(QCoreApplication::applicationName(), QString::fromLatin1(QTest::currentTestFunction()))
+                       .arg(double(f.firedNs - f.dueNs) / kNsPerTick, 0, 'f', 1)
+                       .arg(double(f.dueNs - m_startNs) / kNsPerTick, 0, 'f', 1)
+                       .arg(mine.sleptTicks, 0, 'f', 2)
+                       .arg(mine.ranTicks, 0, 'f', 2)
+                       .arg(mine.reclaimTicks, 0, 'f', 2)
+                       .arg(mine.memoryWaitTicks, 0, 'f', 2)
+                       .arg(mine.majorFaults)
+                       .arg(mine.contended ? QStringLiteral(", contended") : QString())
+                       .arg(mine.workKnown ? QString() : QStringLiteral(", work not known"))
+                       .arg(mine.known ? QString() : QStringLiteral(", not known"))
+                       .arg(machineload::looksText(mine))
+                       .toUtf8());
+        // Look by look: when (ms after the due time), the main thread's
+        // state, counters and call, the other threads' states.
+        for (const machineload::Sample &look : samples)
+            if (look.ns >= f.dueNs - 2000000 && look.ns <= f.firedNs + 4000000)
+                file.write("    +" + QByteArray::number(double(look.ns - f.dueNs) / 1e6, 'f', 1) + " ms (late "
+                           + QByteArray::number(double(look.lateNs) / 1e6, 'f', 1) + ") " + look.state + " slices "
+                           + optional(look.slices, 1, 0) + " ran " + optional(look.ranNs, 1e6, 2) + " delay "
+                           + optional(look.runDelayNs, 1e6, 2) + " sys " + optional(look.systemNs, 1e6, 0)
+                           + " majflt " + optional(look.majorFaults, 1, 0) + " memstall "
+                           + optional(look.memoryStallNs, 1e6, 1) + " outside " + QByteArray::number(look.runningOutside)
+                           + (look.threadsCameOrWent ? " threads changed" : "") + ' ' + look.what + " | "
+                           + look.callLine.left(60) + " | others " + look.others + '\n');
+    }
 }
 
 seqtables::Judgement judgeEndedSoon(const QString &what, qint64 fromNs, qint64 endedNs, double boundTicks,

@@ -41,9 +41,11 @@ public:
     // timer), or ran for more than kOwnWorkTicks (50 ms: a correct program's
     // longest stretch of work without events, building a dialog or
     // reporting a lost port, takes up to about 30 ms quietly), or for more
-    // than kOwnWorkContendedTicks (200 ms) while other tasks waited for a
-    // processor (work is slower on a machine whose caches others share:
-    // 115 ms has been seen beside a parallel compile).
+    // than kOwnWorkContendedTicks (200 ms) while tasks outside the program
+    // waited for a processor (work is slower on a machine whose caches
+    // others share: 115 ms has been seen beside a parallel compile). That
+    // larger allowance is for one stretch without events, never for a gap
+    // or a whole write.
     static constexpr double kOwnSleepTicks = 1.5;
     static constexpr double kOwnWorkTicks = 3;
     static constexpr double kOwnWorkContendedTicks = 12;
@@ -63,6 +65,14 @@ public:
     // MonotonicNanoseconds), and what of its lateness was its own. Ask after
     // stop(): it waits for the machine watcher's next look.
     seqtables::Lateness latenessBetween(double fromTick, double toTick) const;
+    // The lateness of an interval in which the thread was behind its timer
+    // for `behindTicks`, `worstTicks` at once, and `own` was its own: all of
+    // its sleeps and work, or, while its work is not known, its sleeps for
+    // certain and its work as not known.
+    static seqtables::Lateness latenessOf(const machineload::Own &own, double behindTicks, double worstTicks);
+    // The program's own time in words: "it ran for 0.2 ticks and slept 0.0
+    // in calls of its own; the looks saw it ...".
+    static QString accountText(const machineload::Own &own);
     // latenessBetween() as the sequence tables' judge asks for it.
     seqtables::LatenessDuring during() const
     {
@@ -92,7 +102,9 @@ public:
     // kOwnSleepTicks in which, as `own` says (asked about the firing's due
     // time and its firing), the thread slept in calls of its own beyond
     // kOwnSleepTicks or ran beyond its work bound. The problem names each,
-    // in ticks from startNs, with what the looks saw.
+    // in ticks from startNs, with what the looks saw. A stall whose work
+    // alone is over its bound while that work is not known to be its own
+    // (the machine short of memory) is not judged.
     static seqtables::Judgement stallsIn(const QList<Firing> &firings,
                                          const std::function<machineload::Own(qint64, qint64)> &own, qint64 startNs);
 
@@ -105,6 +117,8 @@ private:
     // The firings so far, one overdue now among them.
     QList<Firing> firingsNow() const;
     void markLoopWait(bool waiting);
+    void writeStallLog(const QString &path, const QList<Firing> &firings, const QList<machineload::Sample> &samples,
+                       const std::function<machineload::Own(qint64, qint64)> &own) const;
 
     // Odd while the main thread is in its event loop's wait: from the
     // dispatcher's "about to block" to the next event delivered.
@@ -127,6 +141,7 @@ seqtables::Judgement judgeEndedSoon(const QString &what, qint64 fromNs, qint64 e
 // Ends a real-time test function whose every other check passed as skipped,
 // with the reason, when some of its upper bounds could not be judged (a
 // seqtables::Judgement): the kernel's account of the machine was missing,
+// or could not tell the program's time from the machine's,
 // and a bound that was not judged is never a silent pass.
 #define KESTROW_SKIP_IF_NOT_JUDGED(judgement)                                                                 \
     do {                                                                                                      \

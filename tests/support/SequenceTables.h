@@ -408,11 +408,18 @@ struct Lateness
 {
     double ticks = 0;      // how long the main thread was behind its timers in the interval
     double worstTicks = 0; // its worst lateness at once
-    double ownTicks = 0;   // how much of that was the program's own
+    double ownTicks = 0;   // how much of that was the program's own for certain
+    // How much more may have been its own, or the machine's: the kernel's
+    // account cannot tell (its work while the machine was short of memory).
+    double unsureTicks = 0;
+    QString unsure;        // why, when there is any
     bool known = true;     // the kernel's account was there for the interval
     QString missing;       // what of it was missing, when not
     QString account;       // the program's own time in words, e.g. "it ran for 0.2 ticks and slept 0.0 in calls of its own"
-    double excused() const { return std::max(0.0, ticks - ownTicks); }
+    // The lateness that was the machine's for certain.
+    double excused() const { return std::max(0.0, ticks - ownTicks - unsureTicks); }
+    // The lateness that may have been the machine's.
+    double excusedAtMost() const { return std::max(0.0, ticks - ownTicks); }
 };
 // The lateness between two moments, in ticks on the clock of Seen::tick.
 // The fake clock has none.
@@ -425,7 +432,9 @@ using LatenessDuring = std::function<Lateness(double fromTick, double toTick)>;
 // question). A time within its bound passes whatever the machine did. A time
 // over it may be longer by the main thread's lateness then that was not the
 // program's own; any more is a fault. A bound is left unjudged, and the test
-// says so and why, only when the kernel's account of that time is missing.
+// says so and why, only when the kernel's account of that time is missing,
+// or cannot tell whether what took the time was the program or the machine
+// (its work while the machine was short of memory).
 // Lower bounds do not depend on the machine.
 
 // The sanitizer build runs many times slower by design: its upper bounds are
@@ -447,7 +456,10 @@ struct Upper
 };
 
 // Judges `took` ticks against `bound`: asks for the lateness only when the
-// bound was overshot. `judged` false: every upper bound is met.
+// bound was overshot. Met when it is within the bound and the lateness that
+// was the machine's for certain; exceeded when it is over the bound and all
+// the lateness that may have been the machine's; otherwise (or without the
+// kernel's account) not judged. `judged` false: every upper bound is met.
 inline Upper judgeUpper(double took, double bound, const std::function<Lateness()> &lateness,
                         bool judged = kUpperBoundsJudged)
 {
@@ -461,8 +473,10 @@ inline Upper judgeUpper(double took, double bound, const std::function<Lateness(
         return out;
     }
     out.allowed = bound + out.lateness.excused();
-    if (took > out.allowed)
-        out.verdict = Upper::Verdict::Exceeded;
+    if (took <= out.allowed)
+        return out;
+    out.allowed = bound + out.lateness.excusedAtMost();
+    out.verdict = took > out.allowed ? Upper::Verdict::Exceeded : Upper::Verdict::NotJudged;
     return out;
 }
 
@@ -472,10 +486,14 @@ inline QString overshootText(const Upper &u)
     const Lateness &l = u.lateness;
     if (!l.known)
         return QStringLiteral("the kernel's account of the main thread missing: %1").arg(l.missing);
-    return QStringLiteral("the main thread behind its timers for %1 ticks, up to %2 at once, %3 of them its own%4")
+    return QStringLiteral("the main thread behind its timers for %1 ticks, up to %2 at once, %3 of them its own%4%5")
         .arg(l.ticks, 0, 'f', 1)
         .arg(l.worstTicks, 0, 'f', 1)
         .arg(l.ownTicks, 0, 'f', 1)
+        .arg(l.unsureTicks > 0 ? QStringLiteral(" and up to %1 more not known to be the machine's or its own (%2)")
+                                     .arg(l.unsureTicks, 0, 'f', 1)
+                                     .arg(l.unsure)
+                               : QString())
         .arg(l.account.isEmpty() ? QString() : QStringLiteral(": ") + l.account);
 }
 
@@ -494,7 +512,8 @@ struct Judgement
         QStringList parts;
         for (qsizetype i = 0; i < notJudged.size(); ++i)
             parts << notJudged[i] + QStringLiteral(" (") + excuses.value(i) + QLatin1Char(')');
-        return QStringLiteral("upper bounds not judged, the kernel's account of the machine missing: ")
+        return QStringLiteral("upper bounds not judged, the kernel's account of the machine missing or not telling "
+                              "the program's time from the machine's: ")
             + parts.join(QStringLiteral("; "));
     }
 };

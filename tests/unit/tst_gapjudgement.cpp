@@ -19,6 +19,10 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QTest>
 #include "TestMain.h"
 
@@ -44,10 +48,14 @@ class TestGapJudgement : public QObject
 private slots:
     void judgement_data();
     void judgement();
+    void workNotKnown_data();
+    void workNotKnown();
     void firingsOfAnInterval_data();
     void firingsOfAnInterval();
     void ownStalls_data();
     void ownStalls();
+    void latenessOfAGap_data();
+    void latenessOfAGap();
     void ownTime_data();
     void ownTime();
     void calls_data();
@@ -216,6 +224,51 @@ void TestGapJudgement::judgement()
     QCOMPARE(j.excuses.size(), notJudged.size());
 }
 
+void TestGapJudgement::workNotKnown_data()
+{
+    // A gap of `took` ticks against a bound of 11.5, the main thread behind
+    // its timer for 10 ticks, `own` of them its own for certain and up to
+    // `unsure` more not known to be its own or the machine's.
+    QTest::addColumn<double>("took");
+    QTest::addColumn<double>("own");
+    QTest::addColumn<double>("unsure");
+    QTest::addColumn<int>("verdict"); // seqtables::Upper::Verdict
+
+    const int met = int(seqtables::Upper::Verdict::Met);
+    const int notJudged = int(seqtables::Upper::Verdict::NotJudged);
+    const int exceeded = int(seqtables::Upper::Verdict::Exceeded);
+    // Within the bound and what was the machine's for certain (10 - 1 - 5).
+    QTest::newRow("within, the unknown counted as its own") << 15.5 << 1.0 << 5.0 << met;
+    // Over that, but within what may have been the machine's (10 - 1).
+    QTest::newRow("between: not judged") << 16.0 << 1.0 << 5.0 << notJudged;
+    QTest::newRow("at the most that may have been the machine's") << 20.5 << 1.0 << 5.0 << notJudged;
+    // Over even when all of the unknown is the machine's.
+    QTest::newRow("over, the unknown counted as the machine's") << 21.0 << 1.0 << 5.0 << exceeded;
+    QTest::newRow("nothing unknown, at its bound") << 20.5 << 1.0 << 0.0 << met;
+}
+
+void TestGapJudgement::workNotKnown()
+{
+    QFETCH(double, took);
+    QFETCH(double, own);
+    QFETCH(double, unsure);
+    QFETCH(int, verdict);
+    seqtables::Lateness l;
+    l.ticks = 10;
+    l.worstTicks = 10;
+    l.ownTicks = own;
+    l.unsureTicks = unsure;
+    l.unsure = QStringLiteral("the machine was short of memory");
+    const seqtables::Upper u = seqtables::judgeUpper(took, 11.5, [&] { return l; }, true);
+    QCOMPARE(int(u.verdict), verdict);
+    seqtables::Judgement j;
+    seqtables::judgeBound(j, QStringLiteral("the gap"), took, 11.5, [&] { return l; }, true);
+    if (verdict == int(seqtables::Upper::Verdict::NotJudged))
+        QVERIFY2(j.excuses.value(0).contains(QStringLiteral("not known to be the machine's or its own (the machine was "
+                                                            "short of memory)")),
+                 qPrintable(j.excuses.value(0)));
+}
+
 void TestGapJudgement::firingsOfAnInterval_data()
 {
     QTest::addColumn<qint64>("fromMs");
@@ -263,7 +316,8 @@ void TestGapJudgement::ownStalls_data()
 {
     // Firings (due, fired) in ms from the start; the spans (from, to) in ms
     // in which the thread slept in calls of its own, and those in which it
-    // ran; whether other tasks waited for a processor. A stall is the
+    // ran; whether other tasks waited for a processor, whether its account
+    // was there, whether its work was known to be its own. A stall is the
     // program's own when in it the thread slept so for more than 25 ms (1.5
     // ticks), or ran for more than 50 ms (3 ticks), 200 ms (12 ticks) while
     // other tasks waited for a processor.
@@ -272,52 +326,52 @@ void TestGapJudgement::ownStalls_data()
     QTest::addColumn<QList<qint64>>("ran");     // from, to, ...
     QTest::addColumn<bool>("contended");
     QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("workKnown");
     QTest::addColumn<QString>("problem");
+    QTest::addColumn<int>("notJudged");
 
     const QString held = QStringLiteral("the program held its main thread (no events ran) ");
     const QString looks = QStringLiteral("; the looks saw it nanosleep in hrtimer_nanosleep (its own) at 2 looks");
-    QTest::newRow("on time") << QList<qint64>{4, 5, 9, 9, 13, 14} << QList<qint64>{} << QList<qint64>{} << false
-                             << true << QString();
-    QTest::newRow("25 ms asleep of its own") << QList<qint64>{4, 29} << QList<qint64>{4, 29} << QList<qint64>{}
-                                             << false << true << QString();
-    QTest::newRow("30 ms asleep of its own")
-        << QList<qint64>{4, 34} << QList<qint64>{4, 34} << QList<qint64>{} << false << true
-        << held + "for 1.8 ticks from 0.2 ticks into the measurement: it slept 1.8 ticks in calls of its own (1.5 "
-                  "allowed) and ran for 0.0 (3 allowed)" + looks;
-    QTest::newRow("200 ms late, none of it its own") << QList<qint64>{100, 300} << QList<qint64>{} << QList<qint64>{}
-                                                     << true << true << QString();
-    QTest::newRow("200 ms late, 20 of them asleep of its own")
-        << QList<qint64>{100, 300} << QList<qint64>{200, 220} << QList<qint64>{} << false << true << QString();
-    QTest::newRow("200 ms late, 30 of them asleep of its own")
-        << QList<qint64>{100, 300} << QList<qint64>{200, 230} << QList<qint64>{} << false << true
-        << held + "for 12.0 ticks from 6.0 ticks into the measurement: it slept 1.8 ticks in calls of its own (1.5 "
-                  "allowed) and ran for 0.0 (3 allowed)" + looks;
+    const auto row = [](const char *name, const QList<qint64> &firings, const QList<qint64> &slept,
+                        const QList<qint64> &ran, bool contended, const QString &problem, bool known = true,
+                        bool workKnown = true, int notJudged = 0) {
+        QTest::newRow(name) << firings << slept << ran << contended << known << workKnown << problem << notJudged;
+    };
+    row("on time", {4, 5, 9, 9, 13, 14}, {}, {}, false, {});
+    row("25 ms asleep of its own", {4, 29}, {4, 29}, {}, false, {});
+    row("30 ms asleep of its own", {4, 34}, {4, 34}, {}, false,
+        held + "for 1.8 ticks from 0.2 ticks into the measurement: it slept 1.8 ticks in calls of its own (1.5 "
+               "allowed) and ran for 0.0 (3 allowed)" + looks);
+    row("200 ms late, none of it its own", {100, 300}, {}, {}, true, {});
+    row("200 ms late, 20 of them asleep of its own", {100, 300}, {200, 220}, {}, false, {});
+    row("200 ms late, 30 of them asleep of its own", {100, 300}, {200, 230}, {}, false,
+        held + "for 12.0 ticks from 6.0 ticks into the measurement: it slept 1.8 ticks in calls of its own (1.5 "
+               "allowed) and ran for 0.0 (3 allowed)" + looks);
     // Its own sleeps before the stall, and after it: none of them in it.
-    QTest::newRow("asleep of its own around a stall")
-        << QList<qint64>{4, 5, 100, 300, 304, 305} << QList<qint64>{0, 100, 300, 600} << QList<qint64>{} << false
-        << true << QString();
-    QTest::newRow("two stalls, one of them its own")
-        << QList<qint64>{100, 300, 400, 460} << QList<qint64>{400, 460} << QList<qint64>{} << false << true
-        << held + "for 3.6 ticks from 24.0 ticks into the measurement: it slept 3.6 ticks in calls of its own (1.5 "
-                  "allowed) and ran for 0.0 (3 allowed)" + looks;
-    QTest::newRow("the account missing") << QList<qint64>{100, 300} << QList<qint64>{100, 300} << QList<qint64>{}
-                                         << false << false << QString();
+    row("asleep of its own around a stall", {4, 5, 100, 300, 304, 305}, {0, 100, 300, 600}, {}, false, {});
+    row("two stalls, one of them its own", {100, 300, 400, 460}, {400, 460}, {}, false,
+        held + "for 3.6 ticks from 24.0 ticks into the measurement: it slept 3.6 ticks in calls of its own (1.5 "
+               "allowed) and ran for 0.0 (3 allowed)" + looks);
+    row("the account missing", {100, 300}, {100, 300}, {}, false, {}, false, true, 1);
     // Its own work without events: 50 ms of it on a quiet machine, 200 ms
     // while other tasks wait for a processor.
-    QTest::newRow("50 ms of work") << QList<qint64>{100, 150} << QList<qint64>{} << QList<qint64>{100, 150} << false
-                                   << true << QString();
-    QTest::newRow("60 ms of work on a quiet machine")
-        << QList<qint64>{100, 160} << QList<qint64>{} << QList<qint64>{100, 160} << false << true
-        << held + "for 3.6 ticks from 6.0 ticks into the measurement: it slept 0.0 ticks in calls of its own (1.5 "
-                  "allowed) and ran for 3.6 (3 allowed)";
-    QTest::newRow("60 ms of work, other tasks waiting")
-        << QList<qint64>{100, 160} << QList<qint64>{} << QList<qint64>{100, 160} << true << true << QString();
-    QTest::newRow("190 ms of work, other tasks waiting")
-        << QList<qint64>{100, 290} << QList<qint64>{} << QList<qint64>{100, 290} << true << true << QString();
-    QTest::newRow("210 ms of work, other tasks waiting")
-        << QList<qint64>{100, 310} << QList<qint64>{} << QList<qint64>{100, 310} << true << true
-        << held + "for 12.6 ticks from 6.0 ticks into the measurement: it slept 0.0 ticks in calls of its own (1.5 "
-                  "allowed) and ran for 12.6 (12 allowed, other tasks waiting for a processor)";
+    row("50 ms of work", {100, 150}, {}, {100, 150}, false, {});
+    row("60 ms of work on a quiet machine", {100, 160}, {}, {100, 160}, false,
+        held + "for 3.6 ticks from 6.0 ticks into the measurement: it slept 0.0 ticks in calls of its own (1.5 "
+               "allowed) and ran for 3.6 (3 allowed)");
+    row("60 ms of work, other tasks waiting", {100, 160}, {}, {100, 160}, true, {});
+    row("190 ms of work, other tasks waiting", {100, 290}, {}, {100, 290}, true, {});
+    row("210 ms of work, other tasks waiting", {100, 310}, {}, {100, 310}, true,
+        held + "for 12.6 ticks from 6.0 ticks into the measurement: it slept 0.0 ticks in calls of its own (1.5 "
+               "allowed) and ran for 12.6 (12 allowed, other tasks waiting for a processor)");
+    // While the machine is short of memory, work over its bound is not
+    // judged; its own sleeps still are.
+    row("60 ms of work, the machine short of memory", {100, 160}, {}, {100, 160}, false, {}, true, false, 1);
+    row("40 ms of work, the machine short of memory", {100, 140}, {}, {100, 140}, false, {}, true, false, 0);
+    row("30 ms asleep of its own, the machine short of memory", {4, 34}, {4, 34}, {}, false,
+        held + "for 1.8 ticks from 0.2 ticks into the measurement: it slept 1.8 ticks in calls of its own (1.5 "
+               "allowed) and ran for 0.0 (3 allowed)" + looks,
+        true, false);
 }
 
 void TestGapJudgement::ownStalls()
@@ -327,7 +381,9 @@ void TestGapJudgement::ownStalls()
     QFETCH(QList<qint64>, ran);
     QFETCH(bool, contended);
     QFETCH(bool, known);
+    QFETCH(bool, workKnown);
     QFETCH(QString, problem);
+    QFETCH(int, notJudged);
     QList<MainThreadLateness::Firing> list;
     for (qsizetype i = 0; i + 1 < firings.size(); i += 2)
         list.append({firings[i] * kMs, firings[i + 1] * kMs});
@@ -343,15 +399,56 @@ void TestGapJudgement::ownStalls()
         o.ranTicks = within(ran, from, to);
         o.contended = contended;
         o.known = known;
+        o.workKnown = workKnown;
         if (!known)
             o.missing = QStringLiteral("missing");
         if (o.sleptTicks > 0)
-            o.looks = QStringLiteral("nanosleep in hrtimer_nanosleep (its own) at 2 looks");
+            o.seen = {{"nanosleep in hrtimer_nanosleep", "its own", 2}};
         return o;
     };
     const seqtables::Judgement j = MainThreadLateness::stallsIn(list, own, 0);
     QCOMPARE(j.problem, problem);
-    QCOMPARE(j.notJudged.size(), known ? 0 : 1);
+    QCOMPARE(j.notJudged.size(), notJudged);
+}
+
+void TestGapJudgement::latenessOfAGap_data()
+{
+    // What the kernel showed of the main thread while it was behind its
+    // timer for 10 ticks in a gap, and what of that the gap is charged with.
+    QTest::addColumn<double>("ran");
+    QTest::addColumn<double>("slept");
+    QTest::addColumn<bool>("contended");
+    QTest::addColumn<bool>("workKnown");
+    QTest::addColumn<double>("own");
+    QTest::addColumn<double>("unsure");
+
+    QTest::newRow("work and sleep") << 2.0 << 3.0 << false << true << 5.0 << 0.0;
+    // The larger allowance for work on a contended machine is a stall's,
+    // never a gap's.
+    QTest::newRow("work, other tasks waiting") << 5.0 << 0.0 << true << true << 5.0 << 0.0;
+    QTest::newRow("more than it was behind") << 9.0 << 3.0 << false << true << 10.0 << 0.0;
+    // Its work not known to be its own: only its sleeps are, for certain.
+    QTest::newRow("work not known") << 5.0 << 1.0 << false << false << 1.0 << 5.0;
+    QTest::newRow("work not known, more than it was behind") << 12.0 << 1.0 << false << false << 1.0 << 9.0;
+}
+
+void TestGapJudgement::latenessOfAGap()
+{
+    QFETCH(double, ran);
+    QFETCH(double, slept);
+    QFETCH(bool, contended);
+    QFETCH(bool, workKnown);
+    QFETCH(double, own);
+    QFETCH(double, unsure);
+    machineload::Own o;
+    o.ranTicks = ran;
+    o.sleptTicks = slept;
+    o.contended = contended;
+    o.workKnown = workKnown;
+    const seqtables::Lateness l = MainThreadLateness::latenessOf(o, 10, 4);
+    QCOMPARE(l.ownTicks, own);
+    QCOMPARE(l.unsureTicks, unsure);
+    QCOMPARE(l.unsure.isEmpty(), workKnown);
 }
 
 namespace {
@@ -371,6 +468,10 @@ const QByteArray kFutex = "202 0x5566d1a0 0x80 0x2 0x0 0x0 0x0 0x7ffd2b00 0x7f92
 const QByteArray kNoCall = "-1 0x7ffd2b00 0x5566d1a0";
 const QByteArray kReadFile = "0 0x8 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 const QByteArray kReadTerminal = "0 0x6 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
+const QByteArray kReadPipe = "0 0xa 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
+const QByteArray kOpenat = "257 0xffffff9c 0x5566 0x80000 0x0 0x0 0x0 0x7ffd 0x7f";
+const QByteArray kUnknown = "999 0x0 0x0 0x0 0x0 0x0 0x0 0x7ffd 0x7f";
+const QByteArray kEpollPwait2 = "441 0x9 0x7ffd2b00 0x1 0x7ffd2c00 0x0 0x8 0x7ffd 0x7f";
 QByteArray writeTo(int fd)
 {
     return "1 0x" + QByteArray::number(fd, 16) + " 0x5566d1a0 0x1 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
@@ -379,160 +480,198 @@ QByteArray fdatasyncOf(int fd)
 {
     return "75 0x" + QByteArray::number(fd, 16) + " 0x0 0x0 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 }
+
+// One look at the main thread as the kernel's files show it, the figures
+// so far.
+struct Look
+{
+    char state = 'S';
+    double ranMs = 0;   // its time on a processor
+    double delayMs = 0; // its wait for a processor
+    int slices = 1;     // how often it got a processor
+    QByteArray syscall = kNanosleep;
+    bool loopWait = false; // marked as in its event loop's wait
+    bool opening = false;  // a serial port is opening
+    // Another thread of the process: its state, wait for a processor, time
+    // on one, the call it sleeps in (in state D), or gone.
+    char otherState = 'S';
+    double otherDelayMs = 0;
+    double otherRanMs = 0;
+    QByteArray otherSyscall = kFutex;
+    bool otherGone = false;
+    int runnable = 2; // runnable tasks on the machine, the watcher and the process's own among them
+    // Its time in the kernel, and how long some task on the machine waited
+    // for memory (-1: the file does not give it).
+    double kernelMs = -1;
+    double memoryStallMs = -1;
+    double lateMs = 0; // the watcher took the look this late, its own wait for a processor not grown
+};
+
+// Eleven looks `everyMs` apart, each made by `look(i)`.
+QList<Look> looks(const std::function<Look(int i)> &look)
+{
+    QList<Look> out;
+    for (int i = 0; i < 11; ++i)
+        out << look(i);
+    return out;
+}
+QList<Look> same(const Look &look)
+{
+    return looks([&](int) { return look; });
+}
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Look>)
 
 void TestGapJudgement::ownTime_data()
 {
-    // Eleven looks, 10 ms apart (0 to 100 ms), each as the kernel's files
-    // show it: "<state> <ran ms> <run delay ms> <slices> <in the event
-    // loop's wait: 0/1> <another thread's run delay ms> [<runnable tasks, the
-    // watcher among them; 2 if not given> [<the other thread's state; S if
-    // not given> [<a port opening: 0/1> [<its time in the kernel ms> <how
-    // long some task waited for memory ms>]]]] | <syscall>", the figures so
-    // far; what of 0-100 ms was the program's own while the thread was
-    // behind its timer (in the intervals given).
-    QTest::addColumn<QStringList>("looks");
+    // Eleven looks, `everyMs` apart; what of that time was the program's
+    // own while the thread was behind its timer (in the intervals given).
+    QTest::addColumn<QList<Look>>("looks");
+    QTest::addColumn<int>("everyMs");
     QTest::addColumn<QList<qint64>>("behind"); // from, to, ... in ms
     QTest::addColumn<double>("sleptMs");
     QTest::addColumn<double>("ranMs");
     QTest::addColumn<bool>("contended");
+    QTest::addColumn<bool>("workKnown");
 
-    const auto same = [](const QByteArray &look) {
-        QStringList out;
-        for (int i = 0; i < 11; ++i)
-            out << QString::fromLatin1(look);
-        return out;
-    };
     const QList<qint64> all = {0, 100};
-    QTest::newRow("asleep in nanosleep throughout") << same("S 0 0 1 0 0 | " + kNanosleep) << all << 100.0 << 0.0
-                                                    << false;
+    const auto row = [&](const char *name, const QList<Look> &l, double sleptMs, double ranMs = 0,
+                         bool contended = false, bool workKnown = true) {
+        QTest::newRow(name) << l << 10 << all << sleptMs << ranMs << contended << workKnown;
+    };
+    row("asleep in nanosleep throughout", same({}), 100);
     QTest::newRow("asleep in nanosleep, the thread not behind")
-        << same("S 0 0 1 0 0 | " + kNanosleep) << QList<qint64>{} << 0.0 << 0.0 << false;
+        << same({}) << 10 << QList<qint64>{} << 0.0 << 0.0 << false << true;
     QTest::newRow("asleep in nanosleep, behind for part of it")
-        << same("S 0 0 1 0 0 | " + kNanosleep) << QList<qint64>{25, 65} << 40.0 << 0.0 << false;
+        << same({}) << 10 << QList<qint64>{25, 65} << 40.0 << 0.0 << false << true;
     // Two looks that did not see the same call: nothing between them is
     // known to be a sleep of its own.
-    QStringList twoCalls = same("S 0 0 1 0 0 | " + kNanosleep);
-    for (int i = 5; i < 11; ++i)
-        twoCalls[i] = QString::fromLatin1("S 0 0 1 0 0 | " + kNanosleepElsewhere);
-    QTest::newRow("another call at the next look") << twoCalls << all << 90.0 << 0.0 << false;
+    row("another call at the next look", looks([](int i) { return Look{.syscall = i < 5 ? kNanosleep : kNanosleepElsewhere}; }), 90);
     // It ran between the looks at 40 and 50 ms, where its timer fired (it
     // was not behind throughout): nothing between them is its own sleep.
-    QStringList ranBetween = same("S 0 0 1 0 0 | " + kNanosleep);
-    for (int i = 5; i < 11; ++i)
-        ranBetween[i] = QString::fromLatin1("S 0 0 2 0 0 | " + kNanosleep);
     QTest::newRow("a run between two looks at the same call")
-        << ranBetween << QList<qint64>{0, 45, 46, 100} << 90.0 << 0.0 << false;
+        << looks([](int i) { return Look{.slices = i < 5 ? 1 : 2}; }) << 10 << QList<qint64>{0, 45, 46, 100} << 90.0
+        << 0.0 << false << true;
     // Waking every few ms and waiting again (0.1 ms of work each time)
     // while the timer stays overdue: its event loop would have run the
-    // timer.
-    QStringList shortWaits;
-    for (int i = 0; i < 11; ++i)
-        shortWaits << QStringLiteral("S %1 0 %2 0 0 | ").arg(i * 0.1).arg(i + 1) + QString::fromLatin1(kPoll5);
-    QTest::newRow("short waits of its own while behind") << shortWaits << all << 99.0 << 1.0 << false;
+    // timer. With looks 2 ms apart all of it is seen; 10 ms apart, no more
+    // than 4 ms between two looks.
+    const auto shortWaits = [](int i) { return Look{.ranMs = i * 0.1, .slices = i + 1, .syscall = kPoll5}; };
+    QTest::newRow("short waits of its own while behind, looks 2 ms apart")
+        << looks(shortWaits) << 2 << QList<qint64>{0, 20} << 19.0 << 1.0 << false << true;
+    row("short waits of its own while behind, looks 10 ms apart", looks(shortWaits), 40, 1);
     // The same while the timer fired every 10 ms: the thread was behind
     // 4 ms each time, and had run meanwhile.
     QTest::newRow("short waits of its own, not behind between looks")
-        << shortWaits << QList<qint64>{0, 4, 10, 14, 20, 24, 30, 34, 40, 44, 50, 54, 60, 64, 70, 74, 80, 84, 90, 94}
-        << 0.0 << 0.4 << false;
+        << looks(shortWaits) << 10
+        << QList<qint64>{0, 4, 10, 14, 20, 24, 30, 34, 40, 44, 50, 54, 60, 64, 70, 74, 80, 84, 90, 94} << 0.0 << 0.4
+        << false << true;
+    // The watcher's look at 50 ms came 8 ms late while its own wait for a
+    // processor did not grow: the whole process was stopped.
+    row("short waits of its own, a stop before a look", looks([&](int i) {
+            Look l = shortWaits(i);
+            l.lateMs = i == 5 ? 8 : 0;
+            return l;
+        }), 37.9, 1);
     // Runnable at one look (a quota's throttling shows no wait until the
     // thread runs), asleep in a call of its own at the next: nothing shows
     // that it kept waking from waits of its own.
-    QStringList runnableThenAsleep;
-    for (int i = 0; i < 11; ++i)
-        runnableThenAsleep << (i % 2 ? QStringLiteral("S %1 0 %2 0 0 | ").arg(i * 0.1).arg(i + 1) + QString::fromLatin1(kNanosleep)
-                                     : QStringLiteral("R %1 0 %2 0 0 | running").arg(i * 0.1).arg(i + 1));
-    QTest::newRow("runnable, then asleep of its own, by turns") << runnableThenAsleep << all << 0.0 << 1.0 << false;
-    QTest::newRow("its event loop's wait") << same("S 0 0 1 1 0 | " + kPoll5) << all << 0.0 << 0.0 << false;
-    QStringList wokenLate;
-    for (int i = 0; i < 11; ++i)
-        wokenLate << QStringLiteral("S %1 0 %2 1 0 | ").arg(i * 0.1).arg(i + 1) + QString::fromLatin1(kPoll5);
-    QTest::newRow("its event loop woken late, again and again") << wokenLate << all << 0.0 << 1.0 << false;
-    QTest::newRow("a write to a non-blocking port") << same("S 0 0 1 0 0 | " + writeTo(5)) << all << 0.0 << 0.0
-                                                    << false;
-    QTest::newRow("a blocking write") << same("S 0 0 1 0 0 | " + writeTo(6)) << all << 100.0 << 0.0 << false;
-    QTest::newRow("the port's lock file synced as it opens") << same("D 0 0 1 0 0 | " + fdatasyncOf(7)) << all
-                                                             << 0.0 << 0.0 << false;
-    QTest::newRow("a file of its own synced") << same("D 0 0 1 0 0 | " + fdatasyncOf(8)) << all << 100.0 << 0.0
-                                              << false;
-    QTest::newRow("a page read in") << same("D 0 0 1 0 0 | " + kNoCall) << all << 0.0 << 0.0 << false;
+    row("runnable, then asleep of its own, by turns", looks([](int i) {
+            return i % 2 ? Look{.ranMs = i * 0.1, .slices = i + 1}
+                         : Look{.state = 'R', .ranMs = i * 0.1, .slices = i + 1, .syscall = "running"};
+        }), 0, 1);
+    row("its event loop's wait", same({.syscall = kPoll5, .loopWait = true}), 0);
+    row("its event loop woken late, again and again",
+        looks([](int i) { return Look{.ranMs = i * 0.1, .slices = i + 1, .syscall = kPoll5, .loopWait = true}; }), 0, 1);
+    // Calls not known not to wait are its own.
+    row("a call the account does not know", same({.syscall = kUnknown}), 100);
+    row("epoll_pwait2", same({.syscall = kEpollPwait2}), 100);
+    row("a write to a non-blocking port", same({.syscall = writeTo(5)}), 0);
+    row("a blocking write", same({.syscall = writeTo(6)}), 100);
+    row("the port's lock file synced as it opens", same({.state = 'D', .syscall = fdatasyncOf(7), .opening = true}), 0);
+    row("a file of its own synced", same({.state = 'D', .syscall = fdatasyncOf(8)}), 100);
+    row("a page read in", same({.state = 'D', .syscall = kNoCall}), 0);
     // A file read waits only for a page read back in.
-    QTest::newRow("a file read") << same("D 0 0 1 0 0 2 S 0 | " + kReadFile) << all << 0.0 << 0.0 << false;
-    QTest::newRow("a blocking read of a terminal") << same("S 0 0 1 0 0 2 S 0 | " + kReadTerminal) << all << 100.0
-                                                   << 0.0 << false;
-    QTest::newRow("a blocking read of a terminal as the port opens")
-        << same("S 0 0 1 0 0 2 S 1 | " + kReadTerminal) << all << 0.0 << 0.0 << false;
-    QTest::newRow("a lock of its own, the other threads running")
-        << same("S 0 0 1 0 0 | " + kFutex) << all << 100.0 << 0.0 << false;
-    QStringList holderWaiting;
-    for (int i = 0; i < 11; ++i)
-        holderWaiting << QStringLiteral("S 0 0 1 0 %1 | ").arg(i * 4) + QString::fromLatin1(kFutex);
-    QTest::newRow("a lock of its own, its holder waiting for a processor")
-        << holderWaiting << all << 60.0 << 0.0 << false;
+    row("a file read", same({.state = 'D', .syscall = kReadFile}), 0);
+    row("a blocking read of a terminal", same({.syscall = kReadTerminal}), 100);
+    row("a blocking read of a pipe", same({.syscall = kReadPipe}), 100);
+    // As a port opens, only the disk work on its lock file is the port's.
+    row("a blocking read of a terminal as the port opens", same({.syscall = kReadTerminal, .opening = true}), 100);
+    row("a poll as the port opens", same({.syscall = kPoll5, .opening = true}), 100);
+    row("a file opened on the disk as the port opens", same({.state = 'D', .syscall = kOpenat, .opening = true}), 0);
+    row("a FIFO opened, waiting for its other end", same({.syscall = kOpenat}), 100);
+    row("a lock of its own, the other threads running", same({.syscall = kFutex}), 100);
+    row("a lock of its own, its holder waiting for a processor",
+        looks([](int i) { return Look{.syscall = kFutex, .otherDelayMs = i * 4.0}; }), 60);
     // The holder's wait shows only once it runs again, to let the lock go:
     // 60 ms of it at the look after the main thread's wait ended.
-    QStringList holderSeenAfter = same("S 0 0 1 0 0 | " + kFutex);
-    holderSeenAfter[10] = QStringLiteral("R 0.1 0 2 0 60 | running");
-    QTest::newRow("a lock of its own, its holder's wait seen after it")
-        << holderSeenAfter << all << 30.0 << 0.1 << false;
-    // Another thread runnable at every look, and never running (its time on
-    // a processor stays 5 ns): kept from running though its counter shows no
-    // wait (it ends before it shows one).
-    QTest::newRow("a lock of its own, another thread runnable but not running")
-        << same("S 0 0 1 0 0 2 R | " + kFutex) << all << 0.0 << 0.0 << false;
-    QStringList runnable;
-    for (int i = 0; i < 11; ++i)
-        runnable << QStringLiteral("R %1 %2 %3 0 0 | running").arg(i * 2).arg(i * 8).arg(i + 1);
-    QTest::newRow("runnable, waiting for a processor") << runnable << all << 0.0 << 20.0 << true;
-    // Its own work: a quarter as long waiting for a processor, or the
-    // machine crowded at half the looks, is work on a contended machine.
-    const auto working = [](double ranPerLook, double waitedPerLook, int runnableFrom) {
-        QStringList out;
-        for (int i = 0; i < 11; ++i)
-            out << QStringLiteral("R %1 %2 %3 0 0 %4 | running")
-                       .arg(i * ranPerLook)
-                       .arg(i * waitedPerLook)
-                       .arg(i + 1)
-                       .arg(i >= runnableFrom ? 4 : 2);
-        return out;
+    row("a lock of its own, its holder's wait seen after it", looks([](int i) {
+            return i < 10 ? Look{.syscall = kFutex}
+                          : Look{.state = 'R', .ranMs = 0.1, .slices = 2, .syscall = "running", .otherDelayMs = 60};
+        }), 30, 0.1);
+    // Another thread runnable at every look, and never running (its time
+    // on a processor stays the same): kept from running though its counter
+    // shows no wait (it ends before it shows one).
+    row("a lock of its own, another thread runnable but not running",
+        same({.syscall = kFutex, .otherState = 'R', .runnable = 3}), 0);
+    row("a lock of its own, its holder reading a page in",
+        same({.syscall = kFutex, .otherState = 'D', .otherSyscall = kNoCall}), 0);
+    row("a lock of its own, its holder syncing a file of the program's",
+        same({.syscall = kFutex, .otherState = 'D', .otherSyscall = fdatasyncOf(8)}), 100);
+    // The other thread ended between the looks at 40 and 50 ms: it may
+    // have held the lock and been kept from running, unseen.
+    row("a lock of its own, a thread gone between two looks",
+        looks([](int i) { return Look{.syscall = kFutex, .otherGone = i >= 5}; }), 90);
+    row("runnable, waiting for a processor", looks([](int i) {
+            return Look{.state = 'R', .ranMs = i * 2.0, .delayMs = i * 8.0, .slices = i + 1, .syscall = "running",
+                        .runnable = 3};
+        }), 0, 20, true);
+    // Its own work: waiting for a processor a quarter as long while tasks
+    // outside the process are runnable, or those crowding the machine at
+    // half the looks, is work on a contended machine.
+    const auto working = [](double ranPerLook, double waitedPerLook, int runnable, int runnableFrom,
+                            char otherState = 'S') {
+        return looks([=](int i) {
+            return Look{.state = 'R', .ranMs = i * ranPerLook, .delayMs = i * waitedPerLook, .slices = i + 1,
+                        .syscall = "running", .otherState = otherState, .runnable = i >= runnableFrom ? runnable : 2};
+        });
     };
-    QTest::newRow("work on a quiet machine") << working(9.9, 0.1, 11) << all << 0.0 << 99.0 << false;
-    QTest::newRow("work, waiting a quarter as long") << working(8, 2, 11) << all << 0.0 << 80.0 << true;
-    QTest::newRow("work, waiting less") << working(8.5, 1.5, 11) << all << 0.0 << 85.0 << false;
-    QTest::newRow("work, the machine crowded at half the looks") << working(9.9, 0.1, 6) << all << 0.0 << 99.0
-                                                                 << true;
-    QTest::newRow("work, the machine crowded at fewer") << working(9.9, 0.1, 7) << all << 0.0 << 99.0 << false;
+    row("work on a quiet machine", working(9.9, 0.1, 2, 11), 0, 99);
+    row("work, waiting a quarter as long", working(8, 2, 3, 0), 0, 80, true);
+    row("work, waiting a quarter as long, only its own threads runnable", working(8, 2, 3, 0, 'R'), 0, 80);
+    row("work, waiting less", working(8.5, 1.5, 3, 0), 0, 85);
+    row("work, the machine crowded at half the looks", working(9.9, 0.1, 4, 6), 0, 99, true);
+    row("work, the machine crowded at fewer", working(9.9, 0.1, 4, 7), 0, 99);
+    row("work, the machine crowded by its own threads", working(9.9, 0.1, 4, 0, 'R'), 0, 99);
     // Time in the kernel while some task waited for memory: reclaiming
-    // memory for the machine, no longer than that wait.
-    const auto reclaiming = [](int kernelPerLook, int memoryStallPerLook) {
-        QStringList out;
-        for (int i = 0; i < 11; ++i)
-            out << QStringLiteral("R %1 %2 %3 0 0 2 S 0 %4 %5 | running")
-                       .arg(i * 9.9)
-                       .arg(i * 0.1)
-                       .arg(i + 1)
-                       .arg(i * kernelPerLook)
-                       .arg(i * memoryStallPerLook);
-        return out;
+    // memory for the machine, no longer than that wait; while some task
+    // waited for memory a tenth of the time or more, what of the rest was
+    // its own work is not known.
+    const auto reclaiming = [](double kernelPerLook, double memoryStallPerLook) {
+        return looks([=](int i) {
+            return Look{.state = 'R', .ranMs = i * 9.9, .delayMs = i * 0.1, .slices = i + 1, .syscall = "running",
+                        .kernelMs = i * kernelPerLook, .memoryStallMs = i * memoryStallPerLook};
+        });
     };
-    QTest::newRow("in the kernel while the machine waits for memory") << reclaiming(8, 10) << all << 0.0 << 19.0
-                                                                      << false;
-    QTest::newRow("in the kernel, the machine waiting for memory less long")
-        << reclaiming(8, 3) << all << 0.0 << 69.0 << false;
-    QTest::newRow("in the kernel, no task waiting for memory") << reclaiming(8, 0) << all << 0.0 << 99.0 << false;
-    QTest::newRow("its own work while the machine waits for memory") << reclaiming(0, 10) << all << 0.0 << 99.0
-                                                                     << false;
+    row("in the kernel while the machine waits for memory", reclaiming(8, 10), 0, 19, false, false);
+    row("in the kernel, the machine waiting for memory less long", reclaiming(8, 3), 0, 69, false, false);
+    row("in the kernel, the machine waiting for memory now and then", reclaiming(8, 0.5), 0, 94);
+    row("in the kernel, no task waiting for memory", reclaiming(8, 0), 0, 99);
+    row("its own work while the machine waits for memory", reclaiming(0, 10), 0, 99, false, false);
 }
 
-// Looks read from files the test writes, as the kernel's would read, and
+// Looks written as the kernel's files, read by the watcher's reader, and
 // what the account makes of them.
 void TestGapJudgement::ownTime()
 {
-    QFETCH(QStringList, looks);
+    QFETCH(QList<Look>, looks);
+    QFETCH(int, everyMs);
     QFETCH(QList<qint64>, behind);
     QFETCH(double, sleptMs);
     QFETCH(double, ranMs);
     QFETCH(bool, contended);
+    QFETCH(bool, workKnown);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString root = dir.path();
@@ -544,13 +683,17 @@ void TestGapJudgement::ownTime()
     files.ownTask = files.tasks + "/101";
     files.fds = (root + QStringLiteral("/fd")).toLocal8Bit();
     files.fdinfo = (root + QStringLiteral("/fdinfo")).toLocal8Bit();
-    QVERIFY(writeFile(root + "/loadavg", "0.50 0.40 0.30 2/345 4242\n"));
-    QVERIFY(writeFile(root + "/task/101/schedstat", "1000 0 5\n"));
     QVERIFY(QDir().mkpath(root + "/fd"));
+    QVERIFY(writeFile(root + "/LCK..pts_9", "4242\n"));
+    QVERIFY(writeFile(root + "/kestrow.log", "x\n"));
+    QVERIFY(::mkfifo(QFile::encodeName(root + "/fifo").constData(), 0600) == 0);
     // 5: the port, non-blocking; 6: a terminal opened blocking; 7: the
-    // port's lock file; 8: a file of the program's own.
-    const QList<std::pair<int, QString>> fds = {
-        {5, "/dev/pts/9"}, {6, "/dev/pts/9"}, {7, "/var/lock/LCK..pts_9"}, {8, "/tmp/kestrow.log"}};
+    // port's lock file; 8: a file of the program's own; 10: a pipe.
+    const QList<std::pair<int, QString>> fds = {{5, "/dev/pts/9"},
+                                                {6, "/dev/pts/9"},
+                                                {7, root + "/LCK..pts_9"},
+                                                {8, root + "/kestrow.log"},
+                                                {10, root + "/fifo"}};
     for (const auto &[fd, target] : fds) {
         QVERIFY(QFile::link(target, root + "/fd/" + QString::number(fd)));
         QVERIFY(writeFile(root + "/fdinfo/" + QString::number(fd),
@@ -561,119 +704,161 @@ void TestGapJudgement::ownTime()
     QMap<QByteArray, machineload::Thread> others;
     QList<machineload::Sample> samples;
     for (qsizetype i = 0; i < looks.size(); ++i) {
-        const QStringList parts = looks[i].split(QStringLiteral(" | "));
-        const QStringList f = parts[0].split(QLatin1Char(' '));
-        // Its time in the kernel in clock ticks, after ten other fields.
-        const QByteArray system = f.size() > 9
-            ? " 1 2 3 4 5 6 7 8 9 10 0 " + QByteArray::number(f[9].toLongLong() * ::sysconf(_SC_CLK_TCK) / 1000)
-            : QByteArray(" 1 2 3");
-        QVERIFY(writeFile(root + "/task/100/stat", "100 (tst (x) y) " + f[0].toLatin1() + system + '\n'));
-        if (f.size() > 10)
+        const Look &l = looks[i];
+        // Its page faults and time in the kernel (in clock ticks) among
+        // the fields after its state.
+        const QByteArray kernel = l.kernelMs < 0
+            ? QByteArray(" 1 2 3")
+            : " 1 2 3 4 5 6 7 8 0 10 0 " + QByteArray::number(qint64(l.kernelMs) * ::sysconf(_SC_CLK_TCK) / 1000);
+        QVERIFY(writeFile(root + "/task/100/stat", "100 (tst (x) y) " + QByteArray(1, l.state) + kernel + '\n'));
+        if (l.memoryStallMs >= 0)
             QVERIFY(writeFile(root + "/pressure", "some avg10=0.00 avg60=0.00 avg300=0.00 total="
-                                                      + QByteArray::number(f[10].toLongLong() * 1000)
+                                                      + QByteArray::number(qint64(l.memoryStallMs * 1000))
                                                       + "\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0\n"));
-        QVERIFY(writeFile(root + "/task/100/schedstat",
-                          QByteArray::number(qint64(f[1].toDouble() * kMs)) + ' '
-                              + QByteArray::number(qint64(f[2].toDouble() * kMs)) + ' ' + f[3].toLatin1() + '\n'));
-        QVERIFY(writeFile(root + "/task/100/syscall", parts[1].toLatin1() + '\n'));
-        QVERIFY(writeFile(root + "/task/100/wchan", f[0] == "R" ? "0" : "hrtimer_nanosleep"));
-        QVERIFY(writeFile(root + "/task/77/schedstat", "5 " + QByteArray::number(qint64(f[5].toDouble() * kMs)) + " 1\n"));
-        QVERIFY(writeFile(root + "/task/77/stat", "77 (worker) " + (f.size() > 7 ? f[7].toLatin1() : "S") + " 1 2 3\n"));
-        // Runnable tasks on the machine, the watcher among them.
-        QVERIFY(writeFile(root + "/loadavg", "0.50 0.40 0.30 " + (f.size() > 6 ? f[6].toLatin1() : "2") + "/345 4242\n"));
-        mark = f[4] == "1" ? 1 : 0;
-        opening = f.size() > 8 && f[8] == "1" ? 1 : 0;
-        samples << machineload::sampleOf(files, i * 10 * kMs, i * 10 * kMs, &mark, &opening, &others);
+        QVERIFY(writeFile(root + "/task/100/schedstat", QByteArray::number(qint64(l.ranMs * kMs)) + ' '
+                                                            + QByteArray::number(qint64(l.delayMs * kMs)) + ' '
+                                                            + QByteArray::number(l.slices) + '\n'));
+        QVERIFY(writeFile(root + "/task/100/syscall", l.syscall + '\n'));
+        QVERIFY(writeFile(root + "/task/100/wchan", l.state == 'R' ? "0" : "hrtimer_nanosleep"));
+        QVERIFY(writeFile(root + "/task/101/schedstat", "1000 0 5\n"));
+        if (l.otherGone) {
+            QVERIFY(QDir(root + "/task/77").removeRecursively());
+        } else {
+            QVERIFY(writeFile(root + "/task/77/schedstat", QByteArray::number(qint64(l.otherRanMs * kMs) + 5) + ' '
+                                                               + QByteArray::number(qint64(l.otherDelayMs * kMs))
+                                                               + " 1\n"));
+            QVERIFY(writeFile(root + "/task/77/stat", "77 (worker) " + QByteArray(1, l.otherState) + " 1 2 3\n"));
+            QVERIFY(writeFile(root + "/task/77/syscall", l.otherSyscall + '\n'));
+        }
+        QVERIFY(writeFile(root + "/loadavg", "0.50 0.40 0.30 " + QByteArray::number(l.runnable) + "/345 4242\n"));
+        mark = l.loopWait ? 1 : 0;
+        opening = l.opening ? 1 : 0;
+        const qint64 now = i * everyMs * kMs;
+        samples << machineload::sampleOf(files, now, now - qint64(l.lateMs * kMs), &mark, &opening, &others);
     }
     QList<machineload::Behind> windows;
     for (qsizetype i = 0; i + 1 < behind.size(); i += 2)
         windows.append({behind[i] * kMs, behind[i + 1] * kMs});
-    const machineload::Own own = machineload::ownIn(samples, windows, 0, 100 * kMs, 2);
+    const qint64 endNs = (looks.size() - 1) * everyMs * kMs;
+    const machineload::Own own = machineload::ownIn(samples, windows, 0, endNs, 2);
     QVERIFY(own.known);
     const double toMs = framework::kNsPerTick / 1e6;
     QVERIFY2(std::abs(own.sleptTicks * toMs - sleptMs) < 1e-6,
-             qPrintable(QStringLiteral("slept %1 ms: %2").arg(own.sleptTicks * toMs).arg(own.looks)));
+             qPrintable(QStringLiteral("slept %1 ms: %2").arg(own.sleptTicks * toMs).arg(machineload::looksText(own))));
     QVERIFY2(std::abs(own.ranTicks * toMs - ranMs) < 1e-6, qPrintable(QString::number(own.ranTicks * toMs)));
     QCOMPARE(own.contended, contended);
+    QCOMPARE(own.workKnown, workKnown);
     // An interval the looks do not reach is not accounted for.
-    QVERIFY(!machineload::ownIn(samples, windows, 0, 101 * kMs, 2).known);
+    QVERIFY(!machineload::ownIn(samples, windows, 0, endNs + kMs, 2).known);
 }
 
 void TestGapJudgement::calls_data()
 {
     QTest::addColumn<QByteArray>("syscall");
+    QTest::addColumn<char>("state");
     QTest::addColumn<bool>("loopWait");
     QTest::addColumn<int>("call"); // machineload::Call
     QTest::addColumn<QByteArray>("name");
 
     const int own = int(machineload::Call::Own);
     const int notOwn = int(machineload::Call::NotOwn);
-    QTest::newRow("running") << QByteArray("running") << false << int(machineload::Call::None) << QByteArray();
-    QTest::newRow("nanosleep") << kNanosleep << false << own << QByteArray("nanosleep");
+    QTest::newRow("running") << QByteArray("running") << 'R' << false << int(machineload::Call::None) << QByteArray();
+    QTest::newRow("nanosleep") << kNanosleep << 'S' << false << own << QByteArray("nanosleep");
     QTest::newRow("poll, marked as its event loop's wait")
-        << kPoll5 << true << int(machineload::Call::Loop) << QByteArray("its event loop's wait");
-    QTest::newRow("poll of its own") << kPoll5 << false << own << QByteArray("poll");
-    QTest::newRow("ppoll of its own") << QByteArray("271 0x0 0x0 0x7ffd 0x0 0x8 0x0 0x7ffd 0x7f") << false << own
-                                      << QByteArray("ppoll");
-    QTest::newRow("a lock") << kFutex << false << int(machineload::Call::OwnLock) << QByteArray("futex");
+        << kPoll5 << 'S' << true << int(machineload::Call::Loop) << QByteArray("its event loop's wait");
+    QTest::newRow("poll of its own") << kPoll5 << 'S' << false << own << QByteArray("poll");
+    QTest::newRow("ppoll of its own") << QByteArray("271 0x0 0x0 0x7ffd 0x0 0x8 0x0 0x7ffd 0x7f") << 'S' << false
+                                      << own << QByteArray("ppoll");
+    QTest::newRow("epoll_pwait2") << kEpollPwait2 << 'S' << false << own << QByteArray("epoll_pwait2");
+    QTest::newRow("a lock") << kFutex << 'S' << false << int(machineload::Call::OwnLock) << QByteArray("futex");
     QTest::newRow("a write to the non-blocking port")
-        << writeTo(5) << false << notOwn << QByteArray("write on /dev/pts/9 (non-blocking)");
-    QTest::newRow("a blocking write") << writeTo(6) << false << own << QByteArray("write on /dev/pts/9");
-    QTest::newRow("a write to a file") << writeTo(8) << false << own << QByteArray("write on /tmp/kestrow.log");
-    QTest::newRow("a read of a file") << kReadFile << false << notOwn << QByteArray("read on /tmp/kestrow.log");
-    QTest::newRow("a descriptor that is gone") << writeTo(9) << false << notOwn << QByteArray("write");
-    QTest::newRow("tcdrain") << QByteArray("16 0x5 0x5409 0x1 0x0 0x0 0x0 0x7ffd 0x7f") << false << own
+        << writeTo(5) << 'S' << false << notOwn << QByteArray("write on /dev/pts/9 (non-blocking)");
+    QTest::newRow("a blocking write") << writeTo(6) << 'S' << false << own << QByteArray("write on /dev/pts/9");
+    QTest::newRow("a write to a file") << writeTo(8) << 'D' << false << own << QByteArray("write on /tmp/kestrow.log");
+    QTest::newRow("a read of a file") << kReadFile << 'D' << false << notOwn << QByteArray("read on /tmp/kestrow.log");
+    QTest::newRow("a read of a pipe") << kReadPipe << 'S' << false << own << QByteArray("read on pipe:[4711]");
+    QTest::newRow("a descriptor that is gone") << writeTo(9) << 'S' << false << own << QByteArray("write");
+    QTest::newRow("tcdrain") << QByteArray("16 0x5 0x5409 0x1 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
                              << QByteArray("ioctl 0x5409 on /dev/pts/9 (non-blocking)");
+    QTest::newRow("a wait for CTS to change") << QByteArray("16 0x6 0x545c 0x20 0x0 0x0 0x0 0x7ffd 0x7f") << 'S'
+                                              << false << own << QByteArray("ioctl 0x545c on /dev/pts/9");
     QTest::newRow("the output queue asked for")
-        << QByteArray("16 0x5 0x5411 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << false << notOwn
+        << QByteArray("16 0x5 0x5411 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << notOwn
         << QByteArray("ioctl 0x5411 on /dev/pts/9 (non-blocking)");
-    QTest::newRow("the port's lock file synced") << fdatasyncOf(7) << false << notOwn
+    QTest::newRow("the terminal's settings read") << QByteArray("16 0x5 0x5401 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'D'
+                                                  << false << notOwn
+                                                  << QByteArray("ioctl 0x5401 on /dev/pts/9 (non-blocking)");
+    QTest::newRow("an ioctl the account does not know")
+        << QByteArray("16 0x6 0x1234 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
+        << QByteArray("ioctl 0x1234 on /dev/pts/9");
+    QTest::newRow("the port's lock file synced") << fdatasyncOf(7) << 'D' << false << notOwn
                                                  << QByteArray("fdatasync on /var/lock/LCK..pts_9");
-    QTest::newRow("a file synced") << fdatasyncOf(8) << false << own << QByteArray("fdatasync on /tmp/kestrow.log");
-    QTest::newRow("opening a file") << QByteArray("257 0xffffff9c 0x5566 0x80000 0x0 0x0 0x0 0x7ffd 0x7f") << false
-                                    << notOwn << QByteArray("openat");
-    QTest::newRow("no call") << kNoCall << false << notOwn << QByteArray("no call (a page read in)");
-    QTest::newRow("an unknown call") << QByteArray("999 0x0 0x0 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << false << notOwn
-                                     << QByteArray("system call 999");
+    QTest::newRow("a file synced") << fdatasyncOf(8) << 'D' << false << own << QByteArray("fdatasync on /tmp/kestrow.log");
+    QTest::newRow("opening a file, on the disk") << kOpenat << 'D' << false << notOwn << QByteArray("openat");
+    QTest::newRow("opening a FIFO, waiting for its other end") << kOpenat << 'S' << false << own
+                                                               << QByteArray("openat");
+    QTest::newRow("memory mapped, on a kernel lock")
+        << QByteArray("9 0x0 0x1000 0x3 0x22 0xffffffff 0x0 0x7ffd 0x7f") << 'D' << false << notOwn
+        << QByteArray("mmap");
+    QTest::newRow("a file lock waited for") << QByteArray("73 0x8 0x2 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false
+                                            << own << QByteArray("flock on /tmp/kestrow.log");
+    QTest::newRow("a file lock tried") << QByteArray("73 0x7 0x6 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'D' << false
+                                       << notOwn << QByteArray("flock on /var/lock/LCK..pts_9 (LOCK_NB)");
+    QTest::newRow("a record lock waited for") << QByteArray("72 0x8 0x7 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'S'
+                                              << false << own << QByteArray("fcntl F_SETLKW");
+    QTest::newRow("a descriptor's flags read") << QByteArray("72 0x8 0x3 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'D' << false
+                                               << notOwn << QByteArray("fcntl");
+    QTest::newRow("no call") << kNoCall << 'D' << false << notOwn << QByteArray("no call (a page read in)");
+    QTest::newRow("a call the headers know, the account does not")
+        << QByteArray("318 0x7ffd 0x10 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
+        << QByteArray("system call 318 (getrandom)");
+    QTest::newRow("an unknown call") << kUnknown << 'S' << false << own << QByteArray("system call 999");
 }
 
 void TestGapJudgement::calls()
 {
     QFETCH(QByteArray, syscall);
+    QFETCH(char, state);
     QFETCH(bool, loopWait);
     QFETCH(int, call);
     QFETCH(QByteArray, name);
     const auto descriptor = [](int fd) {
         machineload::Descriptor d;
-        d.known = fd >= 5 && fd <= 8;
-        d.target = fd == 7 ? "/var/lock/LCK..pts_9" : fd == 8 ? "/tmp/kestrow.log" : "/dev/pts/9";
+        d.known = (fd >= 5 && fd <= 8) || fd == 10;
+        d.target = fd == 7 ? "/var/lock/LCK..pts_9" : fd == 8 ? "/tmp/kestrow.log" : fd == 10 ? "pipe:[4711]" : "/dev/pts/9";
         d.nonBlocking = fd == 5;
+        d.regularFile = fd == 7 || fd == 8;
         return d;
     };
-    const machineload::CallKind kind = machineload::callOf(syscall, loopWait, descriptor);
+    const machineload::CallKind kind = machineload::callOf(syscall, state, loopWait, descriptor);
     QCOMPARE(int(kind.call), call);
     QCOMPARE(kind.name, name);
 }
 
 void TestGapJudgement::kernelFiles()
 {
-    QCOMPARE(machineload::runnableOf("0.50 0.40 0.30 3/345 4242\n"), qint64(3));
-    QCOMPARE(machineload::runnableOf("0.50 0.40\n"), qint64(-1));
-    QCOMPARE(machineload::ranOf("869701 51401 2\n"), qint64(869701));
-    QCOMPARE(machineload::runDelayOf("869701 51401 2\n"), qint64(51401));
-    QCOMPARE(machineload::slicesOf("869701 51401 2\n"), qint64(2));
-    QCOMPARE(machineload::slicesOf("869701 51401\n"), qint64(-1));
+    using O = std::optional<qint64>;
+    QCOMPARE(machineload::runnableOf("0.50 0.40 0.30 3/345 4242\n"), O(3));
+    QCOMPARE(machineload::runnableOf("0.50 0.40\n"), O());
+    QCOMPARE(machineload::ranOf("869701 51401 2\n"), O(869701));
+    QCOMPARE(machineload::runDelayOf("869701 51401 2\n"), O(51401));
+    QCOMPARE(machineload::slicesOf("869701 51401 2\n"), O(2));
+    QCOMPARE(machineload::slicesOf("869701 51401\n"), O());
     QCOMPARE(machineload::stateOf("1542 (a (b) c) D 1 2 3"), 'D');
-    QCOMPARE(machineload::systemTimeOf("1542 (a (b) c) S 1 1542 1 0 -1 4194304 7 0 0 0 12 25 0 0 20 0"),
-             qint64(25) * (1000000000 / ::sysconf(_SC_CLK_TCK)));
-    QCOMPARE(machineload::systemTimeOf("1542 (a (b) c) S 1 2 3"), qint64(-1));
+    const QByteArray stat = "1542 (a (b) c) S 1 1542 1 0 -1 4194304 7 0 3 0 12 25 0 0 20 0";
+    QCOMPARE(machineload::systemTimeOf(stat), O(qint64(25) * (1000000000 / ::sysconf(_SC_CLK_TCK))));
+    QCOMPARE(machineload::majorFaultsOf(stat), O(3));
+    QCOMPARE(machineload::systemTimeOf("1542 (a (b) c) S 1 2 3"), O());
+    QCOMPARE(machineload::majorFaultsOf("1542 (a (b) c) S 1 2 3"), O());
     QCOMPARE(machineload::memoryStallOf("some avg10=0.00 avg60=0.12 avg300=0.40 total=359741\n"
                                         "full avg10=0.00 avg60=0.00 avg300=0.00 total=142\n"),
-             qint64(359741000));
-    QCOMPARE(machineload::memoryStallOf(""), qint64(-1));
-    QCOMPARE(machineload::nonBlockingOf("pos:\t0\nflags:\t0104002\nmnt_id:\t25\n"), 1);
-    QCOMPARE(machineload::nonBlockingOf("pos:\t0\nflags:\t02\n"), 0);
-    QCOMPARE(machineload::nonBlockingOf("pos:\t0\n"), -1);
+             O(359741000));
+    QCOMPARE(machineload::memoryStallOf(""), O());
+    QCOMPARE(machineload::nonBlockingOf("pos:\t0\nflags:\t0104002\nmnt_id:\t25\n"), std::optional<bool>(true));
+    QCOMPARE(machineload::nonBlockingOf("pos:\t0\nflags:\t02\n"), std::optional<bool>(false));
+    QCOMPARE(machineload::nonBlockingOf("pos:\t0\n"), std::optional<bool>());
+    QCOMPARE(machineload::systemCallName(441), QByteArray("epoll_pwait2"));
+    QCOMPARE(machineload::systemCallName(999), QByteArray());
 }
 
 KESTROW_TEST_MAIN(TestGapJudgement)
