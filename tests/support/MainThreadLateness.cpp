@@ -141,8 +141,26 @@ seqtables::Lateness MainThreadLateness::latenessBetween(double fromTick, double 
     const qint64 toNs = qint64(toTick * kNsPerTick);
     const QList<Firing> firings = firingsNow();
     const machineload::Own own = m_machine.ownIn(m_machine.samplesThrough(toNs), behindOf(firings), fromNs, toNs);
-    return latenessOf(own, double(behindBetween(firings, fromNs, toNs)) / kNsPerTick,
-                      double(worstBetween(firings, fromNs, toNs)) / kNsPerTick);
+    const seqtables::Lateness out = latenessOf(own, double(behindBetween(firings, fromNs, toNs)) / kNsPerTick,
+                                               double(worstBetween(firings, fromNs, toNs)) / kNsPerTick);
+    // The stall log also gets every time judged over its bound, with the
+    // work the thread did in it while behind.
+    const QByteArray log = qgetenv("KESTROW_STALL_LOG");
+    QFile file(QString::fromLocal8Bit(log));
+    if (!log.isEmpty() && file.open(QIODevice::Append | QIODevice::Text))
+        file.write(QStringLiteral("%1 %2: over its bound, %3 ticks long: behind %4, ran %5 (reclaim %6, memory waited "
+                                  "%7)%8%9, slept %10 of its own\n")
+                       .arg(QCoreApplication::applicationName(), QString::fromLatin1(QTest::currentTestFunction()))
+                       .arg(toTick - fromTick, 0, 'f', 2)
+                       .arg(out.ticks, 0, 'f', 2)
+                       .arg(own.ranTicks, 0, 'f', 2)
+                       .arg(own.reclaimTicks, 0, 'f', 2)
+                       .arg(own.memoryWaitTicks, 0, 'f', 2)
+                       .arg(own.contended ? QStringLiteral(", contended") : QString())
+                       .arg(own.workKnown ? QString() : QStringLiteral(", work not known"))
+                       .arg(own.sleptTicks, 0, 'f', 2)
+                       .toUtf8());
+    return out;
 }
 
 seqtables::Lateness MainThreadLateness::latenessOf(const machineload::Own &own, double behindTicks, double worstTicks)
