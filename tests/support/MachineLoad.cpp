@@ -28,6 +28,8 @@ constexpr qint64 kSeenBetweenLooksNs = 2 * kPeriodNs;
 // The machine is short of memory while some task waits for memory this
 // share of the time or more.
 constexpr double kMemoryShortShare = 0.1;
+// The watcher's own entry among the other threads (not a thread id).
+const QByteArray kWatcherKey = "watcher";
 
 // A whole small file of the kernel's, or nothing.
 QByteArray readAll(const QByteArray &path)
@@ -274,8 +276,21 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             waitedNs += waited;
         }
         for (auto it = othersBefore->cbegin(); it != othersBefore->cend(); ++it)
-            if (!now.contains(it.key()))
+            if (it.key() != kWatcherKey && !now.contains(it.key()))
                 s.threadsCameOrWent = true;
+        // The watcher is a thread of the process too, and may hold a lock
+        // the main thread waits for (the allocator's, say, as the main
+        // thread forks): its wait for a processor, which its own counter
+        // shows at each look, counts with the others'.
+        if (s.ownRunDelayNs) {
+            const auto before = othersBefore->constFind(kWatcherKey);
+            if (before != othersBefore->cend() && before->runDelayNs)
+                waitedNs += std::max<qint64>(0, *s.ownRunDelayNs - *before->runDelayNs);
+            Thread watcher;
+            watcher.ns = nowNs;
+            watcher.runDelayNs = s.ownRunDelayNs;
+            now.insert(kWatcherKey, watcher);
+        }
         s.othersWaitedNs = waitedNs;
         *othersBefore = now;
     }

@@ -504,7 +504,8 @@ struct Look
     // for memory (-1: the file does not give it).
     double kernelMs = -1;
     double memoryStallMs = -1;
-    double lateMs = 0; // the watcher took the look this late, its own wait for a processor not grown
+    double lateMs = 0;         // the watcher took the look this late
+    double watcherDelayMs = 0; // the watcher's own wait for a processor
 };
 
 // Eleven looks `everyMs` apart, each made by `look(i)`.
@@ -604,6 +605,10 @@ void TestGapJudgement::ownTime_data()
     row("a lock of its own, the other threads running", same({.syscall = kFutex}), 100);
     row("a lock of its own, its holder waiting for a processor",
         looks([](int i) { return Look{.syscall = kFutex, .otherDelayMs = i * 4.0}; }), 60);
+    // The watcher, a thread of the process too, may hold a lock (the
+    // allocator's as the main thread forks).
+    row("a lock of its own, the watcher waiting for a processor",
+        looks([](int i) { return Look{.syscall = kFutex, .watcherDelayMs = i * 4.0}; }), 60);
     // The holder's wait shows only once it runs again, to let the lock go:
     // 60 ms of it at the look after the main thread's wait ended.
     row("a lock of its own, its holder's wait seen after it", looks([](int i) {
@@ -720,7 +725,8 @@ void TestGapJudgement::ownTime()
                                                             + QByteArray::number(l.slices) + '\n'));
         QVERIFY(writeFile(root + "/task/100/syscall", l.syscall + '\n'));
         QVERIFY(writeFile(root + "/task/100/wchan", l.state == 'R' ? "0" : "hrtimer_nanosleep"));
-        QVERIFY(writeFile(root + "/task/101/schedstat", "1000 0 5\n"));
+        QVERIFY(writeFile(root + "/task/101/schedstat",
+                          "1000 " + QByteArray::number(qint64(l.watcherDelayMs * kMs)) + " 5\n"));
         if (l.otherGone) {
             QVERIFY(QDir(root + "/task/77").removeRecursively());
         } else {
