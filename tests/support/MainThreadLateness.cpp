@@ -141,7 +141,7 @@ seqtables::Lateness MainThreadLateness::latenessBetween(double fromTick, double 
     const qint64 toNs = qint64(toTick * kNsPerTick);
     const QList<Firing> firings = firingsNow();
     const machineload::Own own = m_machine.ownIn(m_machine.samplesThrough(toNs), behindOf(firings), fromNs, toNs);
-    const seqtables::Lateness out = latenessOf(own, double(behindBetween(firings, fromNs, toNs)) / kNsPerTick,
+    const seqtables::Lateness out = latenessOf(own, toTick - fromTick, double(behindBetween(firings, fromNs, toNs)) / kNsPerTick,
                                                double(worstBetween(firings, fromNs, toNs)) / kNsPerTick);
     // The stall log also gets every time judged over its bound, with the
     // work the thread did in it while behind.
@@ -163,16 +163,19 @@ seqtables::Lateness MainThreadLateness::latenessBetween(double fromTick, double 
     return out;
 }
 
-seqtables::Lateness MainThreadLateness::latenessOf(const machineload::Own &own, double behindTicks, double worstTicks)
+seqtables::Lateness MainThreadLateness::latenessOf(const machineload::Own &own, double lengthTicks,
+                                                   double behindTicks, double worstTicks)
 {
     seqtables::Lateness out;
     out.worstTicks = worstTicks;
     out.ticks = behindTicks;
-    // All its work while behind counts, however busy the machine: a gap's
-    // and a write's own allowance is their bound's.
-    out.ownTicks = std::min(out.ticks, own.certainTicks());
+    // Its work beyond what a correct program works there counts, however
+    // busy the machine.
+    const double work = std::max(0.0, own.ranTicks - kWorkTicks);
+    out.ownTicks = std::min(out.ticks, own.sleptTicks + (own.workKnown ? work : 0.0));
     if (!own.workKnown) {
-        out.unsureTicks = std::min(out.ticks - out.ownTicks, own.ranTicks);
+        out.unsureTicks = std::min(out.ticks - out.ownTicks, work);
+        out.unplacedTicks = std::max(0.0, lengthTicks - behindTicks);
         out.unsure = machineload::workUnknownText(own);
     }
     out.known = own.known;

@@ -49,6 +49,12 @@ public:
     static constexpr double kOwnSleepTicks = 1.5;
     static constexpr double kOwnWorkTicks = 3;
     static constexpr double kOwnWorkContendedTicks = 12;
+    // What a correct program works while behind its timer within one time
+    // judged (a gap, a whole write): up to 4.3 ticks (72 ms) has been
+    // measured in one gap beside a machine-wide memory load, up to 14.9 over
+    // a whole write inside a one-processor quota; a gap or a write is
+    // charged with its work beyond kWorkTicks (100 ms).
+    static constexpr double kWorkTicks = 6;
 
     // Starts measuring on the calling thread's event loop, and watching the
     // machine.
@@ -65,11 +71,15 @@ public:
     // MonotonicNanoseconds), and what of its lateness was its own. Ask after
     // stop(): it waits for the machine watcher's next look.
     seqtables::Lateness latenessBetween(double fromTick, double toTick) const;
-    // The lateness of an interval in which the thread was behind its timer
-    // for `behindTicks`, `worstTicks` at once, and `own` was its own: all of
-    // its sleeps and work, or, while its work is not known, its sleeps for
-    // certain and its work as not known.
-    static seqtables::Lateness latenessOf(const machineload::Own &own, double behindTicks, double worstTicks);
+    // The lateness of an interval `lengthTicks` long in which the thread was
+    // behind its timer for `behindTicks`, `worstTicks` at once, and `own`
+    // was its own: its sleeps and its work beyond kWorkTicks. While its work
+    // is not known (the machine short of memory), its sleeps are its own for
+    // certain, its work beyond kWorkTicks may be, and the time its timer was
+    // not behind may have been the machine's (between the late firings of a
+    // thrashing machine it runs only a few events before it is held again).
+    static seqtables::Lateness latenessOf(const machineload::Own &own, double lengthTicks, double behindTicks,
+                                          double worstTicks);
     // The program's own time in words: "it ran for 0.2 ticks and slept 0.0
     // in calls of its own; the looks saw it ...".
     static QString accountText(const machineload::Own &own);

@@ -412,6 +412,9 @@ struct Lateness
     // How much more may have been its own, or the machine's: the kernel's
     // account cannot tell (its work while the machine was short of memory).
     double unsureTicks = 0;
+    // Time in the interval the thread was not behind its timer that may
+    // have been the machine's all the same (the same reason).
+    double unplacedTicks = 0;
     QString unsure;        // why, when there is any
     bool known = true;     // the kernel's account was there for the interval
     QString missing;       // what of it was missing, when not
@@ -419,7 +422,7 @@ struct Lateness
     // The lateness that was the machine's for certain.
     double excused() const { return std::max(0.0, ticks - ownTicks - unsureTicks); }
     // The lateness that may have been the machine's.
-    double excusedAtMost() const { return std::max(0.0, ticks - ownTicks); }
+    double excusedAtMost() const { return std::max(0.0, ticks - ownTicks) + unplacedTicks; }
 };
 // The lateness between two moments, in ticks on the clock of Seen::tick.
 // The fake clock has none.
@@ -490,10 +493,13 @@ inline QString overshootText(const Upper &u)
         .arg(l.ticks, 0, 'f', 1)
         .arg(l.worstTicks, 0, 'f', 1)
         .arg(l.ownTicks, 0, 'f', 1)
-        .arg(l.unsureTicks > 0 ? QStringLiteral(" and up to %1 more not known to be the machine's or its own (%2)")
-                                     .arg(l.unsureTicks, 0, 'f', 1)
-                                     .arg(l.unsure)
-                               : QString())
+        .arg(l.unsureTicks > 0 || l.unplacedTicks > 0
+                 ? QStringLiteral(" and up to %1 more, and %2 while not behind, not known to be the machine's or its "
+                                  "own (%3)")
+                       .arg(l.unsureTicks, 0, 'f', 1)
+                       .arg(l.unplacedTicks, 0, 'f', 1)
+                       .arg(l.unsure)
+                 : QString())
         .arg(l.account.isEmpty() ? QString() : QStringLiteral(": ") + l.account);
 }
 

@@ -239,12 +239,17 @@ void TestGapJudgement::workNotKnown_data()
     const int exceeded = int(seqtables::Upper::Verdict::Exceeded);
     // Within the bound and what was the machine's for certain (10 - 1 - 5).
     QTest::newRow("within, the unknown counted as its own") << 15.5 << 1.0 << 5.0 << met;
-    // Over that, but within what may have been the machine's (10 - 1).
+    // Over that, but within what may have been the machine's (10 - 1, and
+    // the 2 ticks not behind).
     QTest::newRow("between: not judged") << 16.0 << 1.0 << 5.0 << notJudged;
     QTest::newRow("at the most that may have been the machine's") << 20.5 << 1.0 << 5.0 << notJudged;
-    // Over even when all of the unknown is the machine's.
-    QTest::newRow("over, the unknown counted as the machine's") << 21.0 << 1.0 << 5.0 << exceeded;
+    // Nothing unknown: the bound and all it was behind, less its own.
     QTest::newRow("nothing unknown, at its bound") << 20.5 << 1.0 << 0.0 << met;
+    // 2 ticks the timer was not behind may have been the machine's too.
+    QTest::newRow("within what was not behind") << 22.5 << 1.0 << 5.0 << notJudged;
+    // Over even when all of the unknown, and the time not behind, is the
+    // machine's.
+    QTest::newRow("over what was not behind") << 23.0 << 1.0 << 5.0 << exceeded;
 }
 
 void TestGapJudgement::workNotKnown()
@@ -258,14 +263,15 @@ void TestGapJudgement::workNotKnown()
     l.worstTicks = 10;
     l.ownTicks = own;
     l.unsureTicks = unsure;
+    l.unplacedTicks = unsure > 0 ? 2 : 0;
     l.unsure = QStringLiteral("the machine was short of memory");
     const seqtables::Upper u = seqtables::judgeUpper(took, 11.5, [&] { return l; }, true);
     QCOMPARE(int(u.verdict), verdict);
     seqtables::Judgement j;
     seqtables::judgeBound(j, QStringLiteral("the gap"), took, 11.5, [&] { return l; }, true);
     if (verdict == int(seqtables::Upper::Verdict::NotJudged))
-        QVERIFY2(j.excuses.value(0).contains(QStringLiteral("not known to be the machine's or its own (the machine was "
-                                                            "short of memory)")),
+        QVERIFY2(j.excuses.value(0).contains(QStringLiteral("and 2.0 while not behind, not known to be the machine's or "
+                                                            "its own (the machine was short of memory)")),
                  qPrintable(j.excuses.value(0)));
 }
 
@@ -414,22 +420,26 @@ void TestGapJudgement::ownStalls()
 void TestGapJudgement::latenessOfAGap_data()
 {
     // What the kernel showed of the main thread while it was behind its
-    // timer for 10 ticks in a gap, and what of that the gap is charged with.
+    // timer for 10 ticks in a gap of 14, and what of that the gap is
+    // charged with: its sleeps and its work beyond 6 ticks (100 ms).
     QTest::addColumn<double>("ran");
     QTest::addColumn<double>("slept");
     QTest::addColumn<bool>("contended");
     QTest::addColumn<bool>("workKnown");
     QTest::addColumn<double>("own");
     QTest::addColumn<double>("unsure");
+    QTest::addColumn<double>("unplaced");
 
-    QTest::newRow("work and sleep") << 2.0 << 3.0 << false << true << 5.0 << 0.0;
+    QTest::newRow("work within its allowance, and sleep") << 6.0 << 3.0 << false << true << 3.0 << 0.0 << 0.0;
+    QTest::newRow("work beyond its allowance, and sleep") << 8.0 << 3.0 << false << true << 5.0 << 0.0 << 0.0;
     // The larger allowance for work on a contended machine is a stall's,
     // never a gap's.
-    QTest::newRow("work, other tasks waiting") << 5.0 << 0.0 << true << true << 5.0 << 0.0;
-    QTest::newRow("more than it was behind") << 9.0 << 3.0 << false << true << 10.0 << 0.0;
-    // Its work not known to be its own: only its sleeps are, for certain.
-    QTest::newRow("work not known") << 5.0 << 1.0 << false << false << 1.0 << 5.0;
-    QTest::newRow("work not known, more than it was behind") << 12.0 << 1.0 << false << false << 1.0 << 9.0;
+    QTest::newRow("work, other tasks waiting") << 11.0 << 0.0 << true << true << 5.0 << 0.0 << 0.0;
+    QTest::newRow("more than it was behind") << 15.0 << 3.0 << false << true << 10.0 << 0.0 << 0.0;
+    // Its work not known to be its own: only its sleeps are, for certain;
+    // the 4 ticks its timer was not behind may have been the machine's.
+    QTest::newRow("work not known") << 11.0 << 1.0 << false << false << 1.0 << 5.0 << 4.0;
+    QTest::newRow("work not known, more than it was behind") << 18.0 << 1.0 << false << false << 1.0 << 9.0 << 4.0;
 }
 
 void TestGapJudgement::latenessOfAGap()
@@ -440,14 +450,16 @@ void TestGapJudgement::latenessOfAGap()
     QFETCH(bool, workKnown);
     QFETCH(double, own);
     QFETCH(double, unsure);
+    QFETCH(double, unplaced);
     machineload::Own o;
     o.ranTicks = ran;
     o.sleptTicks = slept;
     o.contended = contended;
     o.workKnown = workKnown;
-    const seqtables::Lateness l = MainThreadLateness::latenessOf(o, 10, 4);
+    const seqtables::Lateness l = MainThreadLateness::latenessOf(o, 14, 10, 4);
     QCOMPARE(l.ownTicks, own);
     QCOMPARE(l.unsureTicks, unsure);
+    QCOMPARE(l.unplacedTicks, unplaced);
     QCOMPARE(l.unsure.isEmpty(), workKnown);
 }
 
