@@ -23,7 +23,8 @@ constexpr qint64 kPeriodNs = 2000000;
 constexpr qint64 kStoppedNs = 2000000;
 // Between two looks that saw the main thread asleep in calls of its own with
 // runs between, no more is known to be its own sleep than two looks a
-// period apart could leave unseen.
+// period apart could leave unseen, and the time the watcher waited for a
+// processor meanwhile.
 constexpr qint64 kSeenBetweenLooksNs = 2 * kPeriodNs;
 // The machine is short of memory while some task waits for memory this
 // share of the time or more.
@@ -443,7 +444,11 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
                         asleep = 0;
                     asleep -= std::min(asleep, double(b.othersWaitedNs.value_or(0)));
                 }
-                slept += share * std::min(asleep, double(kSeenBetweenLooksNs));
+                // The watcher's own wait for a processor kept it from
+                // looking, not the main thread from being seen: a stop
+                // shows as the watcher's lateness beyond that wait.
+                const qint64 watcherWaited = std::max<qint64>(0, *b.ownRunDelayNs - *a.ownRunDelayNs);
+                slept += share * std::min(asleep, double(kSeenBetweenLooksNs + watcherWaited));
             }
         }
         if (!inside)

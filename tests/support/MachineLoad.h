@@ -19,9 +19,10 @@
 // looks that saw it asleep in calls of its own with runs between, its timer
 // overdue throughout, show it waking and sleeping again of its own accord
 // (an event loop would have run the timer), but only for as long as two
-// looks a period apart could leave unseen: what happened between looks the
-// watcher was kept from taking (a stop, a page read, a kernel lock) was not
-// seen, and is not charged.
+// looks a period apart could leave unseen, and as the watcher waited for a
+// processor meanwhile: what else happened between looks the watcher did not
+// take (a stop, a page read, a kernel lock) was not seen, and is not
+// charged.
 // A freeze of the program is caught whatever its shape: one blocking call,
 // many short waits of its own, work, or a wait on a thread of its own.
 //

@@ -569,11 +569,19 @@ void TestGapJudgement::ownTime_data()
     // Waking every few ms and waiting again (0.1 ms of work each time)
     // while the timer stays overdue: its event loop would have run the
     // timer. With looks 2 ms apart all of it is seen; 10 ms apart, no more
-    // than 4 ms between two looks.
+    // than 4 ms between two looks, and what the watcher waited for a
+    // processor.
     const auto shortWaits = [](int i) { return Look{.ranMs = i * 0.1, .slices = i + 1, .syscall = kPoll5}; };
     QTest::newRow("short waits of its own while behind, looks 2 ms apart")
         << looks(shortWaits) << 2 << QList<qint64>{0, 20} << 19.0 << 1.0 << false << true;
     row("short waits of its own while behind, looks 10 ms apart", looks(shortWaits), 40, 1);
+    // The looks 10 ms apart because the watcher waited 6 ms for a
+    // processor before each: all of it seen.
+    row("short waits of its own while behind, the watcher waiting between looks", looks([&](int i) {
+            Look l = shortWaits(i);
+            l.watcherDelayMs = i * 6.0;
+            return l;
+        }), 99, 1);
     // The same while the timer fired every 10 ms: the thread was behind
     // 4 ms each time, and had run meanwhile.
     QTest::newRow("short waits of its own, not behind between looks")
