@@ -119,11 +119,6 @@ struct Own
     QString missing;
     // What the looks saw, the most frequent first.
     QList<Seen> seen;
-
-    double ticks() const { return ranTicks + sleptTicks; }
-    // The part of it that is its own for certain: all of it, or only its
-    // sleeps while its work is not known.
-    double certainTicks() const { return sleptTicks + (workKnown ? ranTicks : 0.0); }
 };
 
 // What the looks saw, in words: "nanosleep in hrtimer_nanosleep (its own)
