@@ -37,6 +37,22 @@ void block(int ms)
 }
 } // namespace
 
+// A freeze of the main thread is found as its own stall, with `seen` in the
+// reason. Only where the machine kept the watcher from looking (its looks
+// far apart) may it be not judged instead: the entry then skips and says
+// why, and never passes in silence.
+#define EXPECT_OWN_STALL(stalls, seen)                                                                        \
+    do {                                                                                                      \
+        const seqtables::Judgement found_ = (stalls);                                                         \
+        if (found_.problem.isEmpty()) {                                                                       \
+            QVERIFY2(found_.excuses.join(' ').contains(QStringLiteral("the watcher's looks were up to ")),    \
+                     qPrintable(QStringLiteral("no stall found, and the looks were there: ")                 \
+                                + found_.notJudgedText()));                                                   \
+            QSKIP(qPrintable(found_.notJudgedText()));                                                        \
+        }                                                                                                     \
+        QVERIFY2(found_.problem.contains(QStringLiteral(seen)), qPrintable(found_.problem));                  \
+    } while (false)
+
 class TestLateness : public QObject
 {
     Q_OBJECT
@@ -70,9 +86,7 @@ void TestLateness::aBlockIsTheProgramsOwnStall()
     QVERIFY(held.known);
     if (seqtables::kUpperBoundsJudged) {
         const seqtables::Judgement stalls = lateness.ownStalls();
-        QVERIFY2(stalls.problem.startsWith(QStringLiteral("the program held its main thread (no events ran) for ")),
-                 qPrintable(QStringLiteral("%1 ticks late, %2 of them its own: %3")
-                                .arg(held.worstTicks).arg(held.ownTicks).arg(held.account)));
+        EXPECT_OWN_STALL(stalls, "the program held its main thread (no events ran) for ");
         QVERIFY2(stalls.problem.contains(QStringLiteral("nanosleep in "))
                      && stalls.problem.contains(QStringLiteral(" (its own) at ")),
                  qPrintable(stalls.problem));
@@ -92,10 +106,8 @@ void TestLateness::shortWaitsOfItsOwnAreItsOwnStall()
     QTest::qWait(40);
     lateness.stop();
     QVERIFY2(lateness.worstTicks() >= 23, qPrintable(QString::number(lateness.worstTicks())));
-    if (seqtables::kUpperBoundsJudged) {
-        const seqtables::Judgement stalls = lateness.ownStalls();
-        QVERIFY2(stalls.problem.contains(QStringLiteral("poll in ")), qPrintable(stalls.problem));
-    }
+    if (seqtables::kUpperBoundsJudged)
+        EXPECT_OWN_STALL(lateness.ownStalls(), "poll in ");
 }
 
 void TestLateness::anOverdueFiringCountsWhenRead()
@@ -108,7 +120,7 @@ void TestLateness::anOverdueFiringCountsWhenRead()
     const double worst = lateness.worstTicks();
     QVERIFY2(worst >= 23, qPrintable(QString::number(worst)));
     if (seqtables::kUpperBoundsJudged)
-        QVERIFY(!lateness.ownStalls().problem.isEmpty());
+        EXPECT_OWN_STALL(lateness.ownStalls(), "the program held its main thread (no events ran) for ");
     lateness.stop();
 }
 
@@ -155,10 +167,8 @@ void TestLateness::aBlockInAnEventsHandlerIsItsOwn()
     QTest::qWait(40);
     lateness.stop();
     QVERIFY2(lateness.worstTicks() >= 23, qPrintable(QString::number(lateness.worstTicks())));
-    if (seqtables::kUpperBoundsJudged) {
-        const seqtables::Judgement stalls = lateness.ownStalls();
-        QVERIFY2(stalls.problem.contains(QStringLiteral("nanosleep in ")), qPrintable(stalls.problem));
-    }
+    if (seqtables::kUpperBoundsJudged)
+        EXPECT_OWN_STALL(lateness.ownStalls(), "nanosleep in ");
 }
 
 // The main thread spins for 150 ms (9 ticks) on the one processor this

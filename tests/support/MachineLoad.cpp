@@ -29,35 +29,8 @@ constexpr qint64 kSeenBetweenLooksNs = 2 * kPeriodNs;
 // The machine is short of memory while some task waits for memory this
 // share of the time or more.
 constexpr double kMemoryShortShare = 0.1;
-// The watcher's own entry among the other threads (not a thread id).
-const QByteArray kWatcherKey = "watcher";
-
-// A whole small file of the kernel's, or nothing.
-QByteArray readAll(const QByteArray &path)
-{
-    if (path.isEmpty())
-        return {};
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray out;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        out.append(buffer, got);
-    }
-    ::close(fd);
-    return out;
-}
-
-QByteArray linkTarget(const QByteArray &path)
-{
-    char buffer[4096];
-    const ssize_t got = ::readlink(path.constData(), buffer, sizeof buffer);
-    return got > 0 ? QByteArray(buffer, got) : QByteArray();
-}
+// The other threads are read at every this many looks at least.
+constexpr int kOthersEvery = 8;
 
 std::optional<qint64> field(const QByteArray &text, int index)
 {
@@ -76,6 +49,55 @@ qint64 overlap(qint64 begin, qint64 end, qint64 from, qint64 to)
 using framework::kNsPerTick;
 
 } // namespace
+
+namespace {
+class SystemFiles final : public FileSource
+{
+public:
+    QByteArray read(const QByteArray &path) const override
+    {
+        if (path.isEmpty())
+            return {};
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return {};
+        QByteArray out;
+        char buffer[8192];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            out.append(buffer, got);
+        }
+        ::close(fd);
+        return out;
+    }
+    QByteArray linkTarget(const QByteArray &path) const override
+    {
+        char buffer[4096];
+        const ssize_t got = ::readlink(path.constData(), buffer, sizeof buffer);
+        return got > 0 ? QByteArray(buffer, got) : QByteArray();
+    }
+    bool isRegularFile(const QByteArray &path) const override
+    {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    QList<QByteArray> entries(const QByteArray &folder) const override
+    {
+        QList<QByteArray> out;
+        for (const QString &name : QDir(QString::fromLocal8Bit(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            out << name.toLocal8Bit();
+        return out;
+    }
+};
+} // namespace
+
+const FileSource &systemFiles()
+{
+    static const SystemFiles files;
+    return files;
+}
 
 std::optional<qint64> runnableOf(const QByteArray &loadavg)
 {
@@ -139,10 +161,11 @@ std::optional<qint64> majorFaultsOf(const QByteArray &stat)
     return statField(stat, 9);
 }
 
-std::optional<qint64> memoryStallOf(const QByteArray &pressure)
+namespace {
+std::optional<qint64> pressureTotalOf(const QByteArray &pressure, const QByteArray &kind)
 {
     for (const QByteArray &line : pressure.split('\n')) {
-        if (!line.startsWith("some "))
+        if (!line.startsWith(kind + ' '))
             continue;
         const qsizetype at = line.indexOf("total=");
         if (at < 0)
@@ -152,6 +175,17 @@ std::optional<qint64> memoryStallOf(const QByteArray &pressure)
         return ok ? std::optional<qint64>(us * 1000) : std::nullopt;
     }
     return {};
+}
+} // namespace
+
+std::optional<qint64> memoryStallOf(const QByteArray &pressure)
+{
+    return pressureTotalOf(pressure, "some");
+}
+
+std::optional<qint64> memoryFullOf(const QByteArray &pressure)
+{
+    return pressureTotalOf(pressure, "full");
 }
 
 std::optional<bool> nonBlockingOf(const QByteArray &fdinfo)
@@ -167,41 +201,48 @@ std::optional<bool> nonBlockingOf(const QByteArray &fdinfo)
 }
 
 Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std::atomic<unsigned> *loopMark,
-                const std::atomic<unsigned> *openMark, QMap<QByteArray, Thread> *othersBefore)
+                const std::atomic<unsigned> *openMark, Others *othersBefore, bool everyThread)
 {
+    const FileSource &source = *files.source;
     Sample s;
     s.ns = nowNs;
     s.lateNs = std::max<qint64>(0, nowNs - dueNs);
+    // The watcher's own wait for a processor as the look begins: what it
+    // waited between looks is told apart from the look's own length.
+    if (!files.ownTask.isEmpty())
+        s.ownRunDelayNs = runDelayOf(source.read(files.ownTask + "/schedstat"));
     const auto descriptor = [&](int fd) {
         Descriptor d;
         if (fd < 0 || files.fds.isEmpty())
             return d;
         const QByteArray number = QByteArray::number(fd);
         const QByteArray path = files.fds + '/' + number;
-        d.target = linkTarget(path);
-        const std::optional<bool> nonBlocking = nonBlockingOf(readAll(files.fdinfo + '/' + number));
+        d.target = source.linkTarget(path);
+        const std::optional<bool> nonBlocking = nonBlockingOf(source.read(files.fdinfo + '/' + number));
         d.known = !d.target.isEmpty() && nonBlocking.has_value();
         d.nonBlocking = nonBlocking.value_or(false);
-        struct stat st {};
-        d.regularFile = ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+        d.regularFile = source.isRegularFile(path);
         return d;
     };
-    int ownRunnable = 0;
+    QByteArray mainTarget; // the file the main thread sleeps on in state D, when the machine's
+    bool othersMatter = false;
     if (!files.mainTask.isEmpty()) {
         // The thread's files are read one after the other: the look holds
         // only when it did not run, nor enter or leave its event loop's
-        // wait, while they were read.
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        // wait, while they were read. After three tries the last one
+        // stands, with the marks as they were after it, when the thread is
+        // back in the call it read.
+        for (int attempt = 0;; ++attempt) {
             const unsigned markBefore = loopMark ? loopMark->load() : 0;
             const unsigned openBefore = openMark ? openMark->load() : 0;
-            const std::optional<qint64> slicesBefore = slicesOf(readAll(files.mainTask + "/schedstat"));
-            const QByteArray stat = readAll(files.mainTask + "/stat");
+            const std::optional<qint64> slicesBefore = slicesOf(source.read(files.mainTask + "/schedstat"));
+            const QByteArray stat = source.read(files.mainTask + "/stat");
             const char state = stateOf(stat);
-            const QByteArray syscall = readAll(files.mainTask + "/syscall").trimmed();
-            const QByteArray wchan = readAll(files.mainTask + "/wchan").trimmed();
+            const QByteArray syscall = source.read(files.mainTask + "/syscall").trimmed();
+            const QByteArray wchan = source.read(files.mainTask + "/wchan").trimmed();
             const unsigned markAfter = loopMark ? loopMark->load() : 0;
             const unsigned openAfter = openMark ? openMark->load() : 0;
-            const QByteArray schedstat = readAll(files.mainTask + "/schedstat");
+            const QByteArray schedstat = source.read(files.mainTask + "/schedstat");
             s.ranNs = ranOf(schedstat);
             s.runDelayNs = runDelayOf(schedstat);
             s.slices = slicesOf(schedstat);
@@ -211,53 +252,92 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             s.call = Call::None;
             s.callLine.clear();
             s.what = state == 'R' ? "running or runnable" : state == 'T' || state == 't' ? "stopped" : "?";
-            if (markBefore != markAfter || openBefore != openAfter || slicesBefore != s.slices)
+            const bool raced = markBefore != markAfter || openBefore != openAfter || slicesBefore != s.slices;
+            if (raced && attempt < 2)
                 continue;
+            if (raced) {
+                // Lost three times: the call read stands when the thread is
+                // back in it, with its counters as read after that (until
+                // it next runs, it stays in the call it is in). Otherwise
+                // the look keeps no call, and the pair across it is judged
+                // on the looks either side.
+                const QByteArray again = source.read(files.mainTask + "/syscall").trimmed();
+                const char stateAgain = stateOf(source.read(files.mainTask + "/stat"));
+                const QByteArray schedstatAgain = source.read(files.mainTask + "/schedstat");
+                if (again != syscall || stateAgain != state || (state != 'S' && state != 'D')) {
+                    s.raced = true;
+                    break;
+                }
+                s.ranNs = ranOf(schedstatAgain);
+                s.runDelayNs = runDelayOf(schedstatAgain);
+                s.slices = slicesOf(schedstatAgain);
+            }
             if (state == 'S' || state == 'D') {
-                const CallKind kind = callOf(syscall, state, (markBefore & 1) != 0, descriptor);
+                const bool inLoop = ((raced ? markAfter : markBefore) & 1) != 0;
+                const bool opening = ((raced ? openAfter : openBefore) & 1) != 0;
+                const CallKind kind = callOf(syscall, state, inLoop, descriptor);
                 s.call = kind.call;
                 s.callLine = syscall;
                 s.what = kind.name + (wchan.isEmpty() || wchan == "0" ? QByteArray() : " in " + wchan)
                     + (state == 'D' ? " (state D)" : "");
                 // As a port opens, Qt's work on its lock file (and the files
                 // the lock file names) waits on the disk: the port's.
-                if ((openBefore & 1) != 0 && state == 'D' && kind.lockFileWork && s.call != Call::NotOwn) {
+                if (opening && state == 'D' && kind.lockFileWork && s.call != Call::NotOwn) {
                     s.call = Call::NotOwn;
                     s.what += " as the port opens";
                 }
+                // A lock of its own: whether its holder was kept from
+                // running shows in the other threads. A file it sleeps on
+                // in state D: a thread of its own may hold it.
+                const QByteArray name = kind.name;
+                othersMatter = s.call == Call::OwnLock || name.startsWith("flock") || name.startsWith("fcntl F_")
+                    || (state == 'D' && s.call == Call::NotOwn && !kind.target.isEmpty());
+                if (state == 'D' && s.call == Call::NotOwn)
+                    mainTarget = kind.target;
             }
             break;
         }
-        ownRunnable += s.state == 'R' ? 1 : 0;
     }
-    s.memoryStallNs = memoryStallOf(readAll(files.memoryPressure));
-    if (!files.ownTask.isEmpty())
-        s.ownRunDelayNs = runDelayOf(readAll(files.ownTask + "/schedstat"));
-    if (!files.tasks.isEmpty() && othersBefore) {
-        QMap<QByteArray, Thread> now;
-        const QDir dir(QString::fromLocal8Bit(files.tasks));
-        for (const QString &tid : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QByteArray path = files.tasks + '/' + tid.toLocal8Bit();
+    int ownRunnable = s.state == 'R' ? 1 : 0;
+    const QByteArray pressure = source.read(files.memoryPressure);
+    s.memoryStallNs = memoryStallOf(pressure);
+    s.memoryFullNs = memoryFullOf(pressure);
+    if (!files.tasks.isEmpty() && othersBefore && (everyThread || othersMatter)) {
+        s.othersRead = true;
+        Others now;
+        bool sameFile = false;
+        for (const QByteArray &tid : source.entries(files.tasks)) {
+            const QByteArray path = files.tasks + '/' + tid;
             if (path == files.mainTask || path == files.ownTask)
                 continue;
-            const QByteArray schedstat = readAll(path + "/schedstat");
+            const QByteArray schedstat = source.read(path + "/schedstat");
             Thread t;
             t.ns = nowNs;
             t.ranNs = ranOf(schedstat);
             t.runDelayNs = runDelayOf(schedstat);
-            t.state = stateOf(readAll(path + "/stat"));
-            if (t.state == 'D')
-                t.call = callOf(readAll(path + "/syscall").trimmed(), 'D', false, descriptor).call;
-            ownRunnable += t.state == 'R' ? 1 : 0;
+            t.state = stateOf(source.read(path + "/stat"));
+            if (t.state == 'D' || (!mainTarget.isEmpty() && t.state == 'S')) {
+                const CallKind kind = callOf(source.read(path + "/syscall").trimmed(), t.state, false, descriptor);
+                t.call = kind.call;
+                sameFile = sameFile || (!mainTarget.isEmpty() && kind.target == mainTarget);
+            }
+            now.runnable += t.state == 'R' ? 1 : 0;
             if (t.runDelayNs)
-                now.insert(tid.toLocal8Bit(), t);
-            s.others += tid.toLocal8Bit() + '(' + readAll(path + "/comm").trimmed() + "):" + t.state + ' ';
+                now.threads.insert(tid, t);
+            s.others += tid + (files.threadNames ? '(' + source.read(path + "/comm").trimmed() + ')' : QByteArray())
+                + ':' + t.state + ' ';
+        }
+        // A thread of its own in a call on the same file may hold what the
+        // main thread waits for: that wait is its own.
+        if (sameFile) {
+            s.call = Call::Own;
+            s.what += " (a thread of its own in a call on the same file)";
         }
         qint64 waitedNs = 0;
-        for (auto it = now.cbegin(); it != now.cend(); ++it) {
-            const auto before = othersBefore->constFind(it.key());
-            if (before == othersBefore->cend()) {
-                // A thread new since the look before: all of its wait so far.
+        for (auto it = now.threads.cbegin(); it != now.threads.cend(); ++it) {
+            const auto before = othersBefore->threads.constFind(it.key());
+            if (before == othersBefore->threads.cend()) {
+                // A thread new since they were last read: all of its wait so far.
                 s.threadsCameOrWent = true;
                 waitedNs += *it->runDelayNs;
                 continue;
@@ -276,29 +356,26 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
                 waited = std::max(waited, (it->ns - before->ns) - std::max<qint64>(0, *it->ranNs - *before->ranNs));
             waitedNs += waited;
         }
-        for (auto it = othersBefore->cbegin(); it != othersBefore->cend(); ++it)
-            if (it.key() != kWatcherKey && !now.contains(it.key()))
+        for (auto it = othersBefore->threads.cbegin(); it != othersBefore->threads.cend(); ++it)
+            if (!now.threads.contains(it.key()))
                 s.threadsCameOrWent = true;
         // The watcher is a thread of the process too, and may hold a lock
         // the main thread waits for (the allocator's, say, as the main
-        // thread forks): its wait for a processor, which its own counter
-        // shows at each look, counts with the others'.
-        if (s.ownRunDelayNs) {
-            const auto before = othersBefore->constFind(kWatcherKey);
-            if (before != othersBefore->cend() && before->runDelayNs)
-                waitedNs += std::max<qint64>(0, *s.ownRunDelayNs - *before->runDelayNs);
-            Thread watcher;
-            watcher.ns = nowNs;
-            watcher.runDelayNs = s.ownRunDelayNs;
-            now.insert(kWatcherKey, watcher);
-        }
+        // thread forks): its wait for a processor counts with the others'.
+        if (s.ownRunDelayNs && othersBefore->watcherRunDelayNs)
+            waitedNs += std::max<qint64>(0, *s.ownRunDelayNs - *othersBefore->watcherRunDelayNs);
+        now.watcherRunDelayNs = s.ownRunDelayNs;
         s.othersWaitedNs = waitedNs;
         *othersBefore = now;
     }
+    if (othersBefore)
+        ownRunnable += othersBefore->runnable;
     // The watcher itself is running as it reads; the program's own runnable
     // threads are not tasks outside it.
-    if (const std::optional<qint64> runnable = runnableOf(readAll(files.loadavg)))
+    if (const std::optional<qint64> runnable = runnableOf(source.read(files.loadavg)))
         s.runningOutside = int(std::max<qint64>(0, *runnable - 1 - ownRunnable));
+    if (!files.ownTask.isEmpty())
+        s.ownRunDelayEndNs = runDelayOf(source.read(files.ownTask + "/schedstat"));
     return s;
 }
 
@@ -310,14 +387,20 @@ bool isOwn(Call c)
 }
 
 // The time in (a, b] when the whole process was stopped: the watcher woke
-// late by more than its own wait for a processor; the stop ends as it
-// wakes, just before b.
+// later than asked by more than the look before it overran its period and
+// the watcher then waited for a processor; the stop ends as it wakes, just
+// before b.
 qint64 stoppedBefore(const Sample &a, const Sample &b)
 {
-    if (b.lateNs < kStoppedNs || !a.ownRunDelayNs || !b.ownRunDelayNs)
+    if (b.lateNs < kStoppedNs || !b.ownRunDelayNs)
         return 0;
-    const qint64 own = std::max<qint64>(0, *b.ownRunDelayNs - *a.ownRunDelayNs);
-    return std::clamp<qint64>(b.lateNs - own, 0, b.ns - a.ns);
+    const std::optional<qint64> since = a.ownRunDelayEndNs ? a.ownRunDelayEndNs : a.ownRunDelayNs;
+    if (!since)
+        return 0;
+    const qint64 waited = std::max<qint64>(0, *b.ownRunDelayNs - *since);
+    const qint64 overran = std::max<qint64>(0, a.ns + a.tookNs - (b.ns - b.lateNs));
+    const qint64 stopped = b.lateNs - overran - waited;
+    return stopped < kStoppedNs ? 0 : std::min(stopped, b.ns - a.ns);
 }
 
 // Two looks with the main thread's account complete.
@@ -327,15 +410,24 @@ bool accounted(const Sample &a, const Sample &b)
         && b.ownRunDelayNs;
 }
 
+// Whether something could have kept a thread of the process from running
+// between two looks: more tasks outside the process runnable than the
+// machine has processors.
+bool crowded(const Sample &a, const Sample &b, int onlineCpus)
+{
+    return a.runningOutside >= onlineCpus || b.runningOutside >= onlineCpus;
+}
+
 // Of the looks in a lock wait (the main thread asleep in the same futex at
 // looks i-1 … end, not running between), how much of the wait between each
 // two of them its holder may have been kept from running: a holder kept
 // from running shows its wait only once it runs again to let the lock go,
 // so what the other threads waited from the look before the wait to the
-// look after it ends is spread over the wait; a pair of looks between which
-// a thread came or went may have held the lock in a thread no look saw,
-// and its wait is excused.
-QList<double> lockExcuses(const QList<Sample> &samples)
+// look after it ends is spread over the wait. A pair of looks between which
+// a thread came or went may have held the lock in a thread no look saw:
+// its wait is excused only when the machine was crowded then (a thread
+// kept from running by its own process's waits shows in them).
+QList<double> lockExcuses(const QList<Sample> &samples, int onlineCpus)
 {
     QList<double> out(samples.size(), 0.0);
     const auto sameLock = [&](qsizetype k) {
@@ -355,7 +447,9 @@ QList<double> lockExcuses(const QList<Sample> &samples)
             waited += samples[k].othersWaitedNs.value_or(0);
         const qint64 span = samples[end].ns - samples[i - 1].ns;
         for (qsizetype k = i; k <= end; ++k)
-            out[k] = samples[k].threadsCameOrWent ? 1.0 : span > 0 ? std::min(1.0, double(waited) / double(span)) : 0.0;
+            out[k] = samples[k].threadsCameOrWent && crowded(samples[k - 1], samples[k], onlineCpus)
+                ? 1.0
+                : span > 0 ? std::min(1.0, double(waited) / double(span)) : 0.0;
         i = end + 1;
     }
     return out;
@@ -379,16 +473,22 @@ QByteArray whoseOf(Call c)
 
 } // namespace
 
-Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 fromNs, qint64 toNs, int onlineCpus)
+Own ownIn(const QList<Sample> &allSamples, const QList<Behind> &behind, qint64 fromNs, qint64 toNs, int onlineCpus)
 {
     Own out;
-    double ran = 0, slept = 0, waited = 0, kernel = 0, memoryStall = 0, behindNs = 0;
+    // A look that lost its race with the main thread and kept no call says
+    // nothing: the pair across it is judged on the looks on either side.
+    QList<Sample> samples;
+    for (qsizetype i = 0; i < allSamples.size(); ++i)
+        if (!allSamples[i].raced || i == 0 || i + 1 == allSamples.size())
+            samples << allSamples[i];
+    double ran = 0, slept = 0, waited = 0, kernel = 0, memoryStall = 0, memoryFull = 0, behindNs = 0, unseen = 0;
     bool reclaimKnown = true, complete = true;
-    int looksInside = 0, crowded = 0, othersRunnable = 0;
+    int looksInside = 0, crowdedLooks = 0, othersRunnable = 0;
     const bool covered = !samples.isEmpty() && samples.constFirst().ns <= fromNs && samples.constLast().ns >= toNs;
     QMap<QByteArray, int> seen;
     QMap<QByteArray, QByteArray> whose;
-    const QList<double> lockExcuse = lockExcuses(samples);
+    const QList<double> lockExcuse = lockExcuses(samples, onlineCpus);
     for (qsizetype i = 1; i < samples.size(); ++i) {
         const Sample &a = samples[i - 1];
         const Sample &b = samples[i];
@@ -403,6 +503,9 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
         const qint64 delayNs = std::max<qint64>(0, *b.runDelayNs - *a.runDelayNs);
         const bool ranBetween = b.slices != a.slices;
         const qint64 stopped = stoppedBefore(a, b);
+        // The watcher's own wait for a processor kept it from looking, not
+        // the main thread from being seen.
+        const qint64 watcherWaited = std::max<qint64>(0, *b.ownRunDelayNs - *a.ownRunDelayNs);
         bool inside = false;
         for (const Behind &w : behind) {
             const qint64 lo = std::max({a.ns, w.fromNs, fromNs});
@@ -421,43 +524,61 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
             } else {
                 reclaimKnown = false;
             }
+            if (a.memoryFullNs && b.memoryFullNs)
+                memoryFull += share * double(std::max<qint64>(0, *b.memoryFullNs - *a.memoryFullNs));
             if (a.majorFaults && b.majorFaults && w.fromNs <= b.ns && w.toNs >= b.ns)
                 out.majorFaults += std::max<qint64>(0, *b.majorFaults - *a.majorFaults);
-            if (!ranBetween && isOwn(a.call) && a.call == b.call && a.callLine == b.callLine) {
-                // Asleep throughout in one call of its own: it cannot leave a
-                // sleep without running.
-                double asleep = double(hi - lo - overlap(b.ns - stopped, b.ns, lo, hi));
-                // A lock whose holder may have been kept from running, no
-                // longer than the other threads waited.
-                if (a.call == Call::OwnLock)
-                    asleep -= asleep * lockExcuse[i];
-                slept += std::max(0.0, asleep);
-            } else if (ranBetween && w.fromNs <= a.ns && w.toNs >= b.ns && isOwn(a.call) && isOwn(b.call)) {
+            if (!ranBetween) {
+                // In one sleep throughout (it cannot leave a sleep without
+                // running): its own when in one call of its own.
+                if (isOwn(a.call) && a.call == b.call && a.callLine == b.callLine) {
+                    double asleep = double(hi - lo - overlap(b.ns - stopped, b.ns, lo, hi));
+                    // A lock whose holder may have been kept from running,
+                    // no longer than the other threads waited.
+                    if (a.call == Call::OwnLock)
+                        asleep -= asleep * lockExcuse[i];
+                    slept += std::max(0.0, asleep);
+                }
+                continue;
+            }
+            // It ran between the looks: what of the time between them is
+            // not its run, its wait for a processor or a stop, the looks
+            // did not see.
+            double unexplained = double(std::max<qint64>(0, length - ranNs - delayNs - stopped));
+            double charged = 0;
+            if (w.fromNs <= a.ns && w.toNs >= b.ns && isOwn(a.call) && isOwn(b.call)) {
                 // Asleep in calls of its own at both looks, running between
                 // them, while its timer stayed overdue: its event loop would
                 // have run the timer. As far as the looks show it: no more
-                // than two looks a period apart leave unseen.
-                double asleep = double(std::max<qint64>(0, length - ranNs - delayNs - stopped));
+                // than two looks a period apart leave unseen, and what the
+                // watcher waited for a processor meanwhile.
+                double asleep = unexplained;
                 // A lock whose holder may have been kept from running.
                 if (a.call == Call::OwnLock || b.call == Call::OwnLock) {
-                    if (b.threadsCameOrWent)
+                    if (b.threadsCameOrWent && crowded(a, b, onlineCpus))
                         asleep = 0;
                     asleep -= std::min(asleep, double(b.othersWaitedNs.value_or(0)));
+                    unexplained = asleep;
                 }
-                // The watcher's own wait for a processor kept it from
-                // looking, not the main thread from being seen: a stop
-                // shows as the watcher's lateness beyond that wait.
-                const qint64 watcherWaited = std::max<qint64>(0, *b.ownRunDelayNs - *a.ownRunDelayNs);
-                slept += share * std::min(asleep, double(kSeenBetweenLooksNs + watcherWaited));
+                charged = std::min(asleep, double(kSeenBetweenLooksNs + watcherWaited));
+                slept += share * charged;
+            }
+            // Looks farther apart than two periods leave time no look saw:
+            // it may have been a sleep of its own.
+            if (length > kSeenBetweenLooksNs && unexplained - charged > 0) {
+                unseen += share * (unexplained - charged);
+                out.unseenLooksNs = std::max(out.unseenLooksNs, length);
             }
         }
         if (!inside)
             continue;
         ++looksInside;
         if (b.runningOutside >= onlineCpus)
-            ++crowded;
+            ++crowdedLooks;
         if (b.runningOutside > 0)
             ++othersRunnable;
+        if (b.ns <= toNs && b.state == 'D' && b.call == Call::NotOwn && b.callLine.startsWith('-'))
+            ++out.pageWaitLooks;
         if (b.ns <= toNs && b.state != '?') {
             seen[b.what] += 1;
             whose[b.what] = whoseOf(b.call);
@@ -478,17 +599,24 @@ Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 from
     out.reclaimTicks = reclaim / kNsPerTick;
     out.sleptTicks = slept / kNsPerTick;
     out.memoryWaitTicks = memoryStall / kNsPerTick;
+    out.memoryFullTicks = memoryFull / kNsPerTick;
     out.behindTicks = behindNs / kNsPerTick;
-    // While the machine kept waiting for memory, the split of the thread's
-    // time between its work and the kernel's reclaim is sampled at the
-    // clock's tick, not measured.
-    out.workKnown = !(reclaimKnown && memoryStall >= kMemoryShortShare * behindNs && memoryStall > 0);
+    out.unseenTicks = unseen / kNsPerTick;
+    // Whether the main thread itself was short of memory: it read pages in,
+    // or was seen waiting for one, while some task waited for memory a
+    // tenth of the time or more; or every busy task on the machine waited
+    // for memory at once that long. Then the split of its time between its
+    // work and the kernel's reclaim is sampled at the clock's tick, not
+    // measured.
+    const bool machineShort = memoryStall > 0 && memoryStall >= kMemoryShortShare * behindNs;
+    const bool allShort = memoryFull > 0 && memoryFull >= kMemoryShortShare * behindNs;
+    out.workKnown = !((machineShort && (out.majorFaults > 0 || out.pageWaitLooks > 0)) || allShort);
     // Tasks outside the process kept the processors busy: more runnable
     // than processors at half the looks or more, or the thread itself
     // waited for a processor a quarter as long as it ran, or longer, while
     // at half the looks or more some were runnable.
     out.contended = looksInside > 0
-        && (2 * crowded >= looksInside || (waited > 0 && 4 * waited >= ran && 2 * othersRunnable >= looksInside));
+        && (2 * crowdedLooks >= looksInside || (waited > 0 && 4 * waited >= ran && 2 * othersRunnable >= looksInside));
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         out.seen.append({it.key(), whose.value(it.key()), it.value()});
     // The most frequent first.
@@ -510,15 +638,27 @@ QString looksText(const Own &own)
 
 QString workUnknownText(const Own &own)
 {
-    return QStringLiteral("the machine was short of memory: some task waited for memory %1 of the %2 ticks, and how "
-                          "much of the %3 ticks the main thread ran was its own work and how much the kernel's is not "
-                          "known (%4 more in the kernel counted as reclaim; it read %5 page%6 in)")
+    return QStringLiteral("the main thread was short of memory: it read %1 page%2 in and was seen waiting for one at "
+                          "%3 look%4, while some task waited for memory %5 of the %6 ticks (every task at once %7), "
+                          "and how much of the %8 ticks it ran was its own work and how much the kernel's is not "
+                          "known (%9 more in the kernel counted as reclaim)")
+        .arg(own.majorFaults)
+        .arg(own.majorFaults == 1 ? "" : "s")
+        .arg(own.pageWaitLooks)
+        .arg(own.pageWaitLooks == 1 ? "" : "s")
         .arg(own.memoryWaitTicks, 0, 'f', 1)
         .arg(own.behindTicks, 0, 'f', 1)
+        .arg(own.memoryFullTicks, 0, 'f', 1)
         .arg(own.ranTicks, 0, 'f', 1)
-        .arg(own.reclaimTicks, 0, 'f', 1)
-        .arg(own.majorFaults)
-        .arg(own.majorFaults == 1 ? "" : "s");
+        .arg(own.reclaimTicks, 0, 'f', 1);
+}
+
+QString unseenText(const Own &own)
+{
+    return QStringLiteral("the watcher's looks were up to %1 ms apart (it was kept from a processor, or the process "
+                          "was stopped), and %2 ticks behind no look saw")
+        .arg(double(own.unseenLooksNs) / 1e6, 0, 'f', 1)
+        .arg(own.unseenTicks, 0, 'f', 1);
 }
 
 double othersHeldTicks(const QList<Sample> &samples, qint64 fromNs, qint64 toNs, int onlineCpus)
@@ -568,6 +708,7 @@ Watcher::Watcher(const std::atomic<unsigned> *loopMark)
     m_files.tasks = "/proc/self/task";
     m_files.fds = "/proc/self/fd";
     m_files.fdinfo = "/proc/self/fdinfo";
+    m_files.threadNames = !qEnvironmentVariableIsEmpty("KESTROW_STALL_LOG");
     std::unique_lock<std::mutex> lock(m_mutex);
     m_thread = std::thread([this] { run(); });
     // The first look, taken by the watcher itself, knows where its own
@@ -587,7 +728,10 @@ void Watcher::run()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_files.ownTask = "/proc/self/task/" + QByteArray::number(qint64(::syscall(SYS_gettid)));
-        m_samples.append(sampleOf(m_files, framework::MonotonicNanoseconds(), due, m_loopMark, &PortOpening::mark(), &m_others));
+        const qint64 now = framework::MonotonicNanoseconds();
+        Sample s = sampleOf(m_files, now, due, m_loopMark, &PortOpening::mark(), &m_others);
+        s.tookNs = framework::MonotonicNanoseconds() - now;
+        m_samples.append(s);
     }
     m_looked.notify_all();
     while (!m_stop) {
@@ -597,15 +741,15 @@ void Watcher::run()
             std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
         // The look is taken outside the lock: a reader waiting for it is
         // not held up by it.
-        QMap<QByteArray, Thread> others;
+        // The other threads (only this thread keeps them) are read at every
+        // kOthersEvery-th look, and whenever they matter: a look stays
+        // short however many threads the process has.
+        const qint64 at = framework::MonotonicNanoseconds();
+        Sample s = sampleOf(m_files, at, due, m_loopMark, &PortOpening::mark(), &m_others,
+                            ++m_looks % kOthersEvery == 0);
+        s.tookNs = framework::MonotonicNanoseconds() - at;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            others = m_others;
-        }
-        const Sample s = sampleOf(m_files, framework::MonotonicNanoseconds(), due, m_loopMark, &PortOpening::mark(), &others);
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_others = others;
             m_samples.append(s);
         }
         m_looked.notify_all();

@@ -8,11 +8,12 @@
 // not known not to wait by design (SystemCalls.h), as far as the looks show
 // it. Everything the kernel shows to be the machine's is not: a wait for a
 // processor, a stop, a sleep in a call that does not wait by design (a
-// kernel lock, the disk, a page read in), the event loop's wait, the lock
-// file's disk work as a serial port opens, time in the kernel reclaiming
-// memory, a lock whose holder was kept from running. Where the kernel's
-// account cannot tell the two apart (its work while the machine thrashes),
-// a bound is not judged, and says why.
+// kernel lock no thread of its own holds, the disk, a page read in), the
+// event loop's wait, the lock file's disk work as a serial port opens, time
+// in the kernel reclaiming memory, a lock whose holder was kept from
+// running. Where the kernel's account cannot tell the two apart (its work
+// while the main thread itself is short of memory, time no look saw), a
+// bound is not judged, and says why.
 //
 // As far as the looks show it: the time between two looks that saw it
 // asleep in the same call with no run between is one sleep, all of it; two
@@ -21,8 +22,8 @@
 // (an event loop would have run the timer), but only for as long as two
 // looks a period apart could leave unseen, and as the watcher waited for a
 // processor meanwhile: what else happened between looks the watcher did not
-// take (a stop, a page read, a kernel lock) was not seen, and is not
-// charged.
+// take (a stop, a page read, a kernel lock) was not seen: it is not
+// charged, and where it could decide a bound, that bound is not judged.
 // A freeze of the program is caught whatever its shape: one blocking call,
 // many short waits of its own, work, or a wait on a thread of its own.
 //
@@ -56,19 +57,27 @@ struct Sample
 {
     qint64 ns = 0;     // when it was taken
     qint64 lateNs = 0; // how much later than asked the watcher woke for it
+    qint64 tookNs = 0; // how long the look itself took to read
     std::optional<qint64> ranNs;         // the main thread's total time on a processor so far
     std::optional<qint64> runDelayNs;    // its total wait for a processor so far
     std::optional<qint64> slices;        // how often it got a processor so far
     std::optional<qint64> systemNs;      // of its time on a processor, how much it spent in the kernel so far
     std::optional<qint64> majorFaults;   // its page faults that read a page in, so far
     std::optional<qint64> memoryStallNs; // how long, so far, some task on the machine waited for memory
-    std::optional<qint64> ownRunDelayNs; // the watcher's own total wait for a processor so far
+    std::optional<qint64> memoryFullNs;  // how long, so far, every busy task on the machine waited for memory at once
+    std::optional<qint64> ownRunDelayNs; // the watcher's own total wait for a processor so far, as the look began
+    std::optional<qint64> ownRunDelayEndNs; // the same as the look ended
     // How long, since the look before, the process's other threads were kept
     // from running: their wait for a processor, their time seen runnable at
     // both looks without running, their time asleep on the disk or a kernel
     // lock at both looks, a new thread's whole wait.
     std::optional<qint64> othersWaitedNs;
-    bool threadsCameOrWent = false; // the process's threads were not the same as at the look before
+    bool othersRead = false;        // the other threads were read at this look (see sampleOf)
+    bool threadsCameOrWent = false; // the process's threads were not the same as at the look before they were read
+    // The look lost its race with the main thread three times (it ran, or
+    // entered or left its event loop's wait, while its files were read),
+    // and the call the last try read was not the one it was in after.
+    bool raced = false;
     int runningOutside = 0;         // runnable tasks on the machine outside the program's process
     char state = '?';               // the main thread's state ('R', 'S', 'D', ...)
     Call call = Call::None;         // the call it sleeps in, as counted
@@ -100,13 +109,27 @@ struct Own
     // thread was behind, in the interval.
     double memoryWaitTicks = 0;
     double behindTicks = 0;
-    // Its page faults that read a page in.
+    // Its page faults that read a page in, the looks that saw it waiting
+    // for a page outside any call, and how long every busy task on the
+    // machine waited for memory at once.
     qint64 majorFaults = 0;
-    // While the machine kept waiting for memory (a tenth of the time or
-    // more), the kernel's split of the thread's time into its own work and
-    // the kernel's reclaim is sampled, not measured: how much of ranTicks
-    // was its own is not known, anything from none to all of it.
+    int pageWaitLooks = 0;
+    double memoryFullTicks = 0;
+    // While the main thread itself was short of memory (it read pages in,
+    // or waited for one, while some task waited for memory a tenth of the
+    // time or more; or every task waited at once that long), the kernel's
+    // split of its time into its own work and the kernel's reclaim is
+    // sampled, not measured: how much of ranTicks was its own is not known,
+    // anything from none to all of it. Memory short elsewhere on the
+    // machine (kswapd, another program's reclaim) leaves it known.
     bool workKnown = true;
+    // Time behind its timer that no look saw: between two looks farther
+    // apart than two periods with runs between, the time not shown as its
+    // run, its wait for a processor, a stop or a sleep of its own. It may
+    // have been its own sleep; unseenLooksNs is how far apart those looks
+    // were at most.
+    double unseenTicks = 0;
+    qint64 unseenLooksNs = 0;
     // Tasks outside the program's process waited for a processor meanwhile
     // (more runnable than the machine's processors at half the looks or
     // more, or the thread itself waiting for a processor a quarter as long
@@ -124,10 +147,14 @@ struct Own
 // What the looks saw, in words: "nanosleep in hrtimer_nanosleep (its own)
 // at 9 looks, poll in do_sys_poll (the machine's: a late wake-up) at 2 looks".
 QString looksText(const Own &own);
-// Why the work was not known, in words: "the machine was short of memory:
-// some task waited for memory 8.1 of the 12.0 ticks; the thread read 3 pages
-// in".
+// Why the work was not known, in words: "the main thread was short of
+// memory: it read 3 pages in and waited for one at 2 looks, while some task
+// waited for memory 8.1 of the 12.0 ticks ...".
 QString workUnknownText(const Own &own);
+// Why time behind was not seen, in words: "the watcher's looks were up to
+// 40.0 ms apart (it was kept from a processor, or the process was stopped),
+// and 2.1 ticks behind no look saw".
+QString unseenText(const Own &own);
 
 // An interval in which the main thread was behind its timer: from when the
 // timer was due to when it fired.
@@ -167,13 +194,36 @@ std::optional<qint64> majorFaultsOf(const QByteArray &stat);
 // The time some task waited for memory, from /proc/pressure/memory ("some
 // ... total=<us>"), in ns.
 std::optional<qint64> memoryStallOf(const QByteArray &pressure);
+// The time every busy task waited for memory at once ("full ...").
+std::optional<qint64> memoryFullOf(const QByteArray &pressure);
 // Whether a /proc/<pid>/fdinfo/<fd> ("flags:\t0104002") has O_NONBLOCK set.
 std::optional<bool> nonBlockingOf(const QByteArray &fdinfo);
 
-// Where the watcher reads the kernel's account (tests give files of their
+// What a look reads the kernel's files through: the system's files, or in
+// a test texts of its own (a unit test touches no disk).
+class FileSource
+{
+public:
+    virtual ~FileSource() = default;
+    // A whole small file, or empty.
+    virtual QByteArray read(const QByteArray &path) const = 0;
+    // What a symbolic link points to, or empty.
+    virtual QByteArray linkTarget(const QByteArray &path) const = 0;
+    // Whether the path leads to a regular file.
+    virtual bool isRegularFile(const QByteArray &path) const = 0;
+    // The names in a folder, "." and ".." left out.
+    virtual QList<QByteArray> entries(const QByteArray &folder) const = 0;
+};
+// The system's files.
+const FileSource &systemFiles();
+
+// Where the watcher reads the kernel's account (tests give texts of their
 // own).
 struct KernelFiles
 {
+    const FileSource *source = &systemFiles();
+    // The other threads' names are read only for the stall log.
+    bool threadNames = false;
     QByteArray loadavg = "/proc/loadavg";
     QByteArray memoryPressure = "/proc/pressure/memory";
     QByteArray mainTask;  // the main thread's /proc/<pid>/task/<tid>
@@ -191,16 +241,27 @@ struct Thread
     char state = '?';
     Call call = Call::None; // the call it sleeps in, as counted for the main thread
 };
+// The other threads as a look last read them.
+struct Others
+{
+    QMap<QByteArray, Thread> threads; // by thread id
+    std::optional<qint64> watcherRunDelayNs; // the watcher's own wait for a processor then
+    int runnable = 0;                 // how many of them were runnable
+};
 // One look through `files`, taken at nowNs for a look due at dueNs.
 // `loopMark` counts the main thread's entries into and exits from its event
 // loop's wait (odd: in it; null: never marked), `openMark` the starts and
 // ends of a port's opening (see PortOpening); they are read before and
 // after the main thread's files, and the look is taken again when one
-// changed, or when the thread ran meanwhile. `othersBefore` holds the other
-// threads at the look before (by thread id) and is updated; what they were
-// kept from running since is othersWaitedNs.
+// changed, or when the thread ran meanwhile (three tries at most).
+// The other threads are read when `everyThread`, or when their state can
+// matter: the main thread waits on a lock (a futex, a file lock), or sleeps
+// in state D in a call on a file (a thread of its own may hold that file).
+// `othersBefore` holds them as last read (by thread id) and is updated;
+// what they were kept from running since is othersWaitedNs.
 Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std::atomic<unsigned> *loopMark,
-                const std::atomic<unsigned> *openMark, QMap<QByteArray, Thread> *othersBefore);
+                const std::atomic<unsigned> *openMark, Others *othersBefore,
+                bool everyThread = true);
 
 // Marks the time the program opens a serial port, on the main thread (a
 // test's recorder around the program's link holds one while the link
@@ -254,7 +315,8 @@ private:
     mutable std::condition_variable m_looked;
     QList<Sample> m_samples;
     std::atomic<bool> m_stop{false};
-    QMap<QByteArray, Thread> m_others;
+    Others m_others;
+    int m_looks = 0;
     std::thread m_thread;
 };
 

@@ -173,11 +173,18 @@ seqtables::Lateness MainThreadLateness::latenessOf(const machineload::Own &own, 
     // busy the machine.
     const double work = std::max(0.0, own.ranTicks - kWorkTicks);
     out.ownTicks = std::min(out.ticks, own.sleptTicks + (own.workKnown ? work : 0.0));
+    QStringList unsure;
     if (!own.workKnown) {
         out.unsureTicks = std::min(out.ticks - out.ownTicks, work);
         out.unplacedTicks = std::max(0.0, lengthTicks - behindTicks);
-        out.unsure = machineload::workUnknownText(own);
+        unsure << machineload::workUnknownText(own);
     }
+    // Time behind that no look saw may have been a sleep of its own.
+    if (own.unseenTicks > 0) {
+        out.unsureTicks = std::min(out.ticks - out.ownTicks, out.unsureTicks + own.unseenTicks);
+        unsure << machineload::unseenText(own);
+    }
+    out.unsure = unsure.join(QStringLiteral("; "));
     out.known = own.known;
     out.missing = own.missing;
     out.account = accountText(own);
@@ -220,6 +227,13 @@ seqtables::Judgement MainThreadLateness::stallsIn(const QList<Firing> &firings,
         if (!sleptTooLong && workedTooLong && !mine.workKnown) {
             out.notJudged << QStringLiteral("whether the main thread was held ") + when;
             out.excuses << machineload::workUnknownText(mine);
+            continue;
+        }
+        // Time no look saw may have been a sleep of its own: never passed
+        // in silence.
+        if (!sleptTooLong && !workedTooLong && mine.sleptTicks + mine.unseenTicks > kOwnSleepTicks) {
+            out.notJudged << QStringLiteral("whether the main thread was held ") + when;
+            out.excuses << machineload::unseenText(mine);
             continue;
         }
         if (!sleptTooLong && !workedTooLong)
@@ -274,7 +288,7 @@ void MainThreadLateness::writeStallLog(const QString &path, const QList<Firing> 
             continue;
         const machineload::Own mine = own(f.dueNs, f.firedNs);
         file.write(QStringLiteral("%1 %2: late %3 ticks from %4, slept %5 of its own, ran %6 (reclaim %7, memory "
-                                  "waited %8, %9 pages read in)%10%11%12; %13\n")
+                                  "waited %8, %9 pages read in)%10%11%12, unseen %13; %14\n")
                        .arg(QCoreApplication::applicationName(), QString::fromLatin1(QTest::currentTestFunction()))
                        .arg(double(f.firedNs - f.dueNs) / kNsPerTick, 0, 'f', 1)
                        .arg(double(f.dueNs - m_startNs) / kNsPerTick, 0, 'f', 1)
@@ -286,6 +300,7 @@ void MainThreadLateness::writeStallLog(const QString &path, const QList<Firing> 
                        .arg(mine.contended ? QStringLiteral(", contended") : QString())
                        .arg(mine.workKnown ? QString() : QStringLiteral(", work not known"))
                        .arg(mine.known ? QString() : QStringLiteral(", not known"))
+                       .arg(mine.unseenTicks, 0, 'f', 2)
                        .arg(machineload::looksText(mine))
                        .toUtf8());
         // Look by look: when (ms after the due time), the main thread's
@@ -293,12 +308,13 @@ void MainThreadLateness::writeStallLog(const QString &path, const QList<Firing> 
         for (const machineload::Sample &look : samples)
             if (look.ns >= f.dueNs - 2000000 && look.ns <= f.firedNs + 4000000)
                 file.write("    +" + QByteArray::number(double(look.ns - f.dueNs) / 1e6, 'f', 1) + " ms (late "
-                           + QByteArray::number(double(look.lateNs) / 1e6, 'f', 1) + ") " + look.state + " slices "
+                           + QByteArray::number(double(look.lateNs) / 1e6, 'f', 1) + ", took "
+                           + QByteArray::number(double(look.tookNs) / 1e6, 'f', 1) + ") " + look.state + " slices "
                            + optional(look.slices, 1, 0) + " ran " + optional(look.ranNs, 1e6, 2) + " delay "
                            + optional(look.runDelayNs, 1e6, 2) + " sys " + optional(look.systemNs, 1e6, 0)
                            + " majflt " + optional(look.majorFaults, 1, 0) + " memstall "
                            + optional(look.memoryStallNs, 1e6, 1) + " outside " + QByteArray::number(look.runningOutside)
-                           + (look.threadsCameOrWent ? " threads changed" : "") + ' ' + look.what + " | "
+                           + (look.threadsCameOrWent ? " threads changed" : "") + (look.raced ? " raced" : "") + ' ' + look.what + " | "
                            + look.callLine.left(60) + " | others " + look.others + '\n');
     }
 }

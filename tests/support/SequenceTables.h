@@ -437,7 +437,8 @@ using LatenessDuring = std::function<Lateness(double fromTick, double toTick)>;
 // program's own; any more is a fault. A bound is left unjudged, and the test
 // says so and why, only when the kernel's account of that time is missing,
 // or cannot tell whether what took the time was the program or the machine
-// (its work while the machine was short of memory).
+// (its work while the main thread itself was short of memory, or time
+// behind that no look of the watcher saw).
 // Lower bounds do not depend on the machine.
 
 // The sanitizer build runs many times slower by design: its upper bounds are
@@ -518,8 +519,10 @@ struct Judgement
         QStringList parts;
         for (qsizetype i = 0; i < notJudged.size(); ++i)
             parts << notJudged[i] + QStringLiteral(" (") + excuses.value(i) + QLatin1Char(')');
-        return QStringLiteral("upper bounds not judged, the kernel's account of the machine missing or not telling "
-                              "the program's time from the machine's: ")
+        return QStringLiteral("%1 upper bound%2 not judged (the kernel's account missing, the main thread short of "
+                              "memory, or time behind no look saw): ")
+                   .arg(notJudged.size())
+                   .arg(notJudged.size() == 1 ? "" : "s")
             + parts.join(QStringLiteral("; "));
     }
 };

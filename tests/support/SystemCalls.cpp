@@ -31,6 +31,7 @@ struct Row
     Rule rule;
     bool read = false;         // a transfer into the program
     bool lockFileWork = false; // done on the serial port's lock file as the port opens
+    bool onDescriptor = false; // its first argument is a descriptor (file and memory calls)
 };
 
 // The calls the account knows. Any other is the program's own.
@@ -90,7 +91,7 @@ const Row kRows[] = {
     {SYS_open, "open", Rule::FileOrMemory, false, true},
 #endif
     {SYS_openat, "openat", Rule::FileOrMemory, false, true},
-    {SYS_close, "close", Rule::FileOrMemory},
+    {SYS_close, "close", Rule::FileOrMemory, false, false, true},
 #ifdef SYS_unlink
     {SYS_unlink, "unlink", Rule::FileOrMemory, false, true},
 #endif
@@ -105,7 +106,7 @@ const Row kRows[] = {
 #ifdef SYS_lstat
     {SYS_lstat, "lstat", Rule::FileOrMemory},
 #endif
-    {SYS_fstat, "fstat", Rule::FileOrMemory},
+    {SYS_fstat, "fstat", Rule::FileOrMemory, false, false, true},
     {SYS_newfstatat, "newfstatat", Rule::FileOrMemory},
     {SYS_statx, "statx", Rule::FileOrMemory},
 #ifdef SYS_access
@@ -116,9 +117,9 @@ const Row kRows[] = {
     {SYS_readlink, "readlink", Rule::FileOrMemory},
 #endif
     {SYS_readlinkat, "readlinkat", Rule::FileOrMemory},
-    {SYS_getdents64, "getdents64", Rule::FileOrMemory},
-    {SYS_lseek, "lseek", Rule::FileOrMemory},
-    {SYS_ftruncate, "ftruncate", Rule::FileOrMemory},
+    {SYS_getdents64, "getdents64", Rule::FileOrMemory, false, false, true},
+    {SYS_lseek, "lseek", Rule::FileOrMemory, false, false, true},
+    {SYS_ftruncate, "ftruncate", Rule::FileOrMemory, false, false, true},
 #ifdef SYS_mkdir
     {SYS_mkdir, "mkdir", Rule::FileOrMemory},
 #endif
@@ -178,12 +179,6 @@ bool ioctlDoesNotWait(qulonglong request)
     return quick.contains(request);
 }
 
-// The serial port's lock file (Qt names it LCK..<device>).
-bool isPortLock(const QByteArray &target)
-{
-    return target.mid(target.lastIndexOf('/') + 1).startsWith("LCK..");
-}
-
 // The names the system headers know (generated at configure time from
 // <sys/syscall.h>).
 struct Name
@@ -220,11 +215,12 @@ CallKind callOf(const QByteArray &syscall, char state, bool loopWait, const std:
         out.name = "its event loop's wait";
         return out;
     }
-    // Asleep outside any call: a page read back in (or a page fault's
-    // kernel lock), the machine's.
+    // Asleep outside any call in state D: a page read back in (or a page
+    // fault's kernel lock), the machine's. In state S a fault waits by
+    // design (a FUSE file's page, a userfaultfd handler): its own.
     if (nr < 0) {
-        out.call = Call::NotOwn;
-        out.name = "no call (a page read in)";
+        out.call = state == 'D' ? Call::NotOwn : Call::Own;
+        out.name = state == 'D' ? "no call (a page read in)" : "no call (a fault that waits by design)";
         return out;
     }
     const auto arg = [&](int i) {
@@ -245,9 +241,11 @@ CallKind callOf(const QByteArray &syscall, char state, bool loopWait, const std:
     out.lockFileWork = row->lockFileWork;
     const auto describe = [&](int descriptor) {
         const Descriptor d = fd ? fd(descriptor) : Descriptor{};
-        if (d.known)
+        if (d.known) {
             out.name += " on " + (d.target.isEmpty() ? QByteArray("?") : d.target)
                 + (d.nonBlocking ? " (non-blocking)" : "");
+            out.target = d.target;
+        }
         return d;
     };
     switch (row->rule) {
@@ -257,24 +255,27 @@ CallKind callOf(const QByteArray &syscall, char state, bool loopWait, const std:
     case Rule::Lock:
         out.call = Call::OwnLock;
         break;
-    case Rule::Sync: {
-        // The lock file Qt syncs as the serial port opens is the port's
-        // own opening, not a write of the program's.
-        const Descriptor d = describe(int(arg(0)));
-        out.call = d.known && isPortLock(d.target) ? Call::NotOwn : Call::Own;
+    case Rule::Sync:
+        // Its own, whatever the file is called: the sync of the port's lock
+        // file as the port opens is excused by the opening (sampleOf), not
+        // by a name.
+        describe(int(arg(0)));
+        out.call = Call::Own;
         break;
-    }
     case Rule::Transfer: {
         // A blocking read or write waits by design (a pipe, a terminal, a
         // socket, a file being written). On a non-blocking descriptor it
-        // sleeps only on a kernel lock; a read of a regular file waits only
-        // for a page read back in; the port's lock file is the port's.
+        // sleeps only on a kernel lock; a read of a regular file in state D
+        // waits only for a page read back in (in state S, a FUSE file say,
+        // it waits by design).
         const Descriptor d = describe(int(arg(0)));
-        const bool quick = d.known && (d.nonBlocking || isPortLock(d.target) || (row->read && d.regularFile));
+        const bool quick = d.known && (d.nonBlocking || (row->read && d.regularFile && state == 'D'));
         out.call = quick ? Call::NotOwn : Call::Own;
         break;
     }
     case Rule::FileOrMemory:
+        if (row->onDescriptor)
+            describe(int(arg(0)));
         out.call = state == 'D' ? Call::NotOwn : Call::Own;
         break;
     case Rule::Ioctl: {

@@ -42,6 +42,10 @@ struct CallKind
     // file and the files the lock file names (open, read, write, sync,
     // unlink).
     bool lockFileWork = false;
+    // What the descriptor it works on is open on, when it names one and
+    // that is known (to tell whether another thread works on the same
+    // file).
+    QByteArray target;
 };
 
 // How the call in a /proc/<pid>/task/<tid>/syscall ("<nr> <args…> <sp>

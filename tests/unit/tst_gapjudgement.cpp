@@ -3,12 +3,12 @@
 // bound met passes whatever the lateness; an overshoot, of a gap or of the
 // whole write, is excused only by the main thread's lateness that was not
 // the program's own, so the program's own stall fails at any load; and only
-// a bound whose kernel account is missing is said not to be judged. A judge
-// that passed a wrong wait, or failed a right one on a busy machine, would
-// make every end-to-end write test worthless.
+// a bound the kernel's account cannot decide is said not to be judged. A
+// judge that passed a wrong wait, or failed a right one on a busy machine,
+// would make every end-to-end write test worthless.
 // Also the meters under it: which firings of the main thread's timer count
 // for an interval, which of its stalls are the program's own, and what the
-// watcher makes of the kernel's files, read from files the test writes.
+// watcher makes of the kernel's files, given as texts in memory (no disk).
 #include "MachineLoad.h"
 #include "MainThreadLateness.h"
 #include "SequenceTables.h"
@@ -18,7 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
+#include <QSet>
 
 #include <functional>
 #include <sys/stat.h>
@@ -58,6 +58,8 @@ private slots:
     void latenessOfAGap();
     void ownTime_data();
     void ownTime();
+    void timeNoLookSaw_data();
+    void timeNoLookSaw();
     void calls_data();
     void calls();
     void kernelFiles();
@@ -335,13 +337,15 @@ void TestGapJudgement::ownStalls_data()
     QTest::addColumn<bool>("workKnown");
     QTest::addColumn<QString>("problem");
     QTest::addColumn<int>("notJudged");
+    QTest::addColumn<QList<qint64>>("unseen"); // from, to, ...: time behind no look saw
 
     const QString held = QStringLiteral("the program held its main thread (no events ran) ");
     const QString looks = QStringLiteral("; the looks saw it nanosleep in hrtimer_nanosleep (its own) at 2 looks");
     const auto row = [](const char *name, const QList<qint64> &firings, const QList<qint64> &slept,
                         const QList<qint64> &ran, bool contended, const QString &problem, bool known = true,
-                        bool workKnown = true, int notJudged = 0) {
-        QTest::newRow(name) << firings << slept << ran << contended << known << workKnown << problem << notJudged;
+                        bool workKnown = true, int notJudged = 0, const QList<qint64> &unseen = {}) {
+        QTest::newRow(name) << firings << slept << ran << contended << known << workKnown << problem << notJudged
+                            << unseen;
     };
     row("on time", {4, 5, 9, 9, 13, 14}, {}, {}, false, {});
     row("25 ms asleep of its own", {4, 29}, {4, 29}, {}, false, {});
@@ -378,6 +382,17 @@ void TestGapJudgement::ownStalls_data()
         held + "for 1.8 ticks from 0.2 ticks into the measurement: it slept 1.8 ticks in calls of its own (1.5 "
                "allowed) and ran for 0.0 (3 allowed)" + looks,
         true, false);
+    // Time no look saw (the watcher kept from a processor) may have been a
+    // sleep of its own: not judged when it could make the stall its own,
+    // never passed in silence; what the looks did see still fails.
+    row("a freeze no look saw", {100, 500}, {}, {}, false, {}, true, true, 1, {100, 500});
+    row("a freeze no look saw, with 20 ms of sleep seen", {100, 500}, {200, 220}, {}, false, {}, true, true, 1,
+        {300, 310});
+    row("a little time no look saw", {100, 300}, {200, 210}, {}, false, {}, true, true, 0, {250, 260});
+    row("asleep of its own beyond its bound, and time no look saw", {100, 300}, {100, 130}, {}, false,
+        held + "for 12.0 ticks from 6.0 ticks into the measurement: it slept 1.8 ticks in calls of its own (1.5 "
+               "allowed) and ran for 0.0 (3 allowed)" + looks,
+        true, true, 0, {130, 300});
 }
 
 void TestGapJudgement::ownStalls()
@@ -390,6 +405,7 @@ void TestGapJudgement::ownStalls()
     QFETCH(bool, workKnown);
     QFETCH(QString, problem);
     QFETCH(int, notJudged);
+    QFETCH(QList<qint64>, unseen);
     QList<MainThreadLateness::Firing> list;
     for (qsizetype i = 0; i + 1 < firings.size(); i += 2)
         list.append({firings[i] * kMs, firings[i + 1] * kMs});
@@ -406,6 +422,8 @@ void TestGapJudgement::ownStalls()
         o.contended = contended;
         o.known = known;
         o.workKnown = workKnown;
+        o.unseenTicks = within(unseen, from, to);
+        o.unseenLooksNs = o.unseenTicks > 0 ? 40 * kMs : 0;
         if (!known)
             o.missing = QStringLiteral("missing");
         if (o.sleptTicks > 0)
@@ -415,6 +433,9 @@ void TestGapJudgement::ownStalls()
     const seqtables::Judgement j = MainThreadLateness::stallsIn(list, own, 0);
     QCOMPARE(j.problem, problem);
     QCOMPARE(j.notJudged.size(), notJudged);
+    if (notJudged > 0 && !unseen.isEmpty())
+        QVERIFY2(j.excuses.value(0).startsWith(QStringLiteral("the watcher's looks were up to 40.0 ms apart")),
+                 qPrintable(j.excuses.value(0)));
 }
 
 void TestGapJudgement::latenessOfAGap_data()
@@ -429,17 +450,22 @@ void TestGapJudgement::latenessOfAGap_data()
     QTest::addColumn<double>("own");
     QTest::addColumn<double>("unsure");
     QTest::addColumn<double>("unplaced");
+    QTest::addColumn<double>("unseen"); // time behind no look saw
 
-    QTest::newRow("work within its allowance, and sleep") << 6.0 << 3.0 << false << true << 3.0 << 0.0 << 0.0;
-    QTest::newRow("work beyond its allowance, and sleep") << 8.0 << 3.0 << false << true << 5.0 << 0.0 << 0.0;
+    QTest::newRow("work within its allowance, and sleep") << 6.0 << 3.0 << false << true << 3.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("work beyond its allowance, and sleep") << 8.0 << 3.0 << false << true << 5.0 << 0.0 << 0.0 << 0.0;
     // The larger allowance for work on a contended machine is a stall's,
     // never a gap's.
-    QTest::newRow("work, other tasks waiting") << 11.0 << 0.0 << true << true << 5.0 << 0.0 << 0.0;
-    QTest::newRow("more than it was behind") << 15.0 << 3.0 << false << true << 10.0 << 0.0 << 0.0;
+    QTest::newRow("work, other tasks waiting") << 11.0 << 0.0 << true << true << 5.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("more than it was behind") << 15.0 << 3.0 << false << true << 10.0 << 0.0 << 0.0 << 0.0;
     // Its work not known to be its own: only its sleeps are, for certain;
     // the 4 ticks its timer was not behind may have been the machine's.
-    QTest::newRow("work not known") << 11.0 << 1.0 << false << false << 1.0 << 5.0 << 4.0;
-    QTest::newRow("work not known, more than it was behind") << 18.0 << 1.0 << false << false << 1.0 << 9.0 << 4.0;
+    QTest::newRow("work not known") << 11.0 << 1.0 << false << false << 1.0 << 5.0 << 4.0 << 0.0;
+    QTest::newRow("work not known, more than it was behind") << 18.0 << 1.0 << false << false << 1.0 << 9.0 << 4.0 << 0.0;
+    // Time behind no look saw may have been a sleep of its own: not its own
+    // for certain, not the machine's for certain either.
+    QTest::newRow("time no look saw") << 2.0 << 1.0 << false << true << 1.0 << 5.0 << 0.0 << 5.0;
+    QTest::newRow("time no look saw, more than is left") << 2.0 << 1.0 << false << true << 1.0 << 9.0 << 0.0 << 12.0;
 }
 
 void TestGapJudgement::latenessOfAGap()
@@ -451,25 +477,58 @@ void TestGapJudgement::latenessOfAGap()
     QFETCH(double, own);
     QFETCH(double, unsure);
     QFETCH(double, unplaced);
+    QFETCH(double, unseen);
     machineload::Own o;
     o.ranTicks = ran;
     o.sleptTicks = slept;
     o.contended = contended;
     o.workKnown = workKnown;
+    o.unseenTicks = unseen;
+    o.unseenLooksNs = unseen > 0 ? 30 * kMs : 0;
     const seqtables::Lateness l = MainThreadLateness::latenessOf(o, 14, 10, 4);
     QCOMPARE(l.ownTicks, own);
     QCOMPARE(l.unsureTicks, unsure);
     QCOMPARE(l.unplacedTicks, unplaced);
-    QCOMPARE(l.unsure.isEmpty(), workKnown);
+    QCOMPARE(l.unsure.isEmpty(), workKnown && unseen == 0);
+    if (unseen > 0)
+        QVERIFY2(l.unsure.startsWith(QStringLiteral("the watcher's looks were up to 30.0 ms apart")), qPrintable(l.unsure));
 }
 
 namespace {
-bool writeFile(const QString &path, const QByteArray &text)
+// The kernel's files of the rows below, as texts in memory: a unit test
+// touches no disk.
+class MemoryFiles final : public machineload::FileSource
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
-}
+public:
+    QMap<QByteArray, QByteArray> files;
+    QMap<QByteArray, QByteArray> links; // path: what it points to
+    QSet<QByteArray> regular;           // the targets that are regular files
+    // Called at each read of a file, before it is read (a thread that runs
+    // while the look reads).
+    std::function<void(const QByteArray &path)> reading;
+
+    QByteArray read(const QByteArray &path) const override
+    {
+        if (reading)
+            reading(path);
+        return files.value(path);
+    }
+    QByteArray linkTarget(const QByteArray &path) const override { return links.value(path); }
+    bool isRegularFile(const QByteArray &path) const override { return regular.contains(links.value(path, path)); }
+    QList<QByteArray> entries(const QByteArray &folder) const override
+    {
+        QList<QByteArray> out;
+        const QByteArray prefix = folder + '/';
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!it.key().startsWith(prefix))
+                continue;
+            const QByteArray name = it.key().mid(prefix.size()).split('/').constFirst();
+            if (!out.contains(name))
+                out << name;
+        }
+        return out;
+    }
+};
 
 // The system calls of the rows below as /proc/<pid>/task/<tid>/syscall
 // shows them (x86-64 numbers).
@@ -481,12 +540,18 @@ const QByteArray kNoCall = "-1 0x7ffd2b00 0x5566d1a0";
 const QByteArray kReadFile = "0 0x8 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 const QByteArray kReadTerminal = "0 0x6 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 const QByteArray kReadPipe = "0 0xa 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
+const QByteArray kReadLockNamedFifo = "0 0xc 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 const QByteArray kOpenat = "257 0xffffff9c 0x5566 0x80000 0x0 0x0 0x0 0x7ffd 0x7f";
 const QByteArray kUnknown = "999 0x0 0x0 0x0 0x0 0x0 0x0 0x7ffd 0x7f";
 const QByteArray kEpollPwait2 = "441 0x9 0x7ffd2b00 0x1 0x7ffd2c00 0x0 0x8 0x7ffd 0x7f";
+const QByteArray kFtruncateLog = "77 0x8 0x1000 0x0 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 QByteArray writeTo(int fd)
 {
     return "1 0x" + QByteArray::number(fd, 16) + " 0x5566d1a0 0x1 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
+}
+QByteArray pwriteTo(int fd)
+{
+    return "18 0x" + QByteArray::number(fd, 16) + " 0x5566d1a0 0x100000 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
 }
 QByteArray fdatasyncOf(int fd)
 {
@@ -504,6 +569,9 @@ struct Look
     QByteArray syscall = kNanosleep;
     bool loopWait = false; // marked as in its event loop's wait
     bool opening = false;  // a serial port is opening
+    // It ran between each two reads of its schedstat as the look read its
+    // files (waking every few µs).
+    bool racing = false;
     // Another thread of the process: its state, wait for a processor, time
     // on one, the call it sleeps in (in state D), or gone.
     char otherState = 'S';
@@ -512,11 +580,15 @@ struct Look
     QByteArray otherSyscall = kFutex;
     bool otherGone = false;
     int runnable = 2; // runnable tasks on the machine, the watcher and the process's own among them
-    // Its time in the kernel, and how long some task on the machine waited
-    // for memory (-1: the file does not give it).
+    // Its time in the kernel, its page faults that read a page in, and how
+    // long some task on the machine, and every task at once, waited for
+    // memory (-1: the file does not give it).
     double kernelMs = -1;
+    int majorFaults = 0;
     double memoryStallMs = -1;
+    double memoryFullMs = 0;
     double lateMs = 0;         // the watcher took the look this late
+    double tookMs = 0;         // the look itself took this long
     double watcherDelayMs = 0; // the watcher's own wait for a processor
 };
 
@@ -582,6 +654,14 @@ void TestGapJudgement::ownTime_data()
             l.watcherDelayMs = i * 6.0;
             return l;
         }), 99, 1);
+    // Each look as late as the watcher waited for a processor before it:
+    // no stop.
+    row("short waits of its own, the watcher as late as it waited", looks([&](int i) {
+            Look l = shortWaits(i);
+            l.watcherDelayMs = i * 6.0;
+            l.lateMs = i > 0 ? 6 : 0;
+            return l;
+        }), 99, 1);
     // The same while the timer fired every 10 ms: the thread was behind
     // 4 ms each time, and had run meanwhile.
     QTest::newRow("short waits of its own, not behind between looks")
@@ -595,6 +675,22 @@ void TestGapJudgement::ownTime_data()
             l.lateMs = i == 5 ? 8 : 0;
             return l;
         }), 37.9, 1);
+    // Each look took 5 ms to read (a process of many threads), and the next
+    // one came at once, 5 ms after it was due: the watcher's own slowness,
+    // no stop.
+    QTest::newRow("a look's own length")
+        << looks([](int i) { return Look{.lateMs = i > 0 ? 5.0 : 0.0, .tookMs = 5}; }) << 5 << QList<qint64>{0, 50}
+        << 50.0 << 0.0 << false << true;
+    // Woken every few µs, it ran between the reads of every look: each
+    // look keeps the call the thread was back in, and the looks 2 ms apart
+    // see all of the time.
+    QTest::newRow("short waits of its own, every look losing its race")
+        << looks([&](int i) {
+               Look l = shortWaits(i);
+               l.racing = true;
+               return l;
+           })
+        << 2 << QList<qint64>{0, 20} << 19.0 << 1.0 << false << true;
     // Runnable at one look (a quota's throttling shows no wait until the
     // thread runs), asleep in a call of its own at the next: nothing shows
     // that it kept waking from waits of its own.
@@ -610,11 +706,18 @@ void TestGapJudgement::ownTime_data()
     row("epoll_pwait2", same({.syscall = kEpollPwait2}), 100);
     row("a write to a non-blocking port", same({.syscall = writeTo(5)}), 0);
     row("a blocking write", same({.syscall = writeTo(6)}), 100);
+    // The lock file's disk work is the port's only while the port opens,
+    // whatever a file is called.
     row("the port's lock file synced as it opens", same({.state = 'D', .syscall = fdatasyncOf(7), .opening = true}), 0);
+    row("the port's lock file synced, no port opening", same({.state = 'D', .syscall = fdatasyncOf(7)}), 100);
+    row("a FIFO named like a lock file, read", same({.syscall = kReadLockNamedFifo}), 100);
     row("a file of its own synced", same({.state = 'D', .syscall = fdatasyncOf(8)}), 100);
+    // Waiting for a page: the machine's in state D; in state S (a FUSE
+    // file, a userfaultfd handler) it waits by design.
     row("a page read in", same({.state = 'D', .syscall = kNoCall}), 0);
-    // A file read waits only for a page read back in.
+    row("a fault asleep in state S", same({.syscall = kNoCall}), 100);
     row("a file read", same({.state = 'D', .syscall = kReadFile}), 0);
+    row("a file read asleep in state S", same({.syscall = kReadFile}), 100);
     row("a blocking read of a terminal", same({.syscall = kReadTerminal}), 100);
     row("a blocking read of a pipe", same({.syscall = kReadPipe}), 100);
     // As a port opens, only the disk work on its lock file is the port's.
@@ -622,6 +725,13 @@ void TestGapJudgement::ownTime_data()
     row("a poll as the port opens", same({.syscall = kPoll5, .opening = true}), 100);
     row("a file opened on the disk as the port opens", same({.state = 'D', .syscall = kOpenat, .opening = true}), 0);
     row("a FIFO opened, waiting for its other end", same({.syscall = kOpenat}), 100);
+    // A file call in state D waits on a kernel lock: the machine's, unless
+    // a thread of its own is in a call on the same file.
+    row("a file cut short on the disk", same({.state = 'D', .syscall = kFtruncateLog, .otherState = 'S'}), 0);
+    row("a file cut short while a thread of its own writes it",
+        same({.state = 'D', .syscall = kFtruncateLog, .otherState = 'D', .otherSyscall = pwriteTo(8)}), 100);
+    row("a file cut short while a thread of its own writes another",
+        same({.state = 'D', .syscall = kFtruncateLog, .otherState = 'D', .otherSyscall = pwriteTo(11)}), 0);
     row("a lock of its own, the other threads running", same({.syscall = kFutex}), 100);
     row("a lock of its own, its holder waiting for a processor",
         looks([](int i) { return Look{.syscall = kFutex, .otherDelayMs = i * 4.0}; }), 60);
@@ -635,6 +745,10 @@ void TestGapJudgement::ownTime_data()
             return i < 10 ? Look{.syscall = kFutex}
                           : Look{.state = 'R', .ranMs = 0.1, .slices = 2, .syscall = "running", .otherDelayMs = 60};
         }), 30, 0.1);
+    // The same wait ended with no thread held: all of it its own.
+    row("a lock of its own ended, no thread held", looks([](int i) {
+            return i < 10 ? Look{.syscall = kFutex} : Look{.state = 'R', .ranMs = 0.1, .slices = 2, .syscall = "running"};
+        }), 90, 0.1);
     // Another thread runnable at every look, and never running (its time
     // on a processor stays the same): kept from running though its counter
     // shows no wait (it ends before it shows one).
@@ -644,10 +758,13 @@ void TestGapJudgement::ownTime_data()
         same({.syscall = kFutex, .otherState = 'D', .otherSyscall = kNoCall}), 0);
     row("a lock of its own, its holder syncing a file of the program's",
         same({.syscall = kFutex, .otherState = 'D', .otherSyscall = fdatasyncOf(8)}), 100);
-    // The other thread ended between the looks at 40 and 50 ms: it may
-    // have held the lock and been kept from running, unseen.
-    row("a lock of its own, a thread gone between two looks",
-        looks([](int i) { return Look{.syscall = kFutex, .otherGone = i >= 5}; }), 90);
+    // The other thread ended between the looks at 40 and 50 ms: on a
+    // crowded machine it may have held the lock and been kept from running,
+    // unseen; on an idle one nothing kept it.
+    row("a lock of its own, a thread gone between two looks, the machine crowded",
+        looks([](int i) { return Look{.syscall = kFutex, .otherGone = i >= 5, .runnable = 4}; }), 90, 0, true);
+    row("a lock of its own, a thread gone between two looks, the machine idle",
+        looks([](int i) { return Look{.syscall = kFutex, .otherGone = i >= 5}; }), 100);
     row("runnable, waiting for a processor", looks([](int i) {
             return Look{.state = 'R', .ranMs = i * 2.0, .delayMs = i * 8.0, .slices = i + 1, .syscall = "running",
                         .runnable = 3};
@@ -670,23 +787,33 @@ void TestGapJudgement::ownTime_data()
     row("work, the machine crowded at fewer", working(9.9, 0.1, 4, 7), 0, 99);
     row("work, the machine crowded by its own threads", working(9.9, 0.1, 4, 0, 'R'), 0, 99);
     // Time in the kernel while some task waited for memory: reclaiming
-    // memory for the machine, no longer than that wait; while some task
-    // waited for memory a tenth of the time or more, what of the rest was
-    // its own work is not known.
-    const auto reclaiming = [](double kernelPerLook, double memoryStallPerLook) {
+    // memory for the machine, no longer than that wait. What of the rest
+    // was its own work is not known only while the main thread itself was
+    // short of memory: it read pages in while some task waited for memory
+    // a tenth of the time or more, or every task waited at once.
+    const auto reclaiming = [](double kernelPerLook, double memoryStallPerLook, int faultsPerLook = 0,
+                               double fullPerLook = 0) {
         return looks([=](int i) {
             return Look{.state = 'R', .ranMs = i * 9.9, .delayMs = i * 0.1, .slices = i + 1, .syscall = "running",
-                        .kernelMs = i * kernelPerLook, .memoryStallMs = i * memoryStallPerLook};
+                        .kernelMs = i * kernelPerLook, .majorFaults = i * faultsPerLook,
+                        .memoryStallMs = i * memoryStallPerLook, .memoryFullMs = i * fullPerLook};
         });
     };
-    row("in the kernel while the machine waits for memory", reclaiming(8, 10), 0, 19, false, false);
-    row("in the kernel, the machine waiting for memory less long", reclaiming(8, 3), 0, 69, false, false);
-    row("in the kernel, the machine waiting for memory now and then", reclaiming(8, 0.5), 0, 94);
+    row("in the kernel while the machine waits for memory", reclaiming(8, 10), 0, 19);
+    row("in the kernel while the machine waits for memory, reading pages in", reclaiming(8, 10, 1), 0, 19, false, false);
+    row("in the kernel, the machine waiting for memory less long, reading pages in", reclaiming(8, 3, 1), 0, 69, false,
+        false);
+    row("in the kernel, the machine waiting for memory now and then, reading pages in", reclaiming(8, 0.5, 1), 0, 94);
     row("in the kernel, no task waiting for memory", reclaiming(8, 0), 0, 99);
-    row("its own work while the machine waits for memory", reclaiming(0, 10), 0, 99, false, false);
+    row("its own work while the machine waits for memory", reclaiming(0, 10), 0, 99);
+    row("its own work while every task waits for memory", reclaiming(0, 10, 0, 2), 0, 99, false, false);
+    row("its own work, waiting for a page while the machine waits for memory", looks([](int i) {
+            return Look{.state = i % 2 ? 'D' : 'R', .ranMs = i * 9.0, .delayMs = i * 0.1, .slices = i + 1,
+                        .syscall = i % 2 ? kNoCall : QByteArray("running"), .kernelMs = 0, .memoryStallMs = i * 2.0};
+        }), 0, 90, false, false);
 }
 
-// Looks written as the kernel's files, read by the watcher's reader, and
+// Looks as the kernel's files show them, read by the watcher's reader, and
 // what the account makes of them.
 void TestGapJudgement::ownTime()
 {
@@ -697,70 +824,79 @@ void TestGapJudgement::ownTime()
     QFETCH(double, ranMs);
     QFETCH(bool, contended);
     QFETCH(bool, workKnown);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString root = dir.path();
+    MemoryFiles kernel;
     machineload::KernelFiles files;
-    files.loadavg = (root + QStringLiteral("/loadavg")).toLocal8Bit();
-    files.memoryPressure = (root + QStringLiteral("/pressure")).toLocal8Bit();
-    files.tasks = (root + QStringLiteral("/task")).toLocal8Bit();
+    files.source = &kernel;
+    files.loadavg = "/k/loadavg";
+    files.memoryPressure = "/k/pressure";
+    files.tasks = "/k/task";
     files.mainTask = files.tasks + "/100";
     files.ownTask = files.tasks + "/101";
-    files.fds = (root + QStringLiteral("/fd")).toLocal8Bit();
-    files.fdinfo = (root + QStringLiteral("/fdinfo")).toLocal8Bit();
-    QVERIFY(QDir().mkpath(root + "/fd"));
-    QVERIFY(writeFile(root + "/LCK..pts_9", "4242\n"));
-    QVERIFY(writeFile(root + "/kestrow.log", "x\n"));
-    QVERIFY(::mkfifo(QFile::encodeName(root + "/fifo").constData(), 0600) == 0);
+    files.fds = "/k/fd";
+    files.fdinfo = "/k/fdinfo";
     // 5: the port, non-blocking; 6: a terminal opened blocking; 7: the
-    // port's lock file; 8: a file of the program's own; 10: a pipe.
-    const QList<std::pair<int, QString>> fds = {{5, "/dev/pts/9"},
-                                                {6, "/dev/pts/9"},
-                                                {7, root + "/LCK..pts_9"},
-                                                {8, root + "/kestrow.log"},
-                                                {10, root + "/fifo"}};
+    // port's lock file; 8: a file of the program's own; 10: a pipe; 11:
+    // another file of its own; 12: a FIFO named like a lock file.
+    const QList<std::pair<int, QByteArray>> fds = {{5, "/dev/pts/9"},          {6, "/dev/pts/9"},
+                                                   {7, "/var/lock/LCK..pts_9"}, {8, "/k/kestrow.log"},
+                                                   {10, "pipe:[4711]"},         {11, "/k/other.dat"},
+                                                   {12, "/tmp/LCK..probe"}};
+    kernel.regular = {"/var/lock/LCK..pts_9", "/k/kestrow.log", "/k/other.dat"};
     for (const auto &[fd, target] : fds) {
-        QVERIFY(QFile::link(target, root + "/fd/" + QString::number(fd)));
-        QVERIFY(writeFile(root + "/fdinfo/" + QString::number(fd),
-                          fd == 5 ? "pos:\t0\nflags:\t0104002\nmnt_id:\t25\n" : "pos:\t0\nflags:\t0100002\n"));
+        kernel.links.insert(files.fds + '/' + QByteArray::number(fd), target);
+        kernel.files.insert(files.fdinfo + '/' + QByteArray::number(fd),
+                            fd == 5 ? "pos:\t0\nflags:\t0104002\nmnt_id:\t25\n" : "pos:\t0\nflags:\t0100002\n");
     }
     std::atomic<unsigned> mark{0};
     std::atomic<unsigned> opening{0};
-    QMap<QByteArray, machineload::Thread> others;
+    machineload::Others others;
     QList<machineload::Sample> samples;
     for (qsizetype i = 0; i < looks.size(); ++i) {
         const Look &l = looks[i];
         // Its page faults and time in the kernel (in clock ticks) among
         // the fields after its state.
-        const QByteArray kernel = l.kernelMs < 0
+        const QByteArray stat = l.kernelMs < 0
             ? QByteArray(" 1 2 3")
-            : " 1 2 3 4 5 6 7 8 0 10 0 " + QByteArray::number(qint64(l.kernelMs) * ::sysconf(_SC_CLK_TCK) / 1000);
-        QVERIFY(writeFile(root + "/task/100/stat", "100 (tst (x) y) " + QByteArray(1, l.state) + kernel + '\n'));
+            : " 1 2 3 4 5 6 7 8 " + QByteArray::number(l.majorFaults) + " 10 0 "
+                + QByteArray::number(qint64(l.kernelMs) * ::sysconf(_SC_CLK_TCK) / 1000);
+        kernel.files.insert(files.mainTask + "/stat", "100 (tst (x) y) " + QByteArray(1, l.state) + stat + '\n');
         if (l.memoryStallMs >= 0)
-            QVERIFY(writeFile(root + "/pressure", "some avg10=0.00 avg60=0.00 avg300=0.00 total="
-                                                      + QByteArray::number(qint64(l.memoryStallMs * 1000))
-                                                      + "\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0\n"));
-        QVERIFY(writeFile(root + "/task/100/schedstat", QByteArray::number(qint64(l.ranMs * kMs)) + ' '
-                                                            + QByteArray::number(qint64(l.delayMs * kMs)) + ' '
-                                                            + QByteArray::number(l.slices) + '\n'));
-        QVERIFY(writeFile(root + "/task/100/syscall", l.syscall + '\n'));
-        QVERIFY(writeFile(root + "/task/100/wchan", l.state == 'R' ? "0" : "hrtimer_nanosleep"));
-        QVERIFY(writeFile(root + "/task/101/schedstat",
-                          "1000 " + QByteArray::number(qint64(l.watcherDelayMs * kMs)) + " 5\n"));
+            kernel.files.insert(files.memoryPressure, "some avg10=0.00 avg60=0.00 avg300=0.00 total="
+                                                          + QByteArray::number(qint64(l.memoryStallMs * 1000))
+                                                          + "\nfull avg10=0.00 avg60=0.00 avg300=0.00 total="
+                                                          + QByteArray::number(qint64(l.memoryFullMs * 1000)) + '\n');
+        const auto schedstat = [&](int slices) {
+            return QByteArray::number(qint64(l.ranMs * kMs)) + ' ' + QByteArray::number(qint64(l.delayMs * kMs)) + ' '
+                + QByteArray::number(slices) + '\n';
+        };
+        kernel.files.insert(files.mainTask + "/schedstat", schedstat(l.slices));
+        // Racing: each read of its schedstat finds it has run once more.
+        int reads = 0;
+        kernel.reading = [&](const QByteArray &path) {
+            if (l.racing && path == files.mainTask + "/schedstat")
+                kernel.files.insert(path, schedstat(l.slices * 100 + ++reads));
+        };
+        kernel.files.insert(files.mainTask + "/syscall", l.syscall + '\n');
+        kernel.files.insert(files.mainTask + "/wchan", l.state == 'R' ? "0" : "hrtimer_nanosleep");
+        kernel.files.insert(files.ownTask + "/schedstat", "1000 " + QByteArray::number(qint64(l.watcherDelayMs * kMs)) + " 5\n");
         if (l.otherGone) {
-            QVERIFY(QDir(root + "/task/77").removeRecursively());
+            for (const char *name : {"schedstat", "stat", "syscall"})
+                kernel.files.remove(files.tasks + "/77/" + name);
         } else {
-            QVERIFY(writeFile(root + "/task/77/schedstat", QByteArray::number(qint64(l.otherRanMs * kMs) + 5) + ' '
-                                                               + QByteArray::number(qint64(l.otherDelayMs * kMs))
-                                                               + " 1\n"));
-            QVERIFY(writeFile(root + "/task/77/stat", "77 (worker) " + QByteArray(1, l.otherState) + " 1 2 3\n"));
-            QVERIFY(writeFile(root + "/task/77/syscall", l.otherSyscall + '\n'));
+            kernel.files.insert(files.tasks + "/77/schedstat", QByteArray::number(qint64(l.otherRanMs * kMs) + 5) + ' '
+                                                                   + QByteArray::number(qint64(l.otherDelayMs * kMs))
+                                                                   + " 1\n");
+            kernel.files.insert(files.tasks + "/77/stat", "77 (worker) " + QByteArray(1, l.otherState) + " 1 2 3\n");
+            kernel.files.insert(files.tasks + "/77/syscall", l.otherSyscall + '\n');
         }
-        QVERIFY(writeFile(root + "/loadavg", "0.50 0.40 0.30 " + QByteArray::number(l.runnable) + "/345 4242\n"));
+        kernel.files.insert(files.loadavg, "0.50 0.40 0.30 " + QByteArray::number(l.runnable) + "/345 4242\n");
         mark = l.loopWait ? 1 : 0;
         opening = l.opening ? 1 : 0;
         const qint64 now = i * everyMs * kMs;
-        samples << machineload::sampleOf(files, now, now - qint64(l.lateMs * kMs), &mark, &opening, &others);
+        machineload::Sample s = machineload::sampleOf(files, now, now - qint64(l.lateMs * kMs), &mark, &opening, &others);
+        s.tookNs = qint64(l.tookMs * kMs);
+        samples << s;
+        kernel.reading = {};
     }
     QList<machineload::Behind> windows;
     for (qsizetype i = 0; i + 1 < behind.size(); i += 2)
@@ -776,6 +912,65 @@ void TestGapJudgement::ownTime()
     QCOMPARE(own.workKnown, workKnown);
     // An interval the looks do not reach is not accounted for.
     QVERIFY(!machineload::ownIn(samples, windows, 0, endNs + kMs, 2).known);
+}
+
+void TestGapJudgement::timeNoLookSaw_data()
+{
+    // Two looks `apartMs` apart, the main thread behind its timer between
+    // them; at the second it had run `ranMs`, waited `delayMs` for a
+    // processor, and the watcher came `lateMs` late without waiting for one
+    // itself (a stop). What no look saw may have been a sleep of its own.
+    QTest::addColumn<int>("apartMs");
+    QTest::addColumn<bool>("ranBetween");
+    QTest::addColumn<double>("ranMs");
+    QTest::addColumn<double>("delayMs");
+    QTest::addColumn<double>("lateMs");
+    QTest::addColumn<double>("unseenMs");
+    QTest::addColumn<double>("sleptMs");
+
+    QTest::newRow("40 ms apart, it ran between") << 40 << true << 1.0 << 0.0 << 0.0 << 39.0 << 0.0;
+    QTest::newRow("40 ms apart, it waited for a processor") << 40 << true << 1.0 << 39.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("40 ms apart, the process stopped") << 40 << true << 1.0 << 0.0 << 36.0 << 3.0 << 0.0;
+    QTest::newRow("4 ms apart") << 4 << true << 1.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    // No run between: one sleep throughout, seen at both looks.
+    QTest::newRow("40 ms apart, one sleep of its own") << 40 << false << 0.0 << 0.0 << 0.0 << 0.0 << 40.0;
+}
+
+void TestGapJudgement::timeNoLookSaw()
+{
+    QFETCH(int, apartMs);
+    QFETCH(bool, ranBetween);
+    QFETCH(double, ranMs);
+    QFETCH(double, delayMs);
+    QFETCH(double, lateMs);
+    QFETCH(double, unseenMs);
+    QFETCH(double, sleptMs);
+    machineload::Sample a;
+    a.ranNs = 0;
+    a.runDelayNs = 0;
+    a.slices = 1;
+    a.ownRunDelayNs = 0;
+    a.ownRunDelayEndNs = 0;
+    a.state = 'S';
+    a.call = machineload::Call::Own;
+    a.callLine = kNanosleep;
+    machineload::Sample b = a;
+    b.ns = apartMs * kMs;
+    b.lateNs = qint64(lateMs * kMs);
+    b.ranNs = qint64(ranMs * kMs);
+    b.runDelayNs = qint64(delayMs * kMs);
+    b.slices = ranBetween ? 2 : 1;
+    if (ranBetween) {
+        // Running at the second look: the time between is not one sleep.
+        b.state = 'R';
+        b.call = machineload::Call::None;
+        b.callLine.clear();
+    }
+    const machineload::Own own = machineload::ownIn({a, b}, {{0, b.ns}}, 0, b.ns, 2);
+    const double toMs = framework::kNsPerTick / 1e6;
+    QVERIFY2(std::abs(own.unseenTicks * toMs - unseenMs) < 1e-6, qPrintable(QString::number(own.unseenTicks * toMs)));
+    QVERIFY2(std::abs(own.sleptTicks * toMs - sleptMs) < 1e-6, qPrintable(QString::number(own.sleptTicks * toMs)));
+    QCOMPARE(own.unseenLooksNs, unseenMs > 0 ? b.ns : 0);
 }
 
 void TestGapJudgement::calls_data()
@@ -802,6 +997,8 @@ void TestGapJudgement::calls_data()
     QTest::newRow("a blocking write") << writeTo(6) << 'S' << false << own << QByteArray("write on /dev/pts/9");
     QTest::newRow("a write to a file") << writeTo(8) << 'D' << false << own << QByteArray("write on /tmp/kestrow.log");
     QTest::newRow("a read of a file") << kReadFile << 'D' << false << notOwn << QByteArray("read on /tmp/kestrow.log");
+    QTest::newRow("a read of a file asleep in state S") << kReadFile << 'S' << false << own
+                                                       << QByteArray("read on /tmp/kestrow.log");
     QTest::newRow("a read of a pipe") << kReadPipe << 'S' << false << own << QByteArray("read on pipe:[4711]");
     QTest::newRow("a descriptor that is gone") << writeTo(9) << 'S' << false << own << QByteArray("write");
     QTest::newRow("tcdrain") << QByteArray("16 0x5 0x5409 0x1 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
@@ -817,7 +1014,9 @@ void TestGapJudgement::calls_data()
     QTest::newRow("an ioctl the account does not know")
         << QByteArray("16 0x6 0x1234 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
         << QByteArray("ioctl 0x1234 on /dev/pts/9");
-    QTest::newRow("the port's lock file synced") << fdatasyncOf(7) << 'D' << false << notOwn
+    // A sync is its own whatever the file is called (the port's opening
+    // excuses its lock file's, see ownTime).
+    QTest::newRow("the port's lock file synced") << fdatasyncOf(7) << 'D' << false << own
                                                  << QByteArray("fdatasync on /var/lock/LCK..pts_9");
     QTest::newRow("a file synced") << fdatasyncOf(8) << 'D' << false << own << QByteArray("fdatasync on /tmp/kestrow.log");
     QTest::newRow("opening a file, on the disk") << kOpenat << 'D' << false << notOwn << QByteArray("openat");
@@ -835,6 +1034,10 @@ void TestGapJudgement::calls_data()
     QTest::newRow("a descriptor's flags read") << QByteArray("72 0x8 0x3 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'D' << false
                                                << notOwn << QByteArray("fcntl");
     QTest::newRow("no call") << kNoCall << 'D' << false << notOwn << QByteArray("no call (a page read in)");
+    QTest::newRow("no call, asleep in state S") << kNoCall << 'S' << false << own
+                                                << QByteArray("no call (a fault that waits by design)");
+    QTest::newRow("a file cut short") << kFtruncateLog << 'D' << false << notOwn
+                                      << QByteArray("ftruncate on /tmp/kestrow.log");
     QTest::newRow("a call the headers know, the account does not")
         << QByteArray("318 0x7ffd 0x10 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
         << QByteArray("system call 318 (getrandom)");
