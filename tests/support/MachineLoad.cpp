@@ -224,7 +224,9 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
         d.regularFile = source.isRegularFile(path);
         return d;
     };
-    QByteArray mainTarget; // the file the main thread sleeps on in state D, when the machine's
+    // The regular file the main thread sleeps on in state D in a call that
+    // does not wait by design.
+    QByteArray mainTarget;
     bool othersMatter = false;
     if (!files.mainTask.isEmpty()) {
         // The thread's files are read one after the other: the look holds
@@ -290,10 +292,10 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
                 // running shows in the other threads. A file it sleeps on
                 // in state D: a thread of its own may hold it.
                 const QByteArray name = kind.name;
-                othersMatter = s.call == Call::OwnLock || name.startsWith("flock") || name.startsWith("fcntl F_")
-                    || (state == 'D' && s.call == Call::NotOwn && !kind.target.isEmpty());
-                if (state == 'D' && s.call == Call::NotOwn)
+                if (state == 'D' && s.call == Call::NotOwn && kind.regularFile)
                     mainTarget = kind.target;
+                othersMatter = s.call == Call::OwnLock || name.startsWith("flock") || name.startsWith("fcntl F_")
+                    || !mainTarget.isEmpty();
             }
             break;
         }
@@ -327,11 +329,20 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             s.others += tid + (files.threadNames ? '(' + source.read(path + "/comm").trimmed() + ')' : QByteArray())
                 + ':' + t.state + ' ';
         }
-        // A thread of its own in a call on the same file may hold what the
-        // main thread waits for: that wait is its own.
-        if (sameFile) {
+        // A thread of its own in a call on the same file, or running since
+        // the threads were last read, may hold the kernel lock the main
+        // thread waits for on its file: that wait is its own.
+        bool othersRan = false;
+        for (auto it = now.threads.cbegin(); it != now.threads.cend(); ++it) {
+            const auto before = othersBefore->threads.constFind(it.key());
+            othersRan = othersRan
+                || (it->state == 'R' && before != othersBefore->threads.cend() && it->ranNs && before->ranNs
+                    && *it->ranNs > *before->ranNs);
+        }
+        if (!mainTarget.isEmpty() && (sameFile || othersRan)) {
             s.call = Call::Own;
-            s.what += " (a thread of its own in a call on the same file)";
+            s.what += sameFile ? " (a thread of its own in a call on the same file)"
+                               : " (a thread of its own running meanwhile)";
         }
         qint64 waitedNs = 0;
         for (auto it = now.threads.cbegin(); it != now.threads.cend(); ++it) {

@@ -245,6 +245,7 @@ CallKind callOf(const QByteArray &syscall, char state, bool loopWait, const std:
             out.name += " on " + (d.target.isEmpty() ? QByteArray("?") : d.target)
                 + (d.nonBlocking ? " (non-blocking)" : "");
             out.target = d.target;
+            out.regularFile = d.regularFile;
         }
         return d;
     };

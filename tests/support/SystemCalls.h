@@ -46,6 +46,7 @@ struct CallKind
     // that is known (to tell whether another thread works on the same
     // file).
     QByteArray target;
+    bool regularFile = false; // that descriptor is open on a regular file
 };
 
 // How the call in a /proc/<pid>/task/<tid>/syscall ("<nr> <args…> <sp>

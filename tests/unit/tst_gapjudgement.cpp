@@ -732,6 +732,19 @@ void TestGapJudgement::ownTime_data()
         same({.state = 'D', .syscall = kFtruncateLog, .otherState = 'D', .otherSyscall = pwriteTo(8)}), 100);
     row("a file cut short while a thread of its own writes another",
         same({.state = 'D', .syscall = kFtruncateLog, .otherState = 'D', .otherSyscall = pwriteTo(11)}), 0);
+    // A thread of its own running (its call then unseen) may hold the
+    // file's lock; one kept from running holds nothing new. (At the first
+    // look nothing shows it ran yet.)
+    row("a file cut short while a thread of its own runs", looks([](int i) {
+            return Look{.state = 'D', .syscall = kFtruncateLog, .otherState = 'R', .otherRanMs = i * 9.0, .runnable = 3};
+        }), 90);
+    row("a file cut short, a thread of its own runnable but not running",
+        same({.state = 'D', .syscall = kFtruncateLog, .otherState = 'R', .runnable = 3}), 0);
+    // A terminal's lock is not a file a thread of its own writes: the
+    // simulator's reader, say, running beside a write to the port.
+    row("a write to the port on its lock while a thread of its own runs", looks([](int i) {
+            return Look{.state = 'D', .syscall = writeTo(5), .otherState = 'R', .otherRanMs = i * 9.0, .runnable = 3};
+        }), 0);
     row("a lock of its own, the other threads running", same({.syscall = kFutex}), 100);
     row("a lock of its own, its holder waiting for a processor",
         looks([](int i) { return Look{.syscall = kFutex, .otherDelayMs = i * 4.0}; }), 60);
