@@ -500,6 +500,24 @@ Own ownIn(const QList<Sample> &allSamples, const QList<Behind> &behind, qint64 f
     QMap<QByteArray, int> seen;
     QMap<QByteArray, QByteArray> whose;
     const QList<double> lockExcuse = lockExcuses(samples, onlineCpus);
+    // A wait for a processor shows in the counter only once the thread
+    // runs: a look that saw it runnable may be inside a wait that shows
+    // later. What a later pair shows beyond its own length was waited
+    // before it, back through the looks that saw it runnable.
+    QList<qint64> waitShownLater(samples.size(), 0);
+    for (qsizetype k = 1; k < samples.size(); ++k) {
+        const Sample &a = samples[k - 1];
+        const Sample &b = samples[k];
+        if (!accounted(a, b))
+            continue;
+        const qint64 room = std::max<qint64>(0, (b.ns - a.ns) - std::max<qint64>(0, *b.ranNs - *a.ranNs));
+        qint64 surplus = std::max<qint64>(0, *b.runDelayNs - *a.runDelayNs) - room;
+        for (qsizetype j = k - 1; surplus > 0 && j >= 1 && samples[j].state == 'R'; --j) {
+            const qint64 give = std::min(surplus, samples[j].ns - samples[j - 1].ns);
+            waitShownLater[j] += give;
+            surplus -= give;
+        }
+    }
     for (qsizetype i = 1; i < samples.size(); ++i) {
         const Sample &a = samples[i - 1];
         const Sample &b = samples[i];
@@ -553,15 +571,26 @@ Own ownIn(const QList<Sample> &allSamples, const QList<Behind> &behind, qint64 f
                 continue;
             }
             // It ran between the looks: what of the time between them is
-            // not its run, its wait for a processor or a stop, the looks
-            // did not see.
-            double unexplained = double(std::max<qint64>(0, length - ranNs - delayNs - stopped));
+            // not its run, its wait for a processor (one still going on at
+            // the second look shows only later) or a stop, the looks did
+            // not see.
+            double unexplained =
+                double(std::max<qint64>(0, length - ranNs - delayNs - stopped - waitShownLater[i]));
+            // Asleep at both looks and on a processor once between them: it
+            // slept in the first look's call until it ran, and in the
+            // second's after, and nowhere else.
+            const bool asleepAtBoth = (a.state == 'S' || a.state == 'D') && (b.state == 'S' || b.state == 'D')
+                && a.call != Call::None && b.call != Call::None;
+            const bool oneRun = asleepAtBoth && *b.slices - *a.slices == 1;
+            if (oneRun && !isOwn(a.call) && !isOwn(b.call))
+                unexplained = 0;
             double charged = 0;
             if (w.fromNs <= a.ns && w.toNs >= b.ns && isOwn(a.call) && isOwn(b.call)) {
                 // Asleep in calls of its own at both looks, running between
                 // them, while its timer stayed overdue: its event loop would
-                // have run the timer. As far as the looks show it: no more
-                // than two looks a period apart leave unseen, and what the
+                // have run the timer. As far as the looks show it: all of
+                // it when it ran once between them; otherwise no more than
+                // two looks a period apart leave unseen, and what the
                 // watcher waited for a processor meanwhile.
                 double asleep = unexplained;
                 // A lock whose holder may have been kept from running.
@@ -571,7 +600,7 @@ Own ownIn(const QList<Sample> &allSamples, const QList<Behind> &behind, qint64 f
                     asleep -= std::min(asleep, double(b.othersWaitedNs.value_or(0)));
                     unexplained = asleep;
                 }
-                charged = std::min(asleep, double(kSeenBetweenLooksNs + watcherWaited));
+                charged = oneRun ? asleep : std::min(asleep, double(kSeenBetweenLooksNs + watcherWaited));
                 slept += share * charged;
             }
             // Looks farther apart than two periods leave time no look saw:

@@ -643,10 +643,18 @@ void TestGapJudgement::ownTime_data()
     // timer. With looks 2 ms apart all of it is seen; 10 ms apart, no more
     // than 4 ms between two looks, and what the watcher waited for a
     // processor.
-    const auto shortWaits = [](int i) { return Look{.ranMs = i * 0.1, .slices = i + 1, .syscall = kPoll5}; };
+    // Two wake-ups between two looks 10 ms apart, as 5 ms waits give.
+    const auto shortWaits = [](int i) { return Look{.ranMs = i * 0.1, .slices = 2 * i + 1, .syscall = kPoll5}; };
     QTest::newRow("short waits of its own while behind, looks 2 ms apart")
         << looks(shortWaits) << 2 << QList<qint64>{0, 20} << 19.0 << 1.0 << false << true;
     row("short waits of its own while behind, looks 10 ms apart", looks(shortWaits), 40, 1);
+    // One wake-up between two looks: it slept in the first look's call
+    // until it ran, and in the second's after, and nowhere else.
+    row("short waits of its own, one wake-up between looks 10 ms apart",
+        looks([](int i) { return Look{.ranMs = i * 0.1, .slices = i + 1, .syscall = kPoll5}; }), 99, 1);
+    row("a page read in at two looks, one wake-up between", looks([](int i) {
+            return Look{.state = 'D', .ranMs = i * 0.1, .slices = i + 1, .syscall = kNoCall};
+        }), 0, 1);
     // The looks 10 ms apart because the watcher waited 6 ms for a
     // processor before each: all of it seen.
     row("short waits of its own while behind, the watcher waiting between looks", looks([&](int i) {
@@ -945,6 +953,10 @@ void TestGapJudgement::timeNoLookSaw_data()
     QTest::newRow("40 ms apart, it waited for a processor") << 40 << true << 1.0 << 39.0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("40 ms apart, the process stopped") << 40 << true << 1.0 << 0.0 << 36.0 << 3.0 << 0.0;
     QTest::newRow("4 ms apart") << 4 << true << 1.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    // Runnable at the second look, its wait shown at a third look 1 ms
+    // later (the counter shows a wait once it ends): 39 ms of it began
+    // before the second look.
+    QTest::newRow("40 ms apart, runnable, its wait shown after") << 40 << true << 1.0 << -39.0 << 0.0 << 0.0 << 0.0;
     // No run between: one sleep throughout, seen at both looks.
     QTest::newRow("40 ms apart, one sleep of its own") << 40 << false << 0.0 << 0.0 << 0.0 << 0.0 << 40.0;
 }
@@ -979,7 +991,17 @@ void TestGapJudgement::timeNoLookSaw()
         b.call = machineload::Call::None;
         b.callLine.clear();
     }
-    const machineload::Own own = machineload::ownIn({a, b}, {{0, b.ns}}, 0, b.ns, 2);
+    QList<machineload::Sample> samples{a, b};
+    if (delayMs < 0) {
+        // The wait of -delayMs shows at a look 1 ms after the second.
+        samples[1].runDelayNs = 0;
+        machineload::Sample c = samples[1];
+        c.ns += kMs;
+        c.runDelayNs = qint64(-delayMs * kMs) + kMs;
+        c.slices = *c.slices + 1;
+        samples << c;
+    }
+    const machineload::Own own = machineload::ownIn(samples, {{0, b.ns}}, 0, b.ns, 2);
     const double toMs = framework::kNsPerTick / 1e6;
     QVERIFY2(std::abs(own.unseenTicks * toMs - unseenMs) < 1e-6, qPrintable(QString::number(own.unseenTicks * toMs)));
     QVERIFY2(std::abs(own.sleptTicks * toMs - sleptMs) < 1e-6, qPrintable(QString::number(own.sleptTicks * toMs)));
