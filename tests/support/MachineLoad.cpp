@@ -209,8 +209,11 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
     s.lateNs = std::max<qint64>(0, nowNs - dueNs);
     // The watcher's own wait for a processor as the look begins: what it
     // waited between looks is told apart from the look's own length.
-    if (!files.ownTask.isEmpty())
-        s.ownRunDelayNs = runDelayOf(source.read(files.ownTask + "/schedstat"));
+    if (!files.ownTask.isEmpty()) {
+        const QByteArray own = source.read(files.ownTask + "/schedstat");
+        s.ownRunDelayNs = runDelayOf(own);
+        s.ownRanNs = ranOf(own);
+    }
     const auto descriptor = [&](int fd) {
         Descriptor d;
         if (fd < 0 || files.fds.isEmpty())
@@ -385,8 +388,11 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
     // threads are not tasks outside it.
     if (const std::optional<qint64> runnable = runnableOf(source.read(files.loadavg)))
         s.runningOutside = int(std::max<qint64>(0, *runnable - 1 - ownRunnable));
-    if (!files.ownTask.isEmpty())
-        s.ownRunDelayEndNs = runDelayOf(source.read(files.ownTask + "/schedstat"));
+    if (!files.ownTask.isEmpty()) {
+        const QByteArray own = source.read(files.ownTask + "/schedstat");
+        s.ownRunDelayEndNs = runDelayOf(own);
+        s.ownRanEndNs = ranOf(own);
+    }
     return s;
 }
 
@@ -397,10 +403,20 @@ bool isOwn(Call c)
     return c == Call::Own || c == Call::OwnLock;
 }
 
+// The watcher's own part of a look's length: its time on a processor and
+// its wait for one while it read (a stop in the middle of a look is not).
+qint64 lookOwnNs(const Sample &a)
+{
+    if (!a.ownRanNs || !a.ownRanEndNs || !a.ownRunDelayNs || !a.ownRunDelayEndNs)
+        return a.tookNs;
+    return std::min(a.tookNs, std::max<qint64>(0, *a.ownRanEndNs - *a.ownRanNs)
+                                  + std::max<qint64>(0, *a.ownRunDelayEndNs - *a.ownRunDelayNs));
+}
+
 // The time in (a, b] when the whole process was stopped: the watcher woke
-// later than asked by more than the look before it overran its period and
-// the watcher then waited for a processor; the stop ends as it wakes, just
-// before b.
+// later than asked by more than its own reading of the look before overran
+// the period and it then waited for a processor; the stop ends as it wakes,
+// just before b.
 qint64 stoppedBefore(const Sample &a, const Sample &b)
 {
     if (b.lateNs < kStoppedNs || !b.ownRunDelayNs)
@@ -409,7 +425,7 @@ qint64 stoppedBefore(const Sample &a, const Sample &b)
     if (!since)
         return 0;
     const qint64 waited = std::max<qint64>(0, *b.ownRunDelayNs - *since);
-    const qint64 overran = std::max<qint64>(0, a.ns + a.tookNs - (b.ns - b.lateNs));
+    const qint64 overran = std::max<qint64>(0, a.ns + lookOwnNs(a) - (b.ns - b.lateNs));
     const qint64 stopped = b.lateNs - overran - waited;
     return stopped < kStoppedNs ? 0 : std::min(stopped, b.ns - a.ns);
 }

@@ -67,6 +67,10 @@ struct Sample
     std::optional<qint64> memoryFullNs;  // how long, so far, every busy task on the machine waited for memory at once
     std::optional<qint64> ownRunDelayNs; // the watcher's own total wait for a processor so far, as the look began
     std::optional<qint64> ownRunDelayEndNs; // the same as the look ended
+    // The watcher's own time on a processor as the look began and ended:
+    // with its wait, what of the look's length was the watcher's own.
+    std::optional<qint64> ownRanNs;
+    std::optional<qint64> ownRanEndNs;
     // How long, since the look before, the process's other threads were kept
     // from running: their wait for a processor, their time seen runnable at
     // both looks without running, their time asleep on the disk or a kernel

@@ -589,6 +589,7 @@ struct Look
     double memoryFullMs = 0;
     double lateMs = 0;         // the watcher took the look this late
     double tookMs = 0;         // the look itself took this long
+    double lookRanMs = 0;      // the watcher ran this long while it read it
     double watcherDelayMs = 0; // the watcher's own wait for a processor
 };
 
@@ -687,8 +688,13 @@ void TestGapJudgement::ownTime_data()
     // one came at once, 5 ms after it was due: the watcher's own slowness,
     // no stop.
     QTest::newRow("a look's own length")
-        << looks([](int i) { return Look{.lateMs = i > 0 ? 5.0 : 0.0, .tookMs = 5}; }) << 5 << QList<qint64>{0, 50}
-        << 50.0 << 0.0 << false << true;
+        << looks([](int i) { return Look{.lateMs = i > 0 ? 5.0 : 0.0, .tookMs = 5, .lookRanMs = 5}; }) << 5
+        << QList<qint64>{0, 50} << 50.0 << 0.0 << false << true;
+    // The same 5 ms, of which the watcher ran 0.2: stopped in the middle of
+    // each look.
+    QTest::newRow("a stop during each look")
+        << looks([](int i) { return Look{.lateMs = i > 0 ? 5.0 : 0.0, .tookMs = 5, .lookRanMs = 0.2}; }) << 5
+        << QList<qint64>{0, 50} << 2.0 << 0.0 << false << true;
     // Woken every few µs, it ran between the reads of every look: each
     // look keeps the call the thread was back in, and the looks 2 ms apart
     // see all of the time.
@@ -892,14 +898,23 @@ void TestGapJudgement::ownTime()
         };
         kernel.files.insert(files.mainTask + "/schedstat", schedstat(l.slices));
         // Racing: each read of its schedstat finds it has run once more.
+        // The watcher's own schedstat, read as the look begins and ends,
+        // shows it ran lookRanMs in between.
         int reads = 0;
+        const QByteArray watcher = "1000 " + QByteArray::number(qint64(l.watcherDelayMs * kMs)) + " 5\n";
+        const QByteArray watcherAfter = QByteArray::number(1000 + qint64(l.lookRanMs * kMs)) + ' '
+            + QByteArray::number(qint64(l.watcherDelayMs * kMs)) + " 6\n";
+        bool watcherRead = false;
         kernel.reading = [&](const QByteArray &path) {
             if (l.racing && path == files.mainTask + "/schedstat")
                 kernel.files.insert(path, schedstat(l.slices * 100 + ++reads));
+            if (path == files.ownTask + "/schedstat") {
+                kernel.files.insert(path, watcherRead ? watcherAfter : watcher);
+                watcherRead = true;
+            }
         };
         kernel.files.insert(files.mainTask + "/syscall", l.syscall + '\n');
         kernel.files.insert(files.mainTask + "/wchan", l.state == 'R' ? "0" : "hrtimer_nanosleep");
-        kernel.files.insert(files.ownTask + "/schedstat", "1000 " + QByteArray::number(qint64(l.watcherDelayMs * kMs)) + " 5\n");
         if (l.otherGone) {
             for (const char *name : {"schedstat", "stat", "syscall"})
                 kernel.files.remove(files.tasks + "/77/" + name);
