@@ -226,7 +226,7 @@ QString PortInUseText(const QString &program, qint64 pid)
 
 QString StopModemManagerText()
 {
-    return QStringLiteral("ModemManager takes serial ports it takes for modems. Stop it with\n\n"
+    return QStringLiteral("ModemManager tries serial ports for modems; stop it with\n\n"
                           "    sudo systemctl stop ModemManager");
 }
 

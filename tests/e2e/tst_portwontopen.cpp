@@ -330,8 +330,8 @@ void TestPortWontOpen::lockFile_data()
 
     QTest::newRow("of a running ModemManager")
         << true
-        << QStringLiteral("ModemManager (process %1) is using the port. ModemManager takes serial ports it "
-                          "takes for modems. Stop it with\n\n    sudo systemctl stop ModemManager");
+        << QStringLiteral("ModemManager (process %1) is using the port. ModemManager tries serial ports "
+                          "for modems; stop it with\n\n    sudo systemctl stop ModemManager");
     QTest::newRow("of a program that has ended") << false << QString();
 }
 
@@ -375,8 +375,8 @@ void TestPortWontOpen::heldExclusively_data()
 
     QTest::newRow("by a program of the same user")
         << true
-        << QStringLiteral("ModemManager (process %1) is using the port. ModemManager takes serial ports it "
-                          "takes for modems. Stop it with\n\n    sudo systemctl stop ModemManager");
+        << QStringLiteral("ModemManager (process %1) is using the port. ModemManager tries serial ports "
+                          "for modems; stop it with\n\n    sudo systemctl stop ModemManager");
     QTest::newRow("by a program of another user")
         << false << QStringLiteral("Another program is using the port. Close that program, or choose another port.");
 }

@@ -28,8 +28,8 @@ const QString kOnlyRoot = QStringLiteral(
     "Only the user root may use /dev/ttyUSB9: no group may. Who may use a port is decided by the system's "
     "udev rules.");
 const QString kModemManager = QStringLiteral(
-    "ModemManager (process 812) is using the port. ModemManager takes serial ports it takes for modems. "
-    "Stop it with\n\n    sudo systemctl stop ModemManager");
+    "ModemManager (process 812) is using the port. ModemManager tries serial ports for "
+    "modems; stop it with\n\n    sudo systemctl stop ModemManager");
 const QString kBrltty = QStringLiteral(
     "brltty (process 812) is using the port. brltty, the service for Braille displays, takes USB serial "
     "adapters. Without a Braille display, remove it with\n\n    sudo apt remove brltty");
@@ -40,8 +40,8 @@ const QString kUnnamedProcess = QStringLiteral(
 const QString kAnotherProgram = QStringLiteral(
     "Another program is using the port. Close that program, or choose another port.");
 const QString kHolderModemManager = QStringLiteral(
-    "ModemManager (process 4242) is using the port. ModemManager takes serial ports it takes for modems. "
-    "Stop it with\n\n    sudo systemctl stop ModemManager");
+    "ModemManager (process 4242) is using the port. ModemManager tries serial ports for "
+    "modems; stop it with\n\n    sudo systemctl stop ModemManager");
 const QString kUsbNodeNotWritable = QStringLiteral(
     "Kestrow may not write to the adapter's USB device /dev/bus/usb/001/005. The Kestrow package installs "
     "a udev rule that gives FTDI adapters to the user at the computer; for a Kestrow you built yourself, put "
