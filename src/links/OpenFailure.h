@@ -62,7 +62,7 @@ struct PortOpenFacts {
 
 struct AdapterOpenFacts {
     Identity self;
-    bool found = false;   // an USB device with the adapter's serial number
+    bool found = false;   // a USB device with the adapter's serial number
     QString usbNodePath;  // /dev/bus/usb/BBB/DDD
     NodeFacts usbNode;
     QString serialDriver; // the driver bound to one of its interfaces
