@@ -80,8 +80,11 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
     if (!m_driver)
         return fail(texts::D2xxNotAvailableText());
     if (!m_driver->OpenBySerNum(serialNumber)) {
+        // Why the system kept the adapter from the library: only asked when
+        // the library itself refused (not when it or its function is missing).
+        const bool refused = m_driver->Error && m_driver->ErrorCode > 0;
         failOpen(texts::AdapterDidNotOpenText(serialNumber));
-        const QString cause = DiagnoseAdapterOpen(serialNumber);
+        const QString cause = refused ? DiagnoseAdapterOpen(serialNumber) : QString();
         if (!cause.isEmpty())
             m_error += QStringLiteral("\n\n") + cause;
         return false;
