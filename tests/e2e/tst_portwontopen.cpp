@@ -350,10 +350,11 @@ void TestPortWontOpen::lockFile()
         holder.end();
 
     // The lock file as Qt names and writes it: its process, its program and
-    // the machine.
+    // the machine. The line is the test's own, so a lock file left by an
+    // earlier run on a line of that number is overwritten.
     const QString lockPath = QStringLiteral("/var/lock/LCK..") + line.path.mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
     QFile lock(lockPath);
-    QVERIFY2(lock.open(QIODevice::NewOnly | QIODevice::WriteOnly), qPrintable(lockPath));
+    QVERIFY2(lock.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(lockPath));
     const auto removeLock = qScopeGuard([&] { QFile::remove(lockPath); });
     QVERIFY(lock.write(QByteArray::number(pid) + "\nModemManager\n" + QSysInfo::machineHostName().toUtf8() + "\n") > 0);
     lock.close();
