@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using engine::AdapterOpenFacts;
@@ -171,6 +172,7 @@ private slots:
     void portFactsFromTheSystem();
     void adapterFactsFromTheSystem_data();
     void adapterFactsFromTheSystem();
+    void accessListLeavesTheModeUnsaid();
 };
 
 void TestOpenFailure::portCauses_data()
@@ -496,6 +498,45 @@ void TestOpenFailure::adapterFactsFromTheSystem()
 
     const AdapterOpenFacts facts = engine::ReadAdapterOpenFacts(root.path(), serialNumber, self);
     QCOMPARE(engine::AdapterOpenCause(facts), cause);
+}
+
+// A node with an access list (as udev's uaccess gives the user at the
+// computer) may let a user its mode does not: the mode tells nothing then,
+// and the port's group is not named as the cause.
+void TestOpenFailure::accessListLeavesTheModeUnsaid()
+{
+    FakeRoot root;
+    QVERIFY2(root.valid(), "no folder under /dev/shm");
+    QVERIFY(root.make({QStringLiteral("dev/ttyUSB9=")}));
+    const QByteArray node = QFile::encodeName(root.at(QStringLiteral("dev/ttyUSB9")));
+    QCOMPARE(::chmod(node.constData(), 0660), 0);
+    struct stat st {};
+    QCOMPARE(::stat(node.constData(), &st), 0);
+    // anna is neither the node's owner nor in its group.
+    const uint annaUid = st.st_uid + 1000;
+    QVERIFY(root.make({QStringLiteral("etc/passwd=anna:x:%1:%1::/:/bin/sh\\n").arg(annaUid),
+                       QStringLiteral("etc/group=dialout:x:%1:\\n").arg(st.st_gid)}));
+    const Identity self{annaUid, annaUid, {annaUid}};
+    const PortOpenFacts without = engine::ReadPortOpenFacts(root.path(), QStringLiteral("/dev/ttyUSB9"), EACCES, self, 500);
+    QCOMPARE(engine::PortOpenCause(without), kNotInDialout);
+
+    // user::rw-, user:anna:rw-, group::rw-, mask::rw-, other::---
+    const auto entry = [](quint16 tag, quint16 perm, quint32 id) {
+        QByteArray e(8, '\0');
+        qToLittleEndian(tag, e.data());
+        qToLittleEndian(perm, e.data() + 2);
+        qToLittleEndian(id, e.data() + 4);
+        return e;
+    };
+    QByteArray acl(4, '\0');
+    qToLittleEndian(quint32(2), acl.data());
+    acl += entry(0x01, 6, 0xffffffffu) + entry(0x02, 6, annaUid) + entry(0x04, 6, 0xffffffffu)
+           + entry(0x10, 6, 0xffffffffu) + entry(0x20, 0, 0xffffffffu);
+    if (::setxattr(node.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("no access list can be set under /dev/shm here: %1").arg(qt_error_string(errno))));
+    const PortOpenFacts with = engine::ReadPortOpenFacts(root.path(), QStringLiteral("/dev/ttyUSB9"), EACCES, self, 500);
+    QVERIFY(!with.node.known);
+    QCOMPARE(engine::PortOpenCause(with), QString());
 }
 
 KESTROW_TEST_GUILESS_MAIN(TestOpenFailure)
