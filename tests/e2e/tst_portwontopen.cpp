@@ -2,8 +2,13 @@
 // unprivileged user presses Set on a pseudo-terminal whose node the test
 // gave an owner, group and mode, beside a program that holds the port's
 // lock file or holds the port for itself. The engine's box is read as the
-// engine shows it, and nothing reaches the line.
+// engine shows it, and nothing reaches the line. So does an adapter whose
+// USB device node the user may not write (the fake D2XX library refuses
+// the open as FTDI's does then).
 #include "FakeHost.h"
+#include "devices/FTDId2xx.h"
+#include "fakeftd2xx/FakeFtd2xxControl.h"
+#include "links/UsbLink.h"
 #include "SequenceTables.h"
 #include "engine/Programmer.h"
 #include "links/OpenFailure.h"
@@ -218,6 +223,38 @@ QString pressSet(const QString &path, const QString &root)
            + host.boxes.join(QStringLiteral("\n---\n"));
 }
 
+// Set pressed for the 6021 on the adapter FTSIM001 through the fake D2XX
+// library, which refuses its open with status 3 (the device not opened).
+QString pressSetOnAdapter(const QString &root)
+{
+    FakeFtd2xx fake(FAKE_FTD2XX_PATH);
+    if (!fake.ok())
+        return QStringLiteral("no fake D2XX library");
+    fake.reset();
+    fake.addDevice("FTSIM001", "FT232R USB UART", 0);
+    fake.failNext("FT_OpenEx", 3);
+    engine::SetSystemRoot(root);
+    fakes::FakeHost host;
+    FTDId2xx driver(QStringLiteral(FAKE_FTD2XX_PATH));
+    engine::UsbLink usb;
+    usb.setDriver(&driver);
+    engine::Programmer programmer(host, {{engine::PortRef::Kind::Usb, &usb}}, engine::ProfileOf);
+    engine::WriteRequest request;
+    request.unit = engine::CentralUnit::Mrkl6021;
+    request.port.kind = engine::PortRef::Kind::Usb;
+    request.port.name = QStringLiteral("D2XX: FTSIM001  FT232R USB UART");
+    request.port.serialNumber = QStringLiteral("FTSIM001");
+    request.port.present = true;
+    request.port.index = 0;
+    request.settings.baud = 2400;
+    request.regV = seqtables::k6021Register;
+    request.value = seqtables::k6021Value;
+    const bool wrote = programmer.writeRegister(request);
+    const QString written = fake.calls("FT_Write").empty() ? QString() : QStringLiteral("\nFT_Write was called");
+    return (wrote ? QStringLiteral("written") : QStringLiteral("not written")) + QStringLiteral("\n---\n")
+           + host.boxes.join(QStringLiteral("\n---\n")) + written;
+}
+
 // What the engine shows for a Set that did not open the port.
 QString notWritten(const QString &box)
 {
@@ -268,14 +305,18 @@ private slots:
     void lockFile();
     void heldExclusively_data();
     void heldExclusively();
+    void adapterNodeNotWritable();
 };
+
+// Qt makes the port's lock file before it opens a serial port.
+#define SKIP_WITHOUT_LOCK_FOLDER()                                                                                \
+    if (!lockFolderOpenToAll())                                                                                   \
+    QSKIP("/var/lock does not let every user make a file: Qt cannot make the port's lock file as nobody here")
 
 void TestPortWontOpen::init()
 {
     if (::geteuid() != 0)
         QSKIP("the suite does not run as root here: the open runs as another user, and only root can become one");
-    if (!lockFolderOpenToAll())
-        QSKIP("/var/lock does not let every user make a file: Qt cannot make the port's lock file as nobody here");
 }
 
 void TestPortWontOpen::permissionDenied_data()
@@ -303,6 +344,7 @@ void TestPortWontOpen::permissionDenied_data()
 
 void TestPortWontOpen::permissionDenied()
 {
+    SKIP_WITHOUT_LOCK_FOLDER();
     QFETCH(uint, mode);
     QFETCH(QByteArray, group);
     QFETCH(QString, cause);
@@ -337,6 +379,7 @@ void TestPortWontOpen::lockFile_data()
 
 void TestPortWontOpen::lockFile()
 {
+    SKIP_WITHOUT_LOCK_FOLDER();
     QFETCH(bool, alive);
     QFETCH(QString, cause);
 
@@ -384,6 +427,7 @@ void TestPortWontOpen::heldExclusively_data()
 
 void TestPortWontOpen::heldExclusively()
 {
+    SKIP_WITHOUT_LOCK_FOLDER();
     QFETCH(bool, sameUser);
     QFETCH(QString, cause);
 
@@ -398,6 +442,42 @@ void TestPortWontOpen::heldExclusively()
                             .arg(path.mid(5), path, cause.contains(QLatin1String("%1")) ? cause.arg(holder.pid) : cause);
     QCOMPARE(asNobody([&] { return pressSet(path, QString()); }), notWritten(box));
     QVERIFY2(line.nothingWritten(), "a byte reached the line");
+}
+
+void TestPortWontOpen::adapterNodeNotWritable()
+{
+    // The adapter in sysfs on bus 1 as device 5, its node root's (0664), and
+    // the kernel's serial driver bound to it as well: the node comes first.
+    QTemporaryDir root(QStringLiteral("/dev/shm/kestrow-portwontopen-XXXXXX"));
+    QVERIFY2(root.isValid(), "no folder under /dev/shm");
+    QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    const QString devices = root.path() + QStringLiteral("/sys/bus/usb/devices/");
+    QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1")));
+    QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1:1.0/ttyUSB9")));
+    QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/dev/bus/usb/001")));
+    QVERIFY(QFile::link(QStringLiteral("/sys/bus/usb-serial/drivers/ftdi_sio"), devices + QStringLiteral("1-1:1.0/driver")));
+    for (const auto &[name, text] : {std::pair{"sys/bus/usb/devices/1-1/serial", "FTSIM001\n"},
+                                     {"sys/bus/usb/devices/1-1/busnum", "1\n"},
+                                     {"sys/bus/usb/devices/1-1/devnum", "5\n"},
+                                     {"dev/bus/usb/001/005", ""}}) {
+        QFile file(root.path() + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::WriteGroup | QFileDevice::ReadOther));
+    }
+    QCOMPARE(::chown(QFile::encodeName(root.path() + QStringLiteral("/dev/bus/usb/001/005")).constData(), 0, 0), 0);
+
+    const QString path = root.path();
+    QCOMPARE(asNobody([&] { return pressSetOnAdapter(path); }),
+             notWritten(QStringLiteral(
+                 "Could not open D2XX: FTSIM001  FT232R USB UART\n\n"
+                 "The adapter FTSIM001 did not open: The D2XX function FT_OpenEx failed with status 3.\n\n"
+                 "Kestrow may not write to the adapter's USB device /dev/bus/usb/001/005. The Kestrow package "
+                 "installs a udev rule that gives FTDI adapters to the user at the computer; for a Kestrow you "
+                 "built yourself, put this line in /etc/udev/rules.d/70-kestrow-ftdi.rules and plug the adapter "
+                 "in again:\n\n"
+                 "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"0403\", TAG+=\"uaccess\"")));
 }
 
 KESTROW_TEST_GUILESS_MAIN(TestPortWontOpen)
