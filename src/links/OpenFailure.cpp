@@ -223,8 +223,10 @@ qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPi
         if (!fds)
             continue;
         while (dirent *fd = ::readdir(fds)) {
-            if (fd->d_name[0] == '.' || ++links > kLinkCap)
+            if (fd->d_name[0] == '.')
                 continue;
+            if (++links > kLinkCap)
+                break;
             char buffer[PATH_MAX];
             const QByteArray link = fdDir + '/' + fd->d_name;
             const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
