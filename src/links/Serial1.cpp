@@ -1,6 +1,7 @@
 #include "links/Serial1.h"
 
 #include "framework/Ticks.h"
+#include "links/OpenFailure.h"
 #include "texts/LinkTexts.h"
 
 #include <QSignalBlocker>
@@ -111,8 +112,21 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
         m_port.setStopBits(effectiveStopBits(settings.stopBits));
         m_port.setFlowControl(settings.ctsFlowControl ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
         m_port.clearError();
-        if (!m_port.open(QIODevice::ReadWrite)) {
+        m_opening = true;
+        m_openSystemError = 0;
+        const bool opened = m_port.open(QIODevice::ReadWrite);
+        m_opening = false;
+        if (!opened) {
             m_error = texts::PortDidNotOpenText(displayName(), m_port.errorString());
+            // The system call's error number counts only when the words Qt
+            // gave are that number's: a failure of Qt's own (its lock file)
+            // leaves whatever number the calls before it left behind.
+            const int openError = m_openSystemError != 0 && m_port.errorString() == qt_error_string(m_openSystemError)
+                                      ? m_openSystemError
+                                      : 0;
+            const QString cause = DiagnosePortOpen(deviceLocation(portNameOrPath), openError);
+            if (!cause.isEmpty())
+                m_error += QStringLiteral("\n\n") + cause;
             return false;
         }
         m_lostReported = false;
@@ -395,6 +409,10 @@ bool Serial1::portFailed() const
 
 void Serial1::onErrorOccurred(QSerialPort::SerialPortError error)
 {
+    // Qt reports a failed open right after the system call, before anything
+    // else can change errno.
+    if (m_opening && error != QSerialPort::NoError)
+        m_openSystemError = errno;
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
         return;
     if (!deviceGone(error))

@@ -72,6 +72,9 @@ private:
     QString m_lostWhy;
     bool m_lostReported = false;
     QByteArray m_arrivedBeforeClearing;
+    // While QSerialPort opens the port: the error number its failure left.
+    bool m_opening = false;
+    int m_openSystemError = 0;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "links/UsbLink.h"
 
 #include "devices/FTDId2xx.h"
+#include "links/OpenFailure.h"
 #include "texts/LinkTexts.h"
 
 #include <algorithm>
@@ -78,8 +79,16 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
     m_poll.stop();
     if (!m_driver)
         return fail(texts::D2xxNotAvailableText());
-    if (!m_driver->OpenBySerNum(serialNumber))
-        return failOpen(texts::AdapterDidNotOpenText(serialNumber));
+    if (!m_driver->OpenBySerNum(serialNumber)) {
+        // Why the system kept the adapter from the library: only asked when
+        // the library itself refused (not when it or its function is missing).
+        const bool refused = m_driver->Error && m_driver->ErrorCode > 0;
+        failOpen(texts::AdapterDidNotOpenText(serialNumber));
+        const QString cause = refused ? DiagnoseAdapterOpen(serialNumber) : QString();
+        if (!cause.isEmpty())
+            m_error += QStringLiteral("\n\n") + cause;
+        return false;
+    }
     m_driver->SetBaudRate(s.baud);
     if (m_driver->Error)
         return failOpen(texts::AdapterCannotUseBaudText(s.baud));

@@ -191,3 +191,72 @@ QString PortDrainTimedOutText(const QString &port, qint64 seconds)
 }
 
 } // namespace texts
+
+namespace texts {
+
+QString PortNeedsGroupText(const QString &port, const QString &group, const QString &user)
+{
+    return QStringLiteral("Only members of the group %1 may use %2, and %3 is not one of them. Add %3 to the "
+                          "group with\n\n    sudo usermod -aG %1 %3\n\nthen log out and back in.")
+        .arg(group, port, user);
+}
+
+QString PortNeedsNewLoginText(const QString &port, const QString &group, const QString &user)
+{
+    return QStringLiteral("Only members of the group %1 may use %2. %3 was added to it after logging in, and "
+                          "Kestrow still runs without it: log out and back in (or restart the computer).")
+        .arg(group, port, user);
+}
+
+QString PortOnlyForOwnerText(const QString &port, const QString &owner)
+{
+    return QStringLiteral("Only the user %1 may use %2: no group may. Who may use a port is decided by the "
+                          "system's udev rules.")
+        .arg(owner, port);
+}
+
+QString PortInUseText(const QString &program, qint64 pid)
+{
+    if (pid <= 0)
+        return QStringLiteral("Another program is using the port.");
+    if (program.isEmpty())
+        return QStringLiteral("Another program (process %1) is using the port.").arg(pid);
+    return QStringLiteral("%1 (process %2) is using the port.").arg(program).arg(pid);
+}
+
+QString StopModemManagerText()
+{
+    return QStringLiteral("ModemManager tries serial ports for modems; stop it with\n\n"
+                          "    sudo systemctl stop ModemManager");
+}
+
+QString RemoveBrlttyText()
+{
+    return QStringLiteral("brltty, the service for Braille displays, takes USB serial adapters. Without a "
+                          "Braille display, remove it with\n\n    sudo apt remove brltty");
+}
+
+QString CloseOtherProgramText()
+{
+    return QStringLiteral("Close that program, or choose another port.");
+}
+
+QString AdapterNodeNotWritableText(const QString &node)
+{
+    return QStringLiteral("Kestrow may not write to the adapter's USB device %1. The Kestrow package installs "
+                          "a udev rule that gives FTDI adapters to the user at the computer; for a Kestrow "
+                          "you built yourself, put this line in /etc/udev/rules.d/70-kestrow-ftdi.rules and "
+                          "plug the adapter in again:\n\n"
+                          "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"0403\", "
+                          "TAG+=\"uaccess\"")
+        .arg(node);
+}
+
+QString AdapterHeldBySerialDriverText(const QString &driver, const QString &port)
+{
+    return QStringLiteral("The kernel's serial driver %1 holds the adapter: it is the serial port %2 in the "
+                          "port list. Choose %2, or free the adapter for D2XX with\n\n    sudo rmmod %1")
+        .arg(driver, port);
+}
+
+} // namespace texts

@@ -10,6 +10,7 @@
 
 #include "devices/FTDId2xx.h"
 #include "engine/LineBusy.h"
+#include "links/OpenFailure.h"
 #include "links/SerialPorts.h"
 #include "framework/Ticks.h"
 #include "mainwindow/WindowMFX.h"
@@ -20,10 +21,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -176,6 +181,7 @@ private slots:
     void replugWorksAtTheFirstCheck_data();
     void replugWorksAtTheFirstCheck();
     void refusedTimeoutsFailTheCheck();
+    void adapterHeldBySerialDriver();
     void rowKeepsItsAdapter();
     void closedWindowLetsItsAdapterGo();
 
@@ -762,6 +768,39 @@ void TestUsb::refusedTimeoutsFailTheCheck()
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
     QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
+}
+
+// An adapter that the kernel's serial driver holds does not open: the box
+// keeps the library's words and names the serial port it is (sysfs under a
+// root of the test's own says so).
+void TestUsb::adapterHeldBySerialDriver()
+{
+    QTemporaryDir root(QStringLiteral("/dev/shm/kestrow-usb-XXXXXX"));
+    QVERIFY2(root.isValid(), "no folder under /dev/shm");
+    const QString devices = root.path() + QStringLiteral("/sys/bus/usb/devices/");
+    QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1")));
+    QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1:1.0/ttyUSB9")));
+    QVERIFY(QFile::link(QStringLiteral("/sys/bus/usb-serial/drivers/ftdi_sio"), devices + QStringLiteral("1-1:1.0/driver")));
+    for (const auto &[name, text] : {std::pair{"serial", "FT1234AB\n"}, {"busnum", "1\n"}, {"devnum", "5\n"}}) {
+        QFile file(devices + QStringLiteral("1-1/") + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) > 0);
+    }
+    engine::SetSystemRoot(root.path());
+    const auto systemAgain = qScopeGuard([] { engine::SetSystemRoot(QString()); });
+
+    WindowMFX *w = freshWindow(0, 2);
+    m_fake->failNext("FT_OpenEx", 3);
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(kestrowtest::messageBoxes(),
+             QStringList({QStringLiteral("Could not open D2XX: FT1234AB  USB <-> Serial\n\n"
+                                         "The adapter FT1234AB did not open: "
+                                         "The D2XX function FT_OpenEx failed with status 3.\n\n"
+                                         "The kernel's serial driver ftdi_sio holds the adapter: it is the "
+                                         "serial port ttyUSB9 in the port list. Choose ttyUSB9, or free the "
+                                         "adapter for D2XX with\n\n    sudo rmmod ftdi_sio")}));
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
+    QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
+    QCOMPARE(m_fake->calls("FT_Write").size(), size_t(0));
 }
 
 // Row 2 holds the first adapter, whether or not the second one was

@@ -1,0 +1,453 @@
+#include "links/OpenFailure.h"
+
+#include "texts/LinkTexts.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+// The most read of any one file: the databases of a desktop machine are a
+// few kilobytes, a lock file, a process's name or a sysfs value a line.
+constexpr qint64 kDatabaseCap = 256 * 1024;
+constexpr qint64 kLineCap = 256;
+// The most processes and descriptors looked at for the holder of a port.
+constexpr int kProcessCap = 32768;
+constexpr int kLinkCap = 65536;
+
+QString &rootSetting()
+{
+    static QString root;
+    return root;
+}
+
+// A path under the root: `path` is absolute on the system ("/dev/ttyUSB9").
+QByteArray under(const QString &root, const QString &path)
+{
+    if (root.isEmpty() || root == QLatin1String("/"))
+        return QFile::encodeName(path);
+    return QFile::encodeName(root + path);
+}
+
+// At most `cap` bytes of a regular file (sysfs and /proc files are regular
+// too); nothing for anything else, so a FIFO or a device in the way is
+// never opened, and the open itself cannot wait.
+std::optional<QByteArray> readSmallFile(const QByteArray &path, qint64 cap)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened {};
+    QByteArray bytes;
+    bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    while (ok && bytes.size() < cap) {
+        char chunk[4096];
+        const ssize_t n = ::read(fd, chunk, size_t(std::min<qint64>(sizeof chunk, cap - bytes.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        bytes.append(chunk, n);
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return bytes;
+}
+
+// The first line of a small file, without its line end.
+std::optional<QByteArray> readLine(const QByteArray &path)
+{
+    std::optional<QByteArray> bytes = readSmallFile(path, kLineCap);
+    if (!bytes)
+        return std::nullopt;
+    const qsizetype end = bytes->indexOf('\n');
+    return end < 0 ? *bytes : bytes->left(end);
+}
+
+// A whole decimal number from `min` to `max`, or nothing.
+std::optional<qint64> decimal(const QByteArray &text, qint64 max, qint64 min = 1)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return std::nullopt;
+    qint64 n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    if (n < min || n > max)
+        return std::nullopt;
+    return n;
+}
+
+// A name that may stand in a command line as it is: letters, digits, '_',
+// '.', '-', not beginning with '-'.
+bool plainName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 64 || name.startsWith(QLatin1Char('-')))
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('.')
+            && c != QLatin1Char('-'))
+            return false;
+    }
+    return true;
+}
+
+// A process name as the kernel keeps it (15 bytes of anything): shown with
+// every character that is not printable replaced.
+QString programName(const QByteArray &comm)
+{
+    QString name = QString::fromUtf8(comm);
+    for (QChar &c : name) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    return name;
+}
+
+// Rows of a colon-separated database (etc/passwd, etc/group).
+QList<QList<QByteArray>> databaseRows(const QString &root, const QString &file)
+{
+    QList<QList<QByteArray>> rows;
+    const std::optional<QByteArray> text = readSmallFile(under(root, file), kDatabaseCap);
+    if (!text)
+        return rows;
+    for (const QByteArray &line : text->split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        rows.append(line.split(':'));
+    }
+    return rows;
+}
+
+NodeFacts nodeFacts(const QByteArray &path)
+{
+    NodeFacts node;
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return node;
+    // An access list decides beyond the mode (a seated user's udev ACL): the
+    // mode alone does not tell then, nor when the list cannot be looked at.
+    const ssize_t acl = ::getxattr(path.constData(), "system.posix_acl_access", nullptr, 0);
+    if (acl >= 0 || (errno != ENODATA && errno != ENOTSUP))
+        return node;
+    node.known = true;
+    node.uid = st.st_uid;
+    node.gid = st.st_gid;
+    node.mode = st.st_mode & 07777;
+    return node;
+}
+
+// The process with that number when this user can see it: its name, or an
+// empty name when only the process is to be seen. Nothing when it is not
+// running (or not to be seen at all).
+std::optional<QString> visibleProcess(const QString &root, qint64 pid)
+{
+    const QString dir = QStringLiteral("/proc/%1").arg(pid);
+    struct stat st {};
+    if (::stat(under(root, dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    const std::optional<QByteArray> comm = readLine(under(root, dir + QStringLiteral("/comm")));
+    return comm ? programName(*comm) : QString();
+}
+
+// Qt's lock file for the port: /var/lock/LCK.. and the port's name (the
+// path without /dev/, every '/' made '_'), naming the process that holds
+// it on its first line (Qt's own lock files, and the ten-column numbers of
+// other programs' lock files alike).
+qint64 lockHolder(const QString &root, const QString &devicePath, qint64 ownPid, QString *program)
+{
+    QString name = devicePath;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const std::optional<QByteArray> line = readLine(under(root, QStringLiteral("/var/lock/LCK..") + name));
+    if (!line)
+        return 0;
+    const std::optional<qint64> pid = decimal(line->trimmed(), INT_MAX);
+    if (!pid || *pid == ownPid)
+        return 0;
+    const std::optional<QString> seen = visibleProcess(root, *pid);
+    if (!seen)
+        return 0;
+    *program = *seen;
+    return *pid;
+}
+
+// A process of this user's own that has the device open (the others'
+// descriptors are not to be seen): links read, nothing opened.
+qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPid, QString *program)
+{
+    QString target = devicePath;
+    if (root.isEmpty() || root == QLatin1String("/")) {
+        const QString canonical = QFileInfo(devicePath).canonicalFilePath();
+        if (!canonical.isEmpty())
+            target = canonical;
+    }
+    const QByteArray wanted = QFile::encodeName(target);
+    DIR *proc = ::opendir(under(root, QStringLiteral("/proc")).constData());
+    if (!proc)
+        return 0;
+    qint64 found = 0;
+    int processes = 0;
+    int links = 0;
+    while (dirent *entry = ::readdir(proc)) {
+        const std::optional<qint64> pid = decimal(QByteArray(entry->d_name), INT_MAX);
+        if (!pid || *pid == ownPid)
+            continue;
+        if (++processes > kProcessCap || links > kLinkCap)
+            break;
+        const QByteArray fdDir = under(root, QStringLiteral("/proc/%1/fd").arg(*pid));
+        DIR *fds = ::opendir(fdDir.constData());
+        if (!fds)
+            continue;
+        while (dirent *fd = ::readdir(fds)) {
+            if (fd->d_name[0] == '.')
+                continue;
+            if (++links > kLinkCap)
+                break;
+            char buffer[PATH_MAX];
+            const QByteArray link = fdDir + '/' + fd->d_name;
+            const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
+            if (n > 0 && QByteArray(buffer, n) == wanted) {
+                found = *pid;
+                break;
+            }
+        }
+        ::closedir(fds);
+        if (found)
+            break;
+    }
+    ::closedir(proc);
+    if (!found)
+        return 0;
+    const std::optional<QString> seen = visibleProcess(root, found);
+    if (!seen)
+        return 0;
+    *program = *seen;
+    return found;
+}
+
+} // namespace
+
+Identity ProcessIdentity()
+{
+    Identity self;
+    self.uid = ::geteuid();
+    self.gid = ::getegid();
+    const int count = ::getgroups(0, nullptr);
+    if (count > 0) {
+        QList<gid_t> groups(count);
+        const int got = ::getgroups(count, groups.data());
+        for (int i = 0; i < got; ++i)
+            self.groups.append(groups[i]);
+    }
+    return self;
+}
+
+bool MayReadAndWrite(const NodeFacts &node, const Identity &self)
+{
+    if (self.uid == 0)
+        return true;
+    uint bits = node.mode & 07;
+    if (node.uid == self.uid)
+        bits = (node.mode >> 6) & 07;
+    else if (node.gid == self.gid || self.groups.contains(node.gid))
+        bits = (node.mode >> 3) & 07;
+    return (bits & 06) == 06;
+}
+
+QString SystemRoot()
+{
+    return rootSetting().isEmpty() ? QStringLiteral("/") : rootSetting();
+}
+
+void SetSystemRoot(const QString &root)
+{
+    rootSetting() = root;
+}
+
+PortOpenFacts ReadPortOpenFacts(const QString &root, const QString &devicePath, int openError,
+                                const Identity &self, qint64 ownPid)
+{
+    PortOpenFacts f;
+    f.openError = openError;
+    f.devicePath = devicePath;
+    f.self = self;
+    f.ownPid = ownPid;
+    if (openError == EACCES) {
+        // Only a path that names a place on the system is looked at: a
+        // relative one would be taken from the current folder.
+        if (devicePath.startsWith(QLatin1Char('/')))
+            f.node = nodeFacts(under(root, devicePath));
+        if (f.node.known) {
+            for (const QList<QByteArray> &row : databaseRows(root, QStringLiteral("/etc/passwd"))) {
+                if (row.size() < 4)
+                    continue;
+                const std::optional<qint64> uid = decimal(row[2], UINT_MAX, 0);
+                if (!uid)
+                    continue;
+                if (uint(*uid) == self.uid && !f.userKnown) {
+                    f.userKnown = true;
+                    f.userName = QString::fromUtf8(row[0]);
+                    const std::optional<qint64> gid = decimal(row[3], UINT_MAX, 0);
+                    f.userPrimaryGid = gid ? uint(*gid) : UINT_MAX;
+                }
+                if (uint(*uid) == f.node.uid && f.ownerName.isEmpty())
+                    f.ownerName = QString::fromUtf8(row[0]);
+            }
+            for (const QList<QByteArray> &row : databaseRows(root, QStringLiteral("/etc/group"))) {
+                if (row.size() < 4)
+                    continue;
+                const std::optional<qint64> gid = decimal(row[2], UINT_MAX, 0);
+                if (!gid || uint(*gid) != f.node.gid)
+                    continue;
+                f.groupName = QString::fromUtf8(row[0]);
+                for (const QByteArray &member : row[3].split(','))
+                    if (!member.trimmed().isEmpty())
+                        f.groupMembers.append(QString::fromUtf8(member.trimmed()));
+                break;
+            }
+        }
+    } else if (openError == EBUSY) {
+        f.holderPid = deviceHolder(root, devicePath, ownPid, &f.holderProgram);
+    } else if (openError == 0) {
+        f.lockPid = lockHolder(root, devicePath, ownPid, &f.lockProgram);
+    }
+    return f;
+}
+
+QString PortOpenCause(const PortOpenFacts &f)
+{
+    const auto inUse = [](const QString &program, qint64 pid) {
+        QString what = texts::StopModemManagerText();
+        if (program == QLatin1String("brltty"))
+            what = texts::RemoveBrlttyText();
+        else if (program != QLatin1String("ModemManager"))
+            what = texts::CloseOtherProgramText();
+        return texts::PortInUseText(program, pid) + QStringLiteral(" ") + what;
+    };
+    if (f.openError == EBUSY)
+        return inUse(f.holderProgram, f.holderPid);
+    if (f.openError == 0)
+        return f.lockPid > 0 ? inUse(f.lockProgram, f.lockPid) : QString();
+    if (f.openError != EACCES || !f.node.known || MayReadAndWrite(f.node, f.self))
+        return QString();
+    const bool groupMay = ((f.node.mode >> 3) & 06) == 06;
+    if (!groupMay || f.node.uid == f.self.uid) {
+        // The owner's bits decide for the owner; for anybody else no group
+        // opens the way.
+        if (f.node.uid == f.self.uid || !plainName(f.ownerName))
+            return QString();
+        return texts::PortOnlyForOwnerText(f.devicePath, f.ownerName);
+    }
+    // Without the user's name and the group's, there is nothing certain to
+    // tell (users and groups from a directory service are not in the files).
+    if (!f.userKnown || !plainName(f.userName) || !plainName(f.groupName))
+        return QString();
+    if (f.groupMembers.contains(f.userName) || f.userPrimaryGid == f.node.gid)
+        return texts::PortNeedsNewLoginText(f.devicePath, f.groupName, f.userName);
+    return texts::PortNeedsGroupText(f.devicePath, f.groupName, f.userName);
+}
+
+AdapterOpenFacts ReadAdapterOpenFacts(const QString &root, const QString &serialNumber, const Identity &self)
+{
+    AdapterOpenFacts f;
+    f.self = self;
+    if (serialNumber.isEmpty())
+        return f;
+    const QString devices = QStringLiteral("/sys/bus/usb/devices");
+    const QStringList entries = QDir(QFile::decodeName(under(root, devices))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QString device;
+    for (const QString &entry : entries) {
+        if (entry.contains(QLatin1Char(':')))
+            continue; // an interface
+        const std::optional<QByteArray> serial = readLine(under(root, devices + QLatin1Char('/') + entry + QStringLiteral("/serial")));
+        if (serial && QString::fromUtf8(serial->trimmed()) == serialNumber) {
+            if (!device.isEmpty())
+                return f; // two devices with one serial number: which one is not known
+            device = entry;
+        }
+    }
+    if (device.isEmpty())
+        return f;
+    const QString base = devices + QLatin1Char('/') + device;
+    const std::optional<QByteArray> bus = readLine(under(root, base + QStringLiteral("/busnum")));
+    const std::optional<QByteArray> dev = readLine(under(root, base + QStringLiteral("/devnum")));
+    const std::optional<qint64> busnum = bus ? decimal(bus->trimmed(), 999) : std::nullopt;
+    const std::optional<qint64> devnum = dev ? decimal(dev->trimmed(), 999) : std::nullopt;
+    if (!busnum || !devnum)
+        return f;
+    f.found = true;
+    f.usbNodePath = QStringLiteral("/dev/bus/usb/%1/%2")
+                        .arg(*busnum, 3, 10, QLatin1Char('0'))
+                        .arg(*devnum, 3, 10, QLatin1Char('0'));
+    f.usbNode = nodeFacts(under(root, f.usbNodePath));
+    for (const QString &entry : entries) {
+        if (!entry.startsWith(device + QLatin1Char(':')))
+            continue;
+        const QString interface = devices + QLatin1Char('/') + entry;
+        char buffer[PATH_MAX];
+        const QByteArray driverLink = under(root, interface + QStringLiteral("/driver"));
+        const ssize_t n = ::readlink(driverLink.constData(), buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+        const QString driver = QFileInfo(QFile::decodeName(QByteArray(buffer, n))).fileName();
+        const QStringList ttys = QDir(QFile::decodeName(under(root, interface)))
+                                     .entryList({QStringLiteral("ttyUSB*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &tty : ttys) {
+            if (decimal(tty.mid(6).toLatin1(), 999999, 0)) {
+                f.serialDriver = driver;
+                f.serialPort = tty;
+                break;
+            }
+        }
+        if (!f.serialPort.isEmpty())
+            break;
+    }
+    return f;
+}
+
+QString AdapterOpenCause(const AdapterOpenFacts &f)
+{
+    if (!f.found)
+        return QString();
+    if (f.usbNode.known && !MayReadAndWrite(f.usbNode, f.self))
+        return texts::AdapterNodeNotWritableText(f.usbNodePath);
+    if (f.serialDriver == QLatin1String("ftdi_sio") && !f.serialPort.isEmpty())
+        return texts::AdapterHeldBySerialDriverText(f.serialDriver, f.serialPort);
+    return QString();
+}
+
+QString DiagnosePortOpen(const QString &devicePath, int openError)
+{
+    return PortOpenCause(ReadPortOpenFacts(SystemRoot(), devicePath, openError, ProcessIdentity(), ::getpid()));
+}
+
+QString DiagnoseAdapterOpen(const QString &serialNumber)
+{
+    return AdapterOpenCause(ReadAdapterOpenFacts(SystemRoot(), serialNumber, ProcessIdentity()));
+}
+
+} // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// Why a serial port or a USB adapter did not open, found from what the
+// machine shows after the failed open: the device node's owner, group and
+// mode against this process's user and groups, the group and user
+// databases, the port's lock file and the process it names, and sysfs for
+// an adapter. One reader gathers the facts (only after a failure: a handful
+// of small reads, none of which can block), and one pure function turns
+// them into the cause, in the user's terms, with the one thing to do. A
+// fact that cannot be read leaves the cause unsaid: the box keeps the
+// kernel's or the library's own words and adds nothing.
+namespace engine {
+
+// Who this process is when the kernel checks a device node's mode.
+struct Identity {
+    uint uid = 0;
+    uint gid = 0;
+    QList<uint> groups; // the supplementary groups
+};
+
+// This process's effective user and group and its supplementary groups.
+Identity ProcessIdentity();
+
+// A device node as stat shows it.
+struct NodeFacts {
+    bool known = false; // stat worked and no access list widens or narrows its mode
+    uint uid = 0;
+    uint gid = 0;
+    uint mode = 0; // the permission bits (07777)
+};
+
+// Whether the mode lets that identity read and write the node, as the
+// kernel decides it: the owner's bits for the owner, the group's for a
+// member of the node's group, the others' bits for everybody else; root
+// may always.
+bool MayReadAndWrite(const NodeFacts &node, const Identity &self);
+
+struct PortOpenFacts {
+    // The error number of the failed open system call; 0 when the failure
+    // came from elsewhere (Qt's lock file) or is not known.
+    int openError = 0;
+    QString devicePath; // as opened (/dev/ttyUSB9)
+    Identity self;
+    qint64 ownPid = 0;
+    QString userName;          // the user database's name for self.uid
+    uint userPrimaryGid = 0;   // its group there
+    bool userKnown = false;
+    NodeFacts node;
+    QString ownerName;         // the user database's name for node.uid
+    QString groupName;         // the group database's name for node.gid
+    QStringList groupMembers;  // that group's members there
+    // The process the port's lock file names, when it is running and this
+    // user can see it (0 otherwise), and its name (empty when unreadable).
+    qint64 lockPid = 0;
+    QString lockProgram;
+    // A process of this user seen holding the device open (0 when none).
+    qint64 holderPid = 0;
+    QString holderProgram;
+};
+
+struct AdapterOpenFacts {
+    Identity self;
+    bool found = false;   // a USB device with the adapter's serial number
+    QString usbNodePath;  // /dev/bus/usb/BBB/DDD
+    NodeFacts usbNode;
+    QString serialDriver; // the driver bound to one of its interfaces
+    QString serialPort;   // the serial port that driver made (ttyUSB9)
+};
+
+// The folder the reader takes for "/" (tests give their own); "/" unless set.
+QString SystemRoot();
+// Tests set their own root; an empty string restores "/".
+void SetSystemRoot(const QString &root);
+
+// Gathers the facts under `root` after an open of `devicePath` failed with
+// `openError` (0 when not from the open system call).
+PortOpenFacts ReadPortOpenFacts(const QString &root, const QString &devicePath, int openError,
+                                const Identity &self, qint64 ownPid);
+AdapterOpenFacts ReadAdapterOpenFacts(const QString &root, const QString &serialNumber, const Identity &self);
+
+// The cause and what to do, in English; empty when the facts do not show one.
+QString PortOpenCause(const PortOpenFacts &facts);
+QString AdapterOpenCause(const AdapterOpenFacts &facts);
+
+// The two together, as the links use them: the facts of this process under
+// SystemRoot().
+QString DiagnosePortOpen(const QString &devicePath, int openError);
+QString DiagnoseAdapterOpen(const QString &serialNumber);
+
+} // namespace engine

@@ -1,0 +1,484 @@
+// A serial port that will not open says why: a process that dropped to an
+// unprivileged user presses Set on a pseudo-terminal whose node the test
+// gave an owner, group and mode, beside a program that holds the port's
+// lock file or holds the port for itself. The engine's box is read as the
+// engine shows it, and nothing reaches the line. So does an adapter whose
+// USB device node the user may not write (the fake D2XX library refuses
+// the open as FTDI's does then).
+#include "FakeHost.h"
+#include "devices/FTDId2xx.h"
+#include "fakeftd2xx/FakeFtd2xxControl.h"
+#include "links/UsbLink.h"
+#include "SequenceTables.h"
+#include "engine/Programmer.h"
+#include "links/OpenFailure.h"
+#include "links/Serial1.h"
+#include "units/CentralUnits.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <functional>
+#include "TestMain.h"
+
+namespace {
+
+// The unprivileged user the open runs as, and the group the port is given.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kDialout = 20;
+
+// A pseudo-terminal; its node (the slave) is what the port opens.
+struct Line
+{
+    int master = -1;
+    QString path;
+    Line()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
+            path = QString::fromLocal8Bit(::ptsname(master));
+    }
+    ~Line()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+    bool give(uid_t uid, gid_t gid, mode_t mode) const
+    {
+        const QByteArray node = QFile::encodeName(path);
+        return ::chown(node.constData(), uid, gid) == 0 && ::chmod(node.constData(), mode) == 0;
+    }
+    // Whether the program wrote nothing into the line (a read finds no byte:
+    // EAGAIN, or EIO where no opener of the node is left).
+    bool nothingWritten() const
+    {
+        char byte;
+        return ::read(master, &byte, 1) <= 0;
+    }
+};
+
+// A process forked from the test, ended and reaped when this goes.
+struct Child
+{
+    pid_t pid = -1;
+    int release = -1; // closing it lets the child end
+    ~Child() { end(); }
+    void end()
+    {
+        if (release >= 0)
+            ::close(release);
+        release = -1;
+        if (pid > 0) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+        pid = -1;
+    }
+};
+
+// Drops this (forked) process to `uid` with only `gid` as its groups.
+bool dropTo(uid_t uid, gid_t gid)
+{
+    const gid_t groups[1] = {gid};
+    return ::setgroups(1, groups) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 && ::geteuid() == uid;
+}
+
+// A program named `name` that stays until released: as `uid` (after dropping
+// to it, and seeable by that user as a user's own programs are), or as the
+// test's user when uid is 0. With a line, it first opens the line's node and
+// holds it for itself (TIOCEXCL). Nothing when it failed to start.
+bool startHolder(Child &holder, const char *name, uid_t uid, const QString &holdPath)
+{
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0)
+        return false;
+    if (::pipe(release) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return false;
+    }
+    const QByteArray node = QFile::encodeName(holdPath);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        bool ok = uid == 0 || dropTo(uid, uid);
+        ok = ok && ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_NAME, name, 0, 0, 0) == 0;
+        if (ok && !node.isEmpty()) {
+            const int fd = ::open(node.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            ok = fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0;
+        }
+        const char answer = ok ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
+        char byte;
+        while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    if (pid < 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        return false;
+    }
+    holder.pid = pid;
+    holder.release = release[1];
+    char answer = 'n';
+    pollfd fd{ready[0], POLLIN, 0};
+    const bool started = ::poll(&fd, 1, 30000) == 1 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+    return started;
+}
+
+// Runs `work` in a forked process dropped to nobody and returns what it
+// returned; a failure to drop or a child that neither answers nor ends
+// within 30 s is said in the text.
+QString asNobody(const std::function<QString()> &work)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        const QByteArray text = dropTo(kNobody, kNobody) ? work().toUtf8() : QByteArray("could not drop to nobody");
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(out[1], text.constData() + done, size_t(text.size() - done));
+            if (n <= 0 && errno != EINTR)
+                break;
+            done += n > 0 ? n : 0;
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    if (pid < 0) {
+        ::close(out[0]);
+        return QStringLiteral("no child");
+    }
+    QByteArray text;
+    bool answered = false;
+    for (;;) {
+        pollfd fd{out[0], POLLIN, 0};
+        const int ready = ::poll(&fd, 1, 30000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char chunk[4096];
+        const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            answered = true;
+            break;
+        }
+        text.append(chunk, n);
+    }
+    ::close(out[0]);
+    if (!answered)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return answered ? QString::fromUtf8(text) : QStringLiteral("the child neither answered nor ended");
+}
+
+// Set pressed for the 6021 on the line, in the engine with the real serial
+// link: whether the write went through, then every box it showed.
+QString pressSet(const QString &path, const QString &root)
+{
+    engine::SetSystemRoot(root);
+    fakes::FakeHost host;
+    engine::Serial1 serial;
+    engine::Programmer programmer(host, {{engine::PortRef::Kind::Serial, &serial}}, engine::ProfileOf);
+    engine::WriteRequest request;
+    request.unit = engine::CentralUnit::Mrkl6021;
+    request.port.kind = engine::PortRef::Kind::Serial;
+    request.port.name = path.mid(5);
+    request.port.path = path;
+    request.port.present = true;
+    request.settings.baud = 2400;
+    request.regV = seqtables::k6021Register;
+    request.value = seqtables::k6021Value;
+    const bool wrote = programmer.writeRegister(request);
+    return (wrote ? QStringLiteral("written") : QStringLiteral("not written")) + QStringLiteral("\n---\n")
+           + host.boxes.join(QStringLiteral("\n---\n"));
+}
+
+// Set pressed for the 6021 on the adapter FTSIM001 through the fake D2XX
+// library, which refuses its open with status 3 (the device not opened).
+QString pressSetOnAdapter(const QString &root)
+{
+    FakeFtd2xx fake(FAKE_FTD2XX_PATH);
+    if (!fake.ok())
+        return QStringLiteral("no fake D2XX library");
+    fake.reset();
+    fake.addDevice("FTSIM001", "FT232R USB UART", 0);
+    fake.failNext("FT_OpenEx", 3);
+    engine::SetSystemRoot(root);
+    fakes::FakeHost host;
+    FTDId2xx driver(QStringLiteral(FAKE_FTD2XX_PATH));
+    engine::UsbLink usb;
+    usb.setDriver(&driver);
+    engine::Programmer programmer(host, {{engine::PortRef::Kind::Usb, &usb}}, engine::ProfileOf);
+    engine::WriteRequest request;
+    request.unit = engine::CentralUnit::Mrkl6021;
+    request.port.kind = engine::PortRef::Kind::Usb;
+    request.port.name = QStringLiteral("D2XX: FTSIM001  FT232R USB UART");
+    request.port.serialNumber = QStringLiteral("FTSIM001");
+    request.port.present = true;
+    request.port.index = 0;
+    request.settings.baud = 2400;
+    request.regV = seqtables::k6021Register;
+    request.value = seqtables::k6021Value;
+    const bool wrote = programmer.writeRegister(request);
+    const QString written = fake.calls("FT_Write").empty() ? QString() : QStringLiteral("\nFT_Write was called");
+    return (wrote ? QStringLiteral("written") : QStringLiteral("not written")) + QStringLiteral("\n---\n")
+           + host.boxes.join(QStringLiteral("\n---\n")) + written;
+}
+
+// What the engine shows for a Set that did not open the port.
+QString notWritten(const QString &box)
+{
+    return QStringLiteral("not written\n---\n") + box;
+}
+
+// The user and group files the reader finds, under a root whose other
+// folders are the system's own.
+struct SystemWithFiles
+{
+    QTemporaryDir dir{QStringLiteral("/dev/shm/kestrow-portwontopen-XXXXXX")};
+    bool make(const QByteArray &group)
+    {
+        const QString root = dir.path();
+        if (!dir.isValid() || ::chmod(QFile::encodeName(root).constData(), 0755) != 0 || !QDir(root).mkdir(QStringLiteral("etc")))
+            return false;
+        for (const char *folder : {"dev", "proc", "var", "sys"}) {
+            if (!QFile::link(QStringLiteral("/") + QLatin1String(folder), root + QLatin1Char('/') + QLatin1String(folder)))
+                return false;
+        }
+        QFile passwd(root + QStringLiteral("/etc/passwd"));
+        QFile groups(root + QStringLiteral("/etc/group"));
+        return passwd.open(QIODevice::WriteOnly)
+               && passwd.write("root:x:0:0:root:/root:/bin/bash\nnobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n") > 0
+               && groups.open(QIODevice::WriteOnly) && groups.write("root:x:0:\n" + group + "\nnogroup:x:65534:\n") > 0;
+    }
+};
+
+// Qt makes the port's lock file in /var/lock; an unprivileged user can only
+// where the folder lets everybody make files.
+bool lockFolderOpenToAll()
+{
+    struct stat st {};
+    return ::stat("/var/lock", &st) == 0 && (st.st_mode & 0003) == 0003;
+}
+
+} // namespace
+
+class TestPortWontOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void permissionDenied_data();
+    void permissionDenied();
+    void lockFile_data();
+    void lockFile();
+    void heldExclusively_data();
+    void heldExclusively();
+    void adapterNodeNotWritable();
+};
+
+// Qt makes the port's lock file before it opens a serial port.
+#define SKIP_WITHOUT_LOCK_FOLDER()                                                                                \
+    if (!lockFolderOpenToAll())                                                                                   \
+    QSKIP("/var/lock does not let every user make a file: Qt cannot make the port's lock file as nobody here")
+
+void TestPortWontOpen::init()
+{
+    if (::geteuid() != 0)
+        QSKIP("the suite does not run as root here: the open runs as another user, and only root can become one");
+}
+
+void TestPortWontOpen::permissionDenied_data()
+{
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QString>("cause"); // %1: the port's node
+
+    QTest::newRow("not in the port's group")
+        << 0660u << QByteArray("dialout:x:20:")
+        << QStringLiteral("Only members of the group dialout may use %1, and nobody is not one of them. Add "
+                          "nobody to the group with\n\n    sudo usermod -aG dialout nobody\n\nthen log out "
+                          "and back in.");
+    QTest::newRow("in the group since logging in")
+        << 0660u << QByteArray("dialout:x:20:anna,nobody")
+        << QStringLiteral("Only members of the group dialout may use %1. nobody was added to it after logging "
+                          "in, and Kestrow still runs without it: log out and back in (or restart the computer).");
+    QTest::newRow("only its owner")
+        << 0600u << QByteArray("dialout:x:20:nobody")
+        << QStringLiteral("Only the user root may use %1: no group may. Who may use a port is decided by the "
+                          "system's udev rules.");
+    QTest::newRow("a group the files do not know")
+        << 0660u << QByteArray("users:x:100:nobody") << QString();
+}
+
+void TestPortWontOpen::permissionDenied()
+{
+    SKIP_WITHOUT_LOCK_FOLDER();
+    QFETCH(uint, mode);
+    QFETCH(QByteArray, group);
+    QFETCH(QString, cause);
+
+    Line line;
+    QVERIFY2(!line.path.isEmpty(), "no pseudo-terminal");
+    QVERIFY(line.give(0, kDialout, mode));
+    SystemWithFiles system;
+    QVERIFY2(system.make(group), "no root folder under /dev/shm");
+
+    const QString path = line.path;
+    const QString root = system.dir.path();
+    QString box = QStringLiteral("Could not open %1\n\nThe port %2 could not be opened: Permission denied.")
+                      .arg(path.mid(5), path);
+    if (!cause.isEmpty())
+        box += QStringLiteral("\n\n") + cause.arg(path);
+    QCOMPARE(asNobody([&] { return pressSet(path, root); }), notWritten(box));
+    QVERIFY2(line.nothingWritten(), "a byte reached the line");
+}
+
+void TestPortWontOpen::lockFile_data()
+{
+    QTest::addColumn<bool>("alive");
+    QTest::addColumn<QString>("cause"); // %1: the holder's process id
+
+    QTest::newRow("of a running ModemManager")
+        << true
+        << QStringLiteral("ModemManager (process %1) is using the port. ModemManager tries serial ports "
+                          "for modems; stop it with\n\n    sudo systemctl stop ModemManager");
+    QTest::newRow("of a program that has ended") << false << QString();
+}
+
+void TestPortWontOpen::lockFile()
+{
+    SKIP_WITHOUT_LOCK_FOLDER();
+    QFETCH(bool, alive);
+    QFETCH(QString, cause);
+
+    Line line;
+    QVERIFY2(!line.path.isEmpty(), "no pseudo-terminal");
+    QVERIFY(line.give(0, 0, 0666));
+    Child holder;
+    QVERIFY2(startHolder(holder, "ModemManager", 0, QString()), "the holder did not start");
+    const pid_t pid = holder.pid;
+    if (!alive)
+        holder.end();
+
+    // The lock file as Qt names and writes it: its process, its program and
+    // the machine. The line is the test's own, so a lock file left by an
+    // earlier run on a line of that number is overwritten.
+    const QString lockPath = QStringLiteral("/var/lock/LCK..") + line.path.mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFile lock(lockPath);
+    QVERIFY2(lock.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(lockPath));
+    const auto removeLock = qScopeGuard([&] { QFile::remove(lockPath); });
+    QVERIFY(lock.write(QByteArray::number(pid) + "\nModemManager\n" + QSysInfo::machineHostName().toUtf8() + "\n") > 0);
+    lock.close();
+
+    const QString path = line.path;
+    QString box = QStringLiteral("Could not open %1\n\nThe port %2 could not be opened: Permission error while locking the device.")
+                      .arg(path.mid(5), path);
+    if (!cause.isEmpty())
+        box += QStringLiteral("\n\n") + cause.arg(pid);
+    QCOMPARE(asNobody([&] { return pressSet(path, QString()); }), notWritten(box));
+    QVERIFY2(line.nothingWritten(), "a byte reached the line");
+    QVERIFY2(QFile::exists(lockPath), "the other program's lock file was taken away");
+}
+
+void TestPortWontOpen::heldExclusively_data()
+{
+    QTest::addColumn<bool>("sameUser");
+    QTest::addColumn<QString>("cause"); // %1: the holder's process id
+
+    QTest::newRow("by a program of the same user")
+        << true
+        << QStringLiteral("ModemManager (process %1) is using the port. ModemManager tries serial ports "
+                          "for modems; stop it with\n\n    sudo systemctl stop ModemManager");
+    QTest::newRow("by a program of another user")
+        << false << QStringLiteral("Another program is using the port. Close that program, or choose another port.");
+}
+
+void TestPortWontOpen::heldExclusively()
+{
+    SKIP_WITHOUT_LOCK_FOLDER();
+    QFETCH(bool, sameUser);
+    QFETCH(QString, cause);
+
+    Line line;
+    QVERIFY2(!line.path.isEmpty(), "no pseudo-terminal");
+    QVERIFY(line.give(0, 0, 0666));
+    Child holder;
+    QVERIFY2(startHolder(holder, "ModemManager", sameUser ? kNobody : 0, line.path), "the holder did not start");
+
+    const QString path = line.path;
+    const QString box = QStringLiteral("Could not open %1\n\nThe port %2 could not be opened: Device or resource busy.\n\n%3")
+                            .arg(path.mid(5), path, cause.contains(QLatin1String("%1")) ? cause.arg(holder.pid) : cause);
+    QCOMPARE(asNobody([&] { return pressSet(path, QString()); }), notWritten(box));
+    QVERIFY2(line.nothingWritten(), "a byte reached the line");
+}
+
+void TestPortWontOpen::adapterNodeNotWritable()
+{
+    // The adapter in sysfs on bus 1 as device 5, its node root's (0664), and
+    // the kernel's serial driver bound to it as well: the node comes first.
+    QTemporaryDir root(QStringLiteral("/dev/shm/kestrow-portwontopen-XXXXXX"));
+    QVERIFY2(root.isValid(), "no folder under /dev/shm");
+    QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    const QString devices = root.path() + QStringLiteral("/sys/bus/usb/devices/");
+    QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1")));
+    QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1:1.0/ttyUSB9")));
+    QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/dev/bus/usb/001")));
+    QVERIFY(QFile::link(QStringLiteral("/sys/bus/usb-serial/drivers/ftdi_sio"), devices + QStringLiteral("1-1:1.0/driver")));
+    for (const auto &[name, text] : {std::pair{"sys/bus/usb/devices/1-1/serial", "FTSIM001\n"},
+                                     {"sys/bus/usb/devices/1-1/busnum", "1\n"},
+                                     {"sys/bus/usb/devices/1-1/devnum", "5\n"},
+                                     {"dev/bus/usb/001/005", ""}}) {
+        QFile file(root.path() + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::WriteGroup | QFileDevice::ReadOther));
+    }
+    QCOMPARE(::chown(QFile::encodeName(root.path() + QStringLiteral("/dev/bus/usb/001/005")).constData(), 0, 0), 0);
+
+    const QString path = root.path();
+    QCOMPARE(asNobody([&] { return pressSetOnAdapter(path); }),
+             notWritten(QStringLiteral(
+                 "Could not open D2XX: FTSIM001  FT232R USB UART\n\n"
+                 "The adapter FTSIM001 did not open: The D2XX function FT_OpenEx failed with status 3.\n\n"
+                 "Kestrow may not write to the adapter's USB device /dev/bus/usb/001/005. The Kestrow package "
+                 "installs a udev rule that gives FTDI adapters to the user at the computer; for a Kestrow you "
+                 "built yourself, put this line in /etc/udev/rules.d/70-kestrow-ftdi.rules and plug the adapter "
+                 "in again:\n\n"
+                 "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"0403\", TAG+=\"uaccess\"")));
+}
+
+KESTROW_TEST_GUILESS_MAIN(TestPortWontOpen)
+#include "tst_portwontopen.moc"

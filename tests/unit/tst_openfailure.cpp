@@ -1,0 +1,543 @@
+#include <QtTest>
+
+#include "links/OpenFailure.h"
+#include "TestMain.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using engine::AdapterOpenFacts;
+using engine::Identity;
+using engine::NodeFacts;
+using engine::PortOpenFacts;
+
+Q_DECLARE_METATYPE(engine::PortOpenFacts)
+Q_DECLARE_METATYPE(engine::AdapterOpenFacts)
+
+namespace {
+
+// The texts as the user reads them.
+const QString kNotInDialout = QStringLiteral(
+    "Only members of the group dialout may use /dev/ttyUSB9, and anna is not one of them. Add anna to the "
+    "group with\n\n    sudo usermod -aG dialout anna\n\nthen log out and back in.");
+const QString kJoinedSinceLogin = QStringLiteral(
+    "Only members of the group dialout may use /dev/ttyUSB9. anna was added to it after logging in, and "
+    "Kestrow still runs without it: log out and back in (or restart the computer).");
+const QString kOnlyRoot = QStringLiteral(
+    "Only the user root may use /dev/ttyUSB9: no group may. Who may use a port is decided by the system's "
+    "udev rules.");
+const QString kModemManager = QStringLiteral(
+    "ModemManager (process 812) is using the port. ModemManager tries serial ports for "
+    "modems; stop it with\n\n    sudo systemctl stop ModemManager");
+const QString kBrltty = QStringLiteral(
+    "brltty (process 812) is using the port. brltty, the service for Braille displays, takes USB serial "
+    "adapters. Without a Braille display, remove it with\n\n    sudo apt remove brltty");
+const QString kMinicom = QStringLiteral(
+    "minicom (process 812) is using the port. Close that program, or choose another port.");
+const QString kUnnamedProcess = QStringLiteral(
+    "Another program (process 812) is using the port. Close that program, or choose another port.");
+const QString kAnotherProgram = QStringLiteral(
+    "Another program is using the port. Close that program, or choose another port.");
+const QString kHolderModemManager = QStringLiteral(
+    "ModemManager (process 4242) is using the port. ModemManager tries serial ports for "
+    "modems; stop it with\n\n    sudo systemctl stop ModemManager");
+const QString kUsbNodeNotWritable = QStringLiteral(
+    "Kestrow may not write to the adapter's USB device /dev/bus/usb/001/005. The Kestrow package installs "
+    "a udev rule that gives FTDI adapters to the user at the computer; for a Kestrow you built yourself, put "
+    "this line in /etc/udev/rules.d/70-kestrow-ftdi.rules and plug the adapter in again:\n\n"
+    "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"0403\", TAG+=\"uaccess\"");
+const QString kHeldByFtdiSio = QStringLiteral(
+    "The kernel's serial driver ftdi_sio holds the adapter: it is the serial port ttyUSB9 in the port list. "
+    "Choose ttyUSB9, or free the adapter for D2XX with\n\n    sudo rmmod ftdi_sio");
+
+Identity anna()
+{
+    return {1000, 1000, {1000, 24}};
+}
+
+NodeFacts node(uint uid, uint gid, uint mode)
+{
+    return {true, uid, gid, mode};
+}
+
+// anna's failed open of /dev/ttyUSB9 (root:dialout 0660), as the databases
+// describe her when nothing else is said.
+PortOpenFacts deniedAnna()
+{
+    PortOpenFacts f;
+    f.openError = EACCES;
+    f.devicePath = QStringLiteral("/dev/ttyUSB9");
+    f.self = anna();
+    f.ownPid = 500;
+    f.userKnown = true;
+    f.userName = QStringLiteral("anna");
+    f.userPrimaryGid = 1000;
+    f.node = node(0, 20, 0660);
+    f.ownerName = QStringLiteral("root");
+    f.groupName = QStringLiteral("dialout");
+    return f;
+}
+
+PortOpenFacts failedWith(int error)
+{
+    PortOpenFacts f;
+    f.openError = error;
+    f.devicePath = QStringLiteral("/dev/ttyUSB9");
+    f.self = anna();
+    f.ownPid = 500;
+    return f;
+}
+
+// A fake system root under /dev/shm: files, folders, links and FIFOs made
+// from one line each ("path=text", "path/" for a folder, "path->target",
+// "path|" for a FIFO); paths are relative to the root.
+class FakeRoot
+{
+public:
+    FakeRoot()
+        : m_dir(QStringLiteral("/dev/shm/kestrow-openfailure-XXXXXX"))
+    {
+    }
+    bool valid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString at(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+
+    bool make(const QStringList &lines)
+    {
+        for (const QString &line : lines) {
+            if (!makeOne(line))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool makeOne(const QString &line)
+    {
+        QString relative = line;
+        QString text;
+        QString target;
+        enum { File, Folder, Link, Fifo } kind = File;
+        if (const qsizetype arrow = line.indexOf(QLatin1String("->")); arrow > 0) {
+            kind = Link;
+            relative = line.left(arrow);
+            target = line.mid(arrow + 2);
+        } else if (const qsizetype equals = line.indexOf(QLatin1Char('=')); equals > 0) {
+            relative = line.left(equals);
+            text = line.mid(equals + 1);
+        } else if (line.endsWith(QLatin1Char('/'))) {
+            kind = Folder;
+        } else if (line.endsWith(QLatin1Char('|'))) {
+            kind = Fifo;
+            relative.chop(1);
+        }
+        const QString full = at(relative);
+        if (!QDir().mkpath(kind == Folder ? full : QFileInfo(full).path()))
+            return false;
+        switch (kind) {
+        case Folder:
+            return true;
+        case Link:
+            return QFile::link(target, full);
+        case Fifo:
+            return ::mkfifo(QFile::encodeName(full).constData(), 0644) == 0;
+        case File:
+            break;
+        }
+        QFile file(full);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+        return file.write(text.toUtf8()) == text.toUtf8().size();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+class TestOpenFailure : public QObject {
+    Q_OBJECT
+
+private slots:
+    void portCauses_data();
+    void portCauses();
+    void adapterCauses_data();
+    void adapterCauses();
+    void modeAsTheKernelReadsIt_data();
+    void modeAsTheKernelReadsIt();
+    void portFactsFromTheSystem_data();
+    void portFactsFromTheSystem();
+    void adapterFactsFromTheSystem_data();
+    void adapterFactsFromTheSystem();
+    void accessListLeavesTheModeUnsaid();
+};
+
+void TestOpenFailure::portCauses_data()
+{
+    QTest::addColumn<PortOpenFacts>("facts");
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("not in the port's group") << deniedAnna() << kNotInDialout;
+    PortOpenFacts f = deniedAnna();
+    f.groupMembers = {QStringLiteral("bob"), QStringLiteral("anna")};
+    QTest::newRow("in the group since logging in") << f << kJoinedSinceLogin;
+    f = deniedAnna();
+    f.userPrimaryGid = 20;
+    QTest::newRow("the group is her own since logging in") << f << kJoinedSinceLogin;
+    f = deniedAnna();
+    f.node = node(0, 0, 0600);
+    QTest::newRow("only the owner may") << f << kOnlyRoot;
+    f.node = node(0, 20, 0640);
+    QTest::newRow("the group may only read") << f << kOnlyRoot;
+    f.node = node(1000, 20, 0060);
+    QTest::newRow("her own node without her bits") << f << QString();
+    f.node = node(0, 20, 0666);
+    QTest::newRow("the mode lets her: denied by something else") << f << QString();
+    f = deniedAnna();
+    f.self = {0, 0, {}};
+    QTest::newRow("root is never denied by the mode") << f << QString();
+    f = deniedAnna();
+    f.node.known = false;
+    QTest::newRow("the node's mode not known") << f << QString();
+    f = deniedAnna();
+    f.userKnown = false;
+    f.userName.clear();
+    QTest::newRow("her name not in the user database") << f << QString();
+    f = deniedAnna();
+    f.groupName.clear();
+    QTest::newRow("the group not in the group database") << f << QString();
+    f = deniedAnna();
+    f.groupName = QStringLiteral("dial;rm -rf");
+    QTest::newRow("a group name no command may hold") << f << QString();
+    f = deniedAnna();
+    f.userName = QStringLiteral("-oanna");
+    QTest::newRow("a user name taken for an option") << f << QString();
+    f = deniedAnna();
+    f.node = node(0, 0, 0600);
+    f.ownerName.clear();
+    QTest::newRow("the owner not in the user database") << f << QString();
+
+    f = failedWith(0);
+    f.lockPid = 812;
+    f.lockProgram = QStringLiteral("ModemManager");
+    QTest::newRow("the lock file names ModemManager") << f << kModemManager;
+    f.lockProgram = QStringLiteral("brltty");
+    QTest::newRow("the lock file names brltty") << f << kBrltty;
+    f.lockProgram = QStringLiteral("minicom");
+    QTest::newRow("the lock file names another program") << f << kMinicom;
+    f.lockProgram.clear();
+    QTest::newRow("the lock's process without a name to be seen") << f << kUnnamedProcess;
+    QTest::newRow("no live process holds the lock") << failedWith(0) << QString();
+
+    f = failedWith(EBUSY);
+    f.holderPid = 4242;
+    f.holderProgram = QStringLiteral("ModemManager");
+    QTest::newRow("held exclusively by a program seen") << f << kHolderModemManager;
+    QTest::newRow("held exclusively by a program not seen") << failedWith(EBUSY) << kAnotherProgram;
+
+    QTest::newRow("no such device") << failedWith(ENOENT) << QString();
+    QTest::newRow("an input/output error") << failedWith(EIO) << QString();
+    f = deniedAnna();
+    f.openError = EIO;
+    QTest::newRow("another error on a node she may not use") << f << QString();
+}
+
+void TestOpenFailure::portCauses()
+{
+    QFETCH(PortOpenFacts, facts);
+    QFETCH(QString, cause);
+    QCOMPARE(engine::PortOpenCause(facts), cause);
+}
+
+void TestOpenFailure::adapterCauses_data()
+{
+    QTest::addColumn<AdapterOpenFacts>("facts");
+    QTest::addColumn<QString>("cause");
+
+    AdapterOpenFacts f;
+    f.self = anna();
+    f.found = true;
+    f.usbNodePath = QStringLiteral("/dev/bus/usb/001/005");
+    f.usbNode = node(0, 0, 0664);
+    QTest::newRow("the USB node only root may write") << f << kUsbNodeNotWritable;
+    f.serialDriver = QStringLiteral("ftdi_sio");
+    f.serialPort = QStringLiteral("ttyUSB9");
+    QTest::newRow("not writable, and ftdi_sio has it") << f << kUsbNodeNotWritable;
+    f.usbNode = node(0, 1000, 0664);
+    QTest::newRow("writable, and ftdi_sio has it") << f << kHeldByFtdiSio;
+    f.usbNode.known = false;
+    QTest::newRow("ftdi_sio has it, the node's mode not known") << f << kHeldByFtdiSio;
+    f.usbNode = node(0, 1000, 0664);
+    f.serialDriver = QStringLiteral("usbfs");
+    QTest::newRow("another driver") << f << QString();
+    f.serialDriver = QStringLiteral("ftdi_sio");
+    f.serialPort.clear();
+    QTest::newRow("ftdi_sio without a serial port") << f << QString();
+    f.found = false;
+    QTest::newRow("not found in the system") << f << QString();
+}
+
+void TestOpenFailure::adapterCauses()
+{
+    QFETCH(AdapterOpenFacts, facts);
+    QFETCH(QString, cause);
+    QCOMPARE(engine::AdapterOpenCause(facts), cause);
+}
+
+void TestOpenFailure::modeAsTheKernelReadsIt_data()
+{
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<uint>("gid");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("may");
+
+    // anna is 1000, in her group 1000 and in group 24.
+    QTest::newRow("owner with rw") << 1000u << 5u << 0600u << true;
+    QTest::newRow("owner without, group with") << 1000u << 1000u << 0060u << false;
+    QTest::newRow("her primary group") << 0u << 1000u << 0660u << true;
+    QTest::newRow("her supplementary group") << 0u << 24u << 0660u << true;
+    QTest::newRow("group read only") << 0u << 24u << 0640u << false;
+    QTest::newRow("member, others may but the group may not") << 0u << 24u << 0606u << false;
+    QTest::newRow("others may") << 0u << 20u << 0666u << true;
+    QTest::newRow("others write only") << 0u << 20u << 0662u << false;
+}
+
+void TestOpenFailure::modeAsTheKernelReadsIt()
+{
+    QFETCH(uint, uid);
+    QFETCH(uint, gid);
+    QFETCH(uint, mode);
+    QFETCH(bool, may);
+    QCOMPARE(engine::MayReadAndWrite(node(uid, gid, mode), anna()), may);
+}
+
+void TestOpenFailure::portFactsFromTheSystem_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("error");
+    // The node's mode; its owner and group are the test's own user and
+    // group, called "root" and "dialout" in the databases below (@O, @G),
+    // and anna (@A) is neither.
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("cause");
+
+    const QString passwd = QStringLiteral("etc/passwd=root:x:@O:@O:root:/root:/bin/bash\\n"
+                                          "anna:x:@A:@A:Anna:/home/anna:/bin/bash\\n");
+    const QString group = QStringLiteral("etc/group=users:x:100:\\ndialout:x:@G:");
+    const QString tty = QStringLiteral("/dev/ttyUSB9");
+    const QString modemManager = QStringLiteral("proc/812/comm=ModemManager\\n");
+
+    QTest::newRow("not in the group") << tty << EACCES << 0660u << QStringList{passwd, group + "\\n"}
+                                      << kNotInDialout;
+    QTest::newRow("in the database's group, not in the process's")
+        << tty << EACCES << 0660u << QStringList{passwd, group + "bob,anna\\n"} << kJoinedSinceLogin;
+    QTest::newRow("only the owner") << tty << EACCES << 0600u << QStringList{passwd, group + "\\n"} << kOnlyRoot;
+    QTest::newRow("no group database") << tty << EACCES << 0660u << QStringList{passwd} << QString();
+    QTest::newRow("the group not in its database")
+        << tty << EACCES << 0660u << QStringList{passwd, QStringLiteral("etc/group=users:x:100:anna\\n")}
+        << QString();
+    QTest::newRow("anna not in the user database")
+        << tty << EACCES << 0660u << QStringList{QStringLiteral("etc/passwd=root:x:@O:@O::/:/bin/sh\\n"), group}
+        << QString();
+    QTest::newRow("a user database of garbage")
+        << tty << EACCES << 0660u << QStringList{QStringLiteral("etc/passwd=anna:x:12ab:x\\n::::\\n:\\n"), group}
+        << QString();
+    QTest::newRow("the group database a FIFO")
+        << tty << EACCES << 0660u << QStringList{passwd, QStringLiteral("etc/group|")} << QString();
+    QTest::newRow("the node gone") << QStringLiteral("/dev/ttyUSB8") << EACCES << 0660u
+                                   << QStringList{passwd, group} << QString();
+    QTest::newRow("a relative path is not looked up")
+        << QStringLiteral("dev/ttyUSB9") << EACCES << 0660u << QStringList{passwd, group} << QString();
+
+    QTest::newRow("Qt's lock file of ModemManager")
+        << tty << 0 << 0660u
+        << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=812\\nModemManager\\nhost\\n"), modemManager}
+        << kModemManager;
+    QTest::newRow("a ten-column lock file")
+        << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=       812\\n"), modemManager}
+        << kModemManager;
+    QTest::newRow("the lock of a path's port")
+        << QStringLiteral("/dev/serial/by-id/usb-x") << 0 << 0660u
+        << QStringList{QStringLiteral("var/lock/LCK..serial_by-id_usb-x=812\\n"), modemManager} << kModemManager;
+    QTest::newRow("the lock's process gone")
+        << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=813\\n"), modemManager}
+        << QString();
+    QTest::newRow("the lock's process without its name")
+        << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=812\\n"), QStringLiteral("proc/812/")}
+        << kUnnamedProcess;
+    QTest::newRow("a lock file of garbage")
+        << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=812abc\\n"), modemManager}
+        << QString();
+    QTest::newRow("a lock file naming process 0")
+        << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=0\\n"), QStringLiteral("proc/0/comm=init\\n")}
+        << QString();
+    QTest::newRow("a lock file naming a path")
+        << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=../812\\n"), modemManager}
+        << QString();
+    QTest::newRow("a lock file naming this process")
+        << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=500\\n"), QStringLiteral("proc/500/comm=kestrow\\n")}
+        << QString();
+    QTest::newRow("the lock file a FIFO")
+        << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9|"), modemManager} << QString();
+    QTest::newRow("the lock file a folder")
+        << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9/"), modemManager} << QString();
+    QTest::newRow("a port name with ../ stays in the lock folder")
+        << QStringLiteral("/dev/../../etc/x") << 0 << 0660u
+        << QStringList{QStringLiteral("var/lock/LCK..../"), QStringLiteral("var/etc/x=812\\n"), modemManager}
+        << QString();
+    QTest::newRow("a process name that is not text")
+        << tty << 0 << 0660u
+        << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=812\\n"), QStringLiteral("proc/812/comm=mini\tcom\\n")}
+        << QStringLiteral("mini?com (process 812) is using the port. Close that program, or choose another port.");
+
+    QTest::newRow("held by a process seen")
+        << tty << EBUSY << 0660u
+        << QStringList{QStringLiteral("proc/4242/comm=ModemManager\\n"), QStringLiteral("proc/4242/fd/0->/dev/null"),
+                       QStringLiteral("proc/4242/fd/7->/dev/ttyUSB9"), QStringLiteral("proc/77/fd/1->/dev/ttyUSB90")}
+        << kHolderModemManager;
+    QTest::newRow("held by no process seen")
+        << tty << EBUSY << 0660u
+        << QStringList{QStringLiteral("proc/77/comm=bash\\n"), QStringLiteral("proc/77/fd/1->/dev/ttyUSB90"),
+                       QStringLiteral("proc/self->77")}
+        << kAnotherProgram;
+    QTest::newRow("held, no /proc at all") << tty << EBUSY << 0660u << QStringList{} << kAnotherProgram;
+}
+
+void TestOpenFailure::portFactsFromTheSystem()
+{
+    QFETCH(QString, device);
+    QFETCH(int, error);
+    QFETCH(uint, mode);
+    QFETCH(QStringList, files);
+    QFETCH(QString, cause);
+
+    FakeRoot root;
+    QVERIFY2(root.valid(), "no folder under /dev/shm");
+    QVERIFY(root.make({QStringLiteral("dev/ttyUSB9=")}));
+    const QByteArray node = QFile::encodeName(root.at(QStringLiteral("dev/ttyUSB9")));
+    QCOMPARE(::chmod(node.constData(), mode), 0);
+    struct stat st {};
+    QCOMPARE(::stat(node.constData(), &st), 0);
+    const uint annaUid = st.st_uid + 1000;
+    const Identity self{annaUid, annaUid, {annaUid}};
+    for (QString &line : files) {
+        line.replace(QLatin1String("@O"), QString::number(st.st_uid));
+        line.replace(QLatin1String("@G"), QString::number(st.st_gid));
+        line.replace(QLatin1String("@A"), QString::number(annaUid));
+    }
+    QVERIFY(root.make(files));
+
+    const PortOpenFacts facts = engine::ReadPortOpenFacts(root.path(), device, error, self, 500);
+    QCOMPARE(engine::PortOpenCause(facts), cause);
+}
+
+void TestOpenFailure::adapterFactsFromTheSystem_data()
+{
+    QTest::addColumn<QString>("serialNumber");
+    QTest::addColumn<bool>("owner"); // the test's own user owns the USB node (mode 0644)
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("cause");
+
+    const QString device = QStringLiteral("sys/devices/pci0000:00/usb1/1-1/");
+    const QStringList adapter{device + QStringLiteral("serial=FTSIM001\\n"), device + QStringLiteral("busnum=1\\n"),
+                              device + QStringLiteral("devnum=5\\n"),
+                              QStringLiteral("sys/bus/usb/devices/1-1->../../../devices/pci0000:00/usb1/1-1"),
+                              QStringLiteral("sys/bus/usb/devices/1-1:1.0->../../../devices/pci0000:00/usb1/1-1/1-1:1.0"),
+                              device + QStringLiteral("1-1:1.0/")};
+    const QString ftdiSio = QStringLiteral("sys/devices/pci0000:00/usb1/1-1/1-1:1.0/driver->../../../../../bus/usb-serial/drivers/ftdi_sio");
+    const QString ttyUSB9 = device + QStringLiteral("1-1:1.0/ttyUSB9/");
+
+    QTest::newRow("the USB node not writable") << QStringLiteral("FTSIM001") << false << adapter << kUsbNodeNotWritable;
+    QTest::newRow("ftdi_sio made it ttyUSB9")
+        << QStringLiteral("FTSIM001") << true << adapter + QStringList{ftdiSio, ttyUSB9} << kHeldByFtdiSio;
+    QTest::newRow("another adapter's serial number")
+        << QStringLiteral("FTSIM002") << true << adapter + QStringList{ftdiSio, ttyUSB9} << QString();
+    QTest::newRow("no driver")
+        << QStringLiteral("FTSIM001") << true << adapter + QStringList{ttyUSB9} << QString();
+    QTest::newRow("a serial port name that is not one")
+        << QStringLiteral("FTSIM001") << true
+        << adapter + QStringList{ftdiSio, device + QStringLiteral("1-1:1.0/ttyUSB9x/")} << QString();
+    QStringList garbage = adapter;
+    garbage[1] = device + QStringLiteral("busnum=one\\n");
+    QTest::newRow("a bus number of garbage")
+        << QStringLiteral("FTSIM001") << false << garbage + QStringList{ftdiSio, ttyUSB9} << QString();
+    QStringList fifo = adapter;
+    fifo[0] = device + QStringLiteral("serial|");
+    QTest::newRow("a serial number file that is a FIFO")
+        << QStringLiteral("FTSIM001") << false << fifo << QString();
+    QTest::newRow("two devices with the serial number")
+        << QStringLiteral("FTSIM001") << false
+        << adapter + QStringList{QStringLiteral("sys/bus/usb/devices/2-1/serial=FTSIM001\\n"),
+                                 QStringLiteral("sys/bus/usb/devices/2-1/busnum=2\\n"),
+                                 QStringLiteral("sys/bus/usb/devices/2-1/devnum=3\\n")}
+        << QString();
+    QTest::newRow("no sysfs") << QStringLiteral("FTSIM001") << false << QStringList{} << QString();
+}
+
+void TestOpenFailure::adapterFactsFromTheSystem()
+{
+    QFETCH(QString, serialNumber);
+    QFETCH(bool, owner);
+    QFETCH(QStringList, files);
+    QFETCH(QString, cause);
+
+    FakeRoot root;
+    QVERIFY2(root.valid(), "no folder under /dev/shm");
+    QVERIFY(root.make(files));
+    QVERIFY(root.make({QStringLiteral("dev/bus/usb/001/005=")}));
+    const QByteArray node = QFile::encodeName(root.at(QStringLiteral("dev/bus/usb/001/005")));
+    QCOMPARE(::chmod(node.constData(), 0644), 0);
+    struct stat st {};
+    QCOMPARE(::stat(node.constData(), &st), 0);
+    const uint uid = owner ? st.st_uid : st.st_uid + 1000;
+    const Identity self{uid, uid, {}};
+
+    const AdapterOpenFacts facts = engine::ReadAdapterOpenFacts(root.path(), serialNumber, self);
+    QCOMPARE(engine::AdapterOpenCause(facts), cause);
+}
+
+// A node with an access list (as udev's uaccess gives the user at the
+// computer) may let a user its mode does not: the mode tells nothing then,
+// and the port's group is not named as the cause.
+void TestOpenFailure::accessListLeavesTheModeUnsaid()
+{
+    FakeRoot root;
+    QVERIFY2(root.valid(), "no folder under /dev/shm");
+    QVERIFY(root.make({QStringLiteral("dev/ttyUSB9=")}));
+    const QByteArray node = QFile::encodeName(root.at(QStringLiteral("dev/ttyUSB9")));
+    QCOMPARE(::chmod(node.constData(), 0660), 0);
+    struct stat st {};
+    QCOMPARE(::stat(node.constData(), &st), 0);
+    // anna is neither the node's owner nor in its group.
+    const uint annaUid = st.st_uid + 1000;
+    QVERIFY(root.make({QStringLiteral("etc/passwd=anna:x:%1:%1::/:/bin/sh\\n").arg(annaUid),
+                       QStringLiteral("etc/group=dialout:x:%1:\\n").arg(st.st_gid)}));
+    const Identity self{annaUid, annaUid, {annaUid}};
+    const PortOpenFacts without = engine::ReadPortOpenFacts(root.path(), QStringLiteral("/dev/ttyUSB9"), EACCES, self, 500);
+    QCOMPARE(engine::PortOpenCause(without), kNotInDialout);
+
+    // user::rw-, user:anna:rw-, group::rw-, mask::rw-, other::---
+    const auto entry = [](quint16 tag, quint16 perm, quint32 id) {
+        QByteArray e(8, '\0');
+        qToLittleEndian(tag, e.data());
+        qToLittleEndian(perm, e.data() + 2);
+        qToLittleEndian(id, e.data() + 4);
+        return e;
+    };
+    QByteArray acl(4, '\0');
+    qToLittleEndian(quint32(2), acl.data());
+    acl += entry(0x01, 6, 0xffffffffu) + entry(0x02, 6, annaUid) + entry(0x04, 6, 0xffffffffu)
+           + entry(0x10, 6, 0xffffffffu) + entry(0x20, 0, 0xffffffffu);
+    if (::setxattr(node.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("no access list can be set under /dev/shm here: %1").arg(qt_error_string(errno))));
+    const PortOpenFacts with = engine::ReadPortOpenFacts(root.path(), QStringLiteral("/dev/ttyUSB9"), EACCES, self, 500);
+    QVERIFY(!with.node.known);
+    QCOMPARE(engine::PortOpenCause(with), QString());
+}
+
+KESTROW_TEST_GUILESS_MAIN(TestOpenFailure)
+#include "tst_openfailure.moc"
