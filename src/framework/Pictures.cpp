@@ -20,7 +20,16 @@ QString ResourceFolder()
 {
     if (!overrideFolder().isEmpty())
         return overrideFolder();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources"));
+    return ResourceFolderFor(QCoreApplication::applicationDirPath());
+}
+
+QString ResourceFolderFor(const QString &exeDir)
+{
+    const QDir dir(exeDir);
+    const QString beside = dir.filePath(QStringLiteral("resources"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    return QDir::cleanPath(dir.filePath(QStringLiteral("../share/kestrow/resources")));
 }
 
 void SetResourceFolder(const QString &path)

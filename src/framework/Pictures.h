@@ -2,12 +2,18 @@
 #include <QImage>
 #include <QString>
 
-// Pictures of the program's resource folder, which lies beside the
-// executable (never relative to the current folder).
+// Pictures of the program's resource folder, found from where the executable
+// is (never relative to the current folder).
 namespace framework {
 
-// The folder that holds the program's pictures.
+// The folder that holds the program's pictures: ResourceFolderFor the
+// executable's folder.
 QString ResourceFolder();
+// The resource folder of a program whose executable lies in exeDir:
+// exeDir/resources when that folder exists (the build tree), else
+// exeDir/../share/kestrow/resources (the installed layout, <prefix>/bin and
+// <prefix>/share), cleaned of "..", whether it exists or not.
+QString ResourceFolderFor(const QString &exeDir);
 // Tests point the program at another folder; an empty path restores the default.
 void SetResourceFolder(const QString &path);
 

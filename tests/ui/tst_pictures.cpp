@@ -1,6 +1,7 @@
 #include "framework/Pictures.h"
 #include "shell/Pictures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -177,6 +178,54 @@ private slots:
         // Only pure white goes: colours and almost-white details stay as drawn.
         QCOMPARE(image.pixel(kRed), qRgba(220, 0, 0, 255));
         QCOMPARE(image.pixel(kAlmostWhite), qRgba(254, 254, 254, 255));
+    }
+
+    // Where the program looks for its pictures, from the folder its
+    // executable is in: the build tree keeps them beside it, an installation
+    // under <prefix>/share. Folders are made under a temporary folder.
+    void resourceFolderFromExecutable_data()
+    {
+        QTest::addColumn<QString>("exeDir");
+        QTest::addColumn<QStringList>("folders"); // made before asking
+        QTest::addColumn<QStringList>("files");   // plain files made before asking
+        QTest::addColumn<QString>("expected");
+        const QStringList none;
+        QTest::newRow("build tree") << QStringLiteral("build") << QStringList{QStringLiteral("build/resources")} << none
+                                    << QStringLiteral("build/resources");
+        QTest::newRow("installed") << QStringLiteral("usr/bin")
+                                   << QStringList{QStringLiteral("usr/bin"), QStringLiteral("usr/share/kestrow/resources")}
+                                   << none << QStringLiteral("usr/share/kestrow/resources");
+        QTest::newRow("installed, other prefix")
+            << QStringLiteral("opt/k/bin") << QStringList{QStringLiteral("opt/k/bin"), QStringLiteral("opt/k/share/kestrow/resources")}
+            << none << QStringLiteral("opt/k/share/kestrow/resources");
+        QTest::newRow("both: beside wins")
+            << QStringLiteral("usr/bin")
+            << QStringList{QStringLiteral("usr/bin/resources"), QStringLiteral("usr/share/kestrow/resources")} << none
+            << QStringLiteral("usr/bin/resources");
+        QTest::newRow("a file named resources beside")
+            << QStringLiteral("usr/bin") << QStringList{QStringLiteral("usr/bin"), QStringLiteral("usr/share/kestrow/resources")}
+            << QStringList{QStringLiteral("usr/bin/resources")} << QStringLiteral("usr/share/kestrow/resources");
+        QTest::newRow("neither: the installed folder")
+            << QStringLiteral("usr/bin") << QStringList{QStringLiteral("usr/bin")} << none
+            << QStringLiteral("usr/share/kestrow/resources");
+    }
+    void resourceFolderFromExecutable()
+    {
+        QFETCH(QString, exeDir);
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        const QDir root(folder->path());
+        for (const QString &f : folders)
+            QVERIFY2(root.mkpath(f), qPrintable(f));
+        for (const QString &f : files) {
+            QFile file(root.filePath(f));
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(f));
+        }
+
+        QCOMPARE(framework::ResourceFolderFor(root.filePath(exeDir)), root.filePath(expected));
+        // The same with a trailing slash on the executable's folder.
+        QCOMPARE(framework::ResourceFolderFor(root.filePath(exeDir) + QLatin1Char('/')), root.filePath(expected));
     }
 
     // The program's own picture files, from the source tree.
