@@ -53,6 +53,34 @@ struct Line
         master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
             path = QString::fromLocal8Bit(::ptsname(master));
+        if (!path.isEmpty())
+            waitForOthersLock();
+    }
+    // The lock file Qt makes for this node's name.
+    QString lockPath() const
+    {
+        return QStringLiteral("/var/lock/LCK..") + path.mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
+    }
+    // Another test's port of the same number may have been closed just now,
+    // its lock file not yet removed (Qt closes the port first): that lock
+    // would make the open fail before the cause under test. Waits for it to
+    // go (the program that holds it is closing), and removes one whose
+    // program has ended; at most 10 s.
+    void waitForOthersLock() const
+    {
+        const QByteArray lock = QFile::encodeName(lockPath());
+        for (int i = 0; i < 10000; ++i) {
+            QFile file(QString::fromLocal8Bit(lock));
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            bool ok = false;
+            const qint64 pid = file.readLine().trimmed().toLongLong(&ok);
+            if (!ok || pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)) {
+                ::unlink(lock.constData());
+                return;
+            }
+            ::usleep(1000);
+        }
     }
     ~Line()
     {
@@ -395,7 +423,7 @@ void TestPortWontOpen::lockFile()
     // The lock file as Qt names and writes it: its process, its program and
     // the machine. The line is the test's own, so a lock file left by an
     // earlier run on a line of that number is overwritten.
-    const QString lockPath = QStringLiteral("/var/lock/LCK..") + line.path.mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString lockPath = line.lockPath();
     QFile lock(lockPath);
     QVERIFY2(lock.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(lockPath));
     const auto removeLock = qScopeGuard([&] { QFile::remove(lockPath); });
