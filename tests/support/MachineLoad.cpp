@@ -620,9 +620,12 @@ Own ownIn(const QList<Sample> &allSamples, const QList<Behind> &behind, qint64 f
                 slept += share * charged;
             }
             // Looks farther apart than two periods leave time no look saw:
-            // it may have been a sleep of its own.
-            if (length > kSeenBetweenLooksNs && unexplained - charged > 0) {
-                unseen += share * (unexplained - charged);
+            // it may have been a sleep of its own. Of that sleep, what the
+            // part of the pair outside this interval cannot hold lies in it
+            // for certain.
+            const double unseenHere = std::max(0.0, (unexplained - charged) - double(length - (hi - lo)));
+            if (length > kSeenBetweenLooksNs && unseenHere > 0) {
+                unseen += unseenHere;
                 out.unseenLooksNs = std::max(out.unseenLooksNs, length);
             }
         }

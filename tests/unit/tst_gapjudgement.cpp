@@ -963,17 +963,23 @@ void TestGapJudgement::timeNoLookSaw_data()
     QTest::addColumn<double>("lateMs");
     QTest::addColumn<double>("unseenMs");
     QTest::addColumn<double>("sleptMs");
+    QTest::addColumn<int>("behindFromMs"); // the thread behind from then to the second look
 
-    QTest::newRow("40 ms apart, it ran between") << 40 << true << 1.0 << 0.0 << 0.0 << 39.0 << 0.0;
-    QTest::newRow("40 ms apart, it waited for a processor") << 40 << true << 1.0 << 39.0 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("40 ms apart, the process stopped") << 40 << true << 1.0 << 0.0 << 36.0 << 3.0 << 0.0;
-    QTest::newRow("4 ms apart") << 4 << true << 1.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("40 ms apart, it ran between") << 40 << true << 1.0 << 0.0 << 0.0 << 39.0 << 0.0 << 0;
+    // Behind only for the last 15 ms: of the 39 ms it slept, 25 may have
+    // been before that, 14 were in it for certain.
+    QTest::newRow("40 ms apart, behind for the last 15") << 40 << true << 1.0 << 0.0 << 0.0 << 14.0 << 0.0 << 25;
+    QTest::newRow("40 ms apart, behind for the last 15, it ran 30")
+        << 40 << true << 30.0 << 0.0 << 0.0 << 0.0 << 0.0 << 25;
+    QTest::newRow("40 ms apart, it waited for a processor") << 40 << true << 1.0 << 39.0 << 0.0 << 0.0 << 0.0 << 0;
+    QTest::newRow("40 ms apart, the process stopped") << 40 << true << 1.0 << 0.0 << 36.0 << 3.0 << 0.0 << 0;
+    QTest::newRow("4 ms apart") << 4 << true << 1.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0;
     // Runnable at the second look, its wait shown at a third look 1 ms
     // later (the counter shows a wait once it ends): 39 ms of it began
     // before the second look.
-    QTest::newRow("40 ms apart, runnable, its wait shown after") << 40 << true << 1.0 << -39.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("40 ms apart, runnable, its wait shown after") << 40 << true << 1.0 << -39.0 << 0.0 << 0.0 << 0.0 << 0;
     // No run between: one sleep throughout, seen at both looks.
-    QTest::newRow("40 ms apart, one sleep of its own") << 40 << false << 0.0 << 0.0 << 0.0 << 0.0 << 40.0;
+    QTest::newRow("40 ms apart, one sleep of its own") << 40 << false << 0.0 << 0.0 << 0.0 << 0.0 << 40.0 << 0;
 }
 
 void TestGapJudgement::timeNoLookSaw()
@@ -985,6 +991,7 @@ void TestGapJudgement::timeNoLookSaw()
     QFETCH(double, lateMs);
     QFETCH(double, unseenMs);
     QFETCH(double, sleptMs);
+    QFETCH(int, behindFromMs);
     machineload::Sample a;
     a.ranNs = 0;
     a.runDelayNs = 0;
@@ -1016,7 +1023,7 @@ void TestGapJudgement::timeNoLookSaw()
         c.slices = *c.slices + 1;
         samples << c;
     }
-    const machineload::Own own = machineload::ownIn(samples, {{0, b.ns}}, 0, b.ns, 2);
+    const machineload::Own own = machineload::ownIn(samples, {{behindFromMs * kMs, b.ns}}, 0, b.ns, 2);
     const double toMs = framework::kNsPerTick / 1e6;
     QVERIFY2(std::abs(own.unseenTicks * toMs - unseenMs) < 1e-6, qPrintable(QString::number(own.unseenTicks * toMs)));
     QVERIFY2(std::abs(own.sleptTicks * toMs - sleptMs) < 1e-6, qPrintable(QString::number(own.sleptTicks * toMs)));
