@@ -188,6 +188,53 @@ std::optional<qint64> memoryFullOf(const QByteArray &pressure)
     return pressureTotalOf(pressure, "full");
 }
 
+namespace {
+std::optional<qint64> cpuStatField(const QByteArray &cpuStat, const QByteArray &name)
+{
+    for (const QByteArray &line : cpuStat.split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() != 2 || f[0] != name)
+            continue;
+        bool ok = false;
+        const qint64 v = f[1].toLongLong(&ok);
+        return ok ? std::optional<qint64>(v) : std::nullopt;
+    }
+    return {};
+}
+} // namespace
+
+std::optional<qint64> throttlesOf(const QByteArray &cpuStat)
+{
+    return cpuStatField(cpuStat, "nr_throttled");
+}
+
+std::optional<qint64> throttledOf(const QByteArray &cpuStat)
+{
+    if (const std::optional<qint64> ns = cpuStatField(cpuStat, "throttled_time"))
+        return ns;
+    if (const std::optional<qint64> us = cpuStatField(cpuStat, "throttled_usec"))
+        return *us * 1000;
+    return {};
+}
+
+QByteArray cpuStatPathOf(const QByteArray &procCgroup, const QByteArray &root)
+{
+    QByteArray unified;
+    for (const QByteArray &line : procCgroup.split('\n')) {
+        const QList<QByteArray> f = line.split(':');
+        if (f.size() < 3)
+            continue;
+        const QByteArray path = line.mid(f[0].size() + f[1].size() + 2).trimmed();
+        if (path.contains("/../") || path.endsWith("/.."))
+            continue;
+        if (f[1].split(',').contains("cpu"))
+            return root + '/' + f[1] + (path == "/" ? QByteArray() : path) + "/cpu.stat";
+        if (f[1].isEmpty())
+            unified = root + (path == "/" ? QByteArray() : path) + "/cpu.stat";
+    }
+    return unified;
+}
+
 std::optional<bool> nonBlockingOf(const QByteArray &fdinfo)
 {
     for (const QByteArray &line : fdinfo.split('\n')) {
@@ -307,6 +354,11 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
     const QByteArray pressure = source.read(files.memoryPressure);
     s.memoryStallNs = memoryStallOf(pressure);
     s.memoryFullNs = memoryFullOf(pressure);
+    if (!files.cpuStat.isEmpty()) {
+        const QByteArray cpuStat = source.read(files.cpuStat);
+        s.groupThrottles = throttlesOf(cpuStat);
+        s.groupThrottledNs = throttledOf(cpuStat);
+    }
     if (!files.tasks.isEmpty() && othersBefore && (everyThread || othersMatter)) {
         s.othersRead = true;
         Others now;
@@ -592,6 +644,15 @@ Own ownIn(const QList<Sample> &allSamples, const QList<Behind> &behind, qint64 f
             // not see.
             double unexplained =
                 double(std::max<qint64>(0, length - ranNs - delayNs - stopped - waitShownLater[i]));
+            // Seen runnable, while its cgroup's quota throttled the group:
+            // a task throttled as it runs is taken off the run queue, and
+            // its schedstat shows that time neither as its run nor as its
+            // wait. The watcher, throttled with it, waited meanwhile: that
+            // long, no longer than the group was throttled, is the quota's.
+            if (a.state == 'R' && a.groupThrottles && b.groupThrottles && *b.groupThrottles > *a.groupThrottles
+                && a.groupThrottledNs && b.groupThrottledNs)
+                unexplained -= std::min({unexplained, double(watcherWaited),
+                                         double(std::max<qint64>(0, *b.groupThrottledNs - *a.groupThrottledNs))});
             // Asleep at both looks and on a processor once between them: it
             // slept in the first look's call until it ran, and in the
             // second's after, and nowhere else.
@@ -768,6 +829,7 @@ Watcher::Watcher(const std::atomic<unsigned> *loopMark)
     m_files.fds = "/proc/self/fd";
     m_files.fdinfo = "/proc/self/fdinfo";
     m_files.threadNames = !qEnvironmentVariableIsEmpty("KESTROW_STALL_LOG");
+    m_files.cpuStat = cpuStatPathOf(systemFiles().read("/proc/self/cgroup"));
     std::unique_lock<std::mutex> lock(m_mutex);
     m_thread = std::thread([this] { run(); });
     // The first look, taken by the watcher itself, knows where its own

@@ -65,6 +65,10 @@ struct Sample
     std::optional<qint64> majorFaults;   // its page faults that read a page in, so far
     std::optional<qint64> memoryStallNs; // how long, so far, some task on the machine waited for memory
     std::optional<qint64> memoryFullNs;  // how long, so far, every busy task on the machine waited for memory at once
+    // How often, and how long, the process's CPU cgroup was throttled by
+    // its quota so far (empty outside a cgroup with a quota).
+    std::optional<qint64> groupThrottles;
+    std::optional<qint64> groupThrottledNs;
     std::optional<qint64> ownRunDelayNs; // the watcher's own total wait for a processor so far, as the look began
     std::optional<qint64> ownRunDelayEndNs; // the same as the look ended
     // The watcher's own time on a processor as the look began and ended:
@@ -200,6 +204,14 @@ std::optional<qint64> majorFaultsOf(const QByteArray &stat);
 std::optional<qint64> memoryStallOf(const QByteArray &pressure);
 // The time every busy task waited for memory at once ("full ...").
 std::optional<qint64> memoryFullOf(const QByteArray &pressure);
+// How often, and how long in ns, a CPU cgroup was throttled, from its
+// cpu.stat ("nr_throttled", and "throttled_time" in ns or "throttled_usec").
+std::optional<qint64> throttlesOf(const QByteArray &cpuStat);
+std::optional<qint64> throttledOf(const QByteArray &cpuStat);
+// The cpu.stat of the CPU cgroup a /proc/self/cgroup names, under the
+// cgroup folder `root` (cgroup v1's cpu controller, else v2's); empty when
+// none is named.
+QByteArray cpuStatPathOf(const QByteArray &procCgroup, const QByteArray &root = "/sys/fs/cgroup");
 // Whether a /proc/<pid>/fdinfo/<fd> ("flags:\t0104002") has O_NONBLOCK set.
 std::optional<bool> nonBlockingOf(const QByteArray &fdinfo);
 
@@ -230,6 +242,7 @@ struct KernelFiles
     bool threadNames = false;
     QByteArray loadavg = "/proc/loadavg";
     QByteArray memoryPressure = "/proc/pressure/memory";
+    QByteArray cpuStat; // the process's CPU cgroup's cpu.stat, when it has one
     QByteArray mainTask;  // the main thread's /proc/<pid>/task/<tid>
     QByteArray ownTask;   // the watcher thread's
     QByteArray tasks;     // the process's /proc/<pid>/task, with every thread

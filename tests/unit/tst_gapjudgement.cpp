@@ -964,22 +964,33 @@ void TestGapJudgement::timeNoLookSaw_data()
     QTest::addColumn<double>("unseenMs");
     QTest::addColumn<double>("sleptMs");
     QTest::addColumn<int>("behindFromMs"); // the thread behind from then to the second look
+    // Runnable at the first look, its CPU cgroup's quota throttling the
+    // group this long between the looks (the watcher waiting as long);
+    // -1: asleep at the first look, no quota.
+    QTest::addColumn<double>("throttledMs");
 
-    QTest::newRow("40 ms apart, it ran between") << 40 << true << 1.0 << 0.0 << 0.0 << 39.0 << 0.0 << 0;
+    QTest::newRow("40 ms apart, it ran between") << 40 << true << 1.0 << 0.0 << 0.0 << 39.0 << 0.0 << 0 << -1.0;
     // Behind only for the last 15 ms: of the 39 ms it slept, 25 may have
     // been before that, 14 were in it for certain.
-    QTest::newRow("40 ms apart, behind for the last 15") << 40 << true << 1.0 << 0.0 << 0.0 << 14.0 << 0.0 << 25;
+    QTest::newRow("40 ms apart, behind for the last 15") << 40 << true << 1.0 << 0.0 << 0.0 << 14.0 << 0.0 << 25 << -1.0;
     QTest::newRow("40 ms apart, behind for the last 15, it ran 30")
-        << 40 << true << 30.0 << 0.0 << 0.0 << 0.0 << 0.0 << 25;
-    QTest::newRow("40 ms apart, it waited for a processor") << 40 << true << 1.0 << 39.0 << 0.0 << 0.0 << 0.0 << 0;
-    QTest::newRow("40 ms apart, the process stopped") << 40 << true << 1.0 << 0.0 << 36.0 << 3.0 << 0.0 << 0;
-    QTest::newRow("4 ms apart") << 4 << true << 1.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0;
+        << 40 << true << 30.0 << 0.0 << 0.0 << 0.0 << 0.0 << 25 << -1.0;
+    QTest::newRow("40 ms apart, it waited for a processor") << 40 << true << 1.0 << 39.0 << 0.0 << 0.0 << 0.0 << 0 << -1.0;
+    QTest::newRow("40 ms apart, the process stopped") << 40 << true << 1.0 << 0.0 << 36.0 << 3.0 << 0.0 << 0 << -1.0;
+    QTest::newRow("4 ms apart") << 4 << true << 1.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0 << -1.0;
     // Runnable at the second look, its wait shown at a third look 1 ms
     // later (the counter shows a wait once it ends): 39 ms of it began
     // before the second look.
-    QTest::newRow("40 ms apart, runnable, its wait shown after") << 40 << true << 1.0 << -39.0 << 0.0 << 0.0 << 0.0 << 0;
+    QTest::newRow("40 ms apart, runnable, its wait shown after") << 40 << true << 1.0 << -39.0 << 0.0 << 0.0 << 0.0 << 0 << -1.0;
     // No run between: one sleep throughout, seen at both looks.
-    QTest::newRow("40 ms apart, one sleep of its own") << 40 << false << 0.0 << 0.0 << 0.0 << 0.0 << 40.0 << 0;
+    QTest::newRow("40 ms apart, one sleep of its own") << 40 << false << 0.0 << 0.0 << 0.0 << 0.0 << 40.0 << 0 << -1.0;
+    // A task the quota throttles as it runs shows that time neither as its
+    // run nor as its wait: the group's throttling, as long as the watcher
+    // waited, is the quota's.
+    QTest::newRow("40 ms apart, runnable, the quota throttling the group 30")
+        << 40 << true << 1.0 << 0.0 << 0.0 << 9.0 << 0.0 << 0 << 30.0;
+    QTest::newRow("40 ms apart, runnable, the quota not throttling the group")
+        << 40 << true << 1.0 << 0.0 << 0.0 << 39.0 << 0.0 << 0 << 0.0;
 }
 
 void TestGapJudgement::timeNoLookSaw()
@@ -992,6 +1003,7 @@ void TestGapJudgement::timeNoLookSaw()
     QFETCH(double, unseenMs);
     QFETCH(double, sleptMs);
     QFETCH(int, behindFromMs);
+    QFETCH(double, throttledMs);
     machineload::Sample a;
     a.ranNs = 0;
     a.runDelayNs = 0;
@@ -1001,8 +1013,20 @@ void TestGapJudgement::timeNoLookSaw()
     a.state = 'S';
     a.call = machineload::Call::Own;
     a.callLine = kNanosleep;
+    if (throttledMs >= 0) {
+        a.state = 'R';
+        a.call = machineload::Call::None;
+        a.callLine.clear();
+        a.groupThrottles = 4;
+        a.groupThrottledNs = 500 * kMs;
+    }
     machineload::Sample b = a;
     b.ns = apartMs * kMs;
+    if (throttledMs > 0) {
+        b.groupThrottles = 5;
+        b.groupThrottledNs = *a.groupThrottledNs + qint64(throttledMs * kMs);
+        b.ownRunDelayNs = qint64(throttledMs * kMs);
+    }
     b.lateNs = qint64(lateMs * kMs);
     b.ranNs = qint64(ranMs * kMs);
     b.runDelayNs = qint64(delayMs * kMs);
@@ -1144,6 +1168,18 @@ void TestGapJudgement::kernelFiles()
     QCOMPARE(machineload::nonBlockingOf("pos:\t0\nflags:\t02\n"), std::optional<bool>(false));
     QCOMPARE(machineload::nonBlockingOf("pos:\t0\n"), std::optional<bool>());
     QCOMPARE(machineload::systemCallName(441), QByteArray("epoll_pwait2"));
+    const QByteArray v1 = "nr_periods 120\nnr_throttled 3\nthrottled_time 90000000\nnr_bursts 0\n";
+    QCOMPARE(machineload::throttlesOf(v1), O(3));
+    QCOMPARE(machineload::throttledOf(v1), O(90000000));
+    QCOMPARE(machineload::throttledOf("usage_usec 5\nnr_throttled 2\nthrottled_usec 90000\n"), O(90000000));
+    QCOMPARE(machineload::throttledOf("usage_usec 5\n"), O());
+    QCOMPARE(machineload::cpuStatPathOf("2:cpuacct:/\n1:cpu:/kquota42\n0::/\n"),
+             QByteArray("/sys/fs/cgroup/cpu/kquota42/cpu.stat"));
+    QCOMPARE(machineload::cpuStatPathOf("4:cpu,cpuacct:/user.slice\n"),
+             QByteArray("/sys/fs/cgroup/cpu,cpuacct/user.slice/cpu.stat"));
+    QCOMPARE(machineload::cpuStatPathOf("0::/user.slice/a.scope\n"), QByteArray("/sys/fs/cgroup/user.slice/a.scope/cpu.stat"));
+    QCOMPARE(machineload::cpuStatPathOf("1:cpu:/\n"), QByteArray("/sys/fs/cgroup/cpu/cpu.stat"));
+    QCOMPARE(machineload::cpuStatPathOf("1:cpu:/../etc\n"), QByteArray());
     QCOMPARE(machineload::systemCallName(999), QByteArray());
 }
 
