@@ -342,8 +342,9 @@ void TestSimulator::fakeD2xxAnswersAlike()
         if (atOnceNs - lastWriteNs < 30 * kNsPerMs)
             QCOMPARE(atOnce, firstPiece);
         else if (atOnce != firstPiece) {
-            notJudged = QStringLiteral("this test's own look at the receive queue came %1 ms after the write, when "
-                                       "the rest may have come (its threads kept from running for %2 ticks)")
+            notJudged = QStringLiteral("whether the first piece came alone: this test's own look at the receive "
+                                       "queue came %1 ms after the write, when the rest may have come (its threads "
+                                       "kept from running for %2 ticks)")
                             .arg((atOnceNs - lastWriteNs) / kNsPerMs)
                             .arg(machine.othersHeldTicks(lastWriteNs, atOnceNs), 0, 'f', 1);
         }
@@ -355,7 +356,9 @@ void TestSimulator::fakeD2xxAnswersAlike()
                  qPrintable(QStringLiteral("answered %1 ms after the CR").arg((firstNs - lastWriteNs) / kNsPerMs)));
     QCOMPARE(QByteArray::fromStdString(fake.written(0)), writes.join());
     if (!notJudged.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not judged: ") + notJudged));
+        QSKIP(qPrintable(QStringLiteral("1 upper bound not judged (the simulator's timing, this test's own look "
+                                        "late): ")
+                         + notJudged));
 }
 
 void TestSimulator::sendToProgramReachesTheProgram()
@@ -426,9 +429,10 @@ void TestSimulator::recordingGoesOnWhileAnAnswerWaits()
                                 .arg((recordedNs - answeredNs) / kNsPerMs)
                                 .arg(heldTicks, 0, 'f', 1)));
         if (seqtables::kUpperBoundsJudged)
-            QSKIP(qPrintable(QStringLiteral("upper bounds not judged, the machine too busy to keep time: the byte "
-                                            "was recorded after the answer, written %1 ms before it was due (the "
-                                            "test's threads kept from running for %2 ticks)")
+            QSKIP(qPrintable(QStringLiteral("1 upper bound not judged (the simulator's timing, the machine too "
+                                            "busy to keep time): the byte was recorded after the answer, written "
+                                            "%1 ms before it was due (the test's threads kept from running for %2 "
+                                            "ticks)")
                                  .arg((dueNs - byteWrittenNs) / kNsPerMs)
                                  .arg(heldTicks, 0, 'f', 1)));
     }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "TestMain.h"
+
 class QAbstractButton;
 class QComboBox;
 class WindowMFX;
@@ -74,7 +76,8 @@ WindowMFX *reopenMainWindow(int language);
 // which is handed to `made` each time.
 void recordSerialWrites(std::function<bool()> lineCts, std::function<void(RecordingLink *)> made);
 
-// Lets events run until pred holds or timeoutMs passes.
-bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
+// Lets events run until pred holds or timeoutMs passes (by default
+// kHangGuardMs: only a hang waits that long).
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs = kHangGuardMs);
 
 } // namespace kestrowtest

@@ -27,6 +27,35 @@ QString reclaimed(const machineload::Own &own)
     return QStringLiteral(" (and %1 in the kernel while the machine was short of memory, the machine's)")
         .arg(own.reclaimTicks, 0, 'f', 1);
 }
+
+// One look at the main thread, a line of the stall log: when (ms after
+// `originNs`), how late the look came and how long it took, the thread's
+// state, counters and call, the machine's wait for memory, the tasks
+// runnable outside the process, the other threads' states.
+QByteArray lookLine(const machineload::Sample &look, qint64 originNs)
+{
+    const auto optional = [](const std::optional<qint64> &v, double scale, int decimals) {
+        return v ? QByteArray::number(double(*v) / scale, 'f', decimals) : QByteArray("?");
+    };
+    return "    +" + QByteArray::number(double(look.ns - originNs) / 1e6, 'f', 1) + " ms (late "
+           + QByteArray::number(double(look.lateNs) / 1e6, 'f', 1) + ", took "
+           + QByteArray::number(double(look.tookNs) / 1e6, 'f', 1) + ") " + look.state + " slices "
+           + optional(look.slices, 1, 0) + " ran " + optional(look.ranNs, 1e6, 2) + " delay "
+           + optional(look.runDelayNs, 1e6, 2) + " sys " + optional(look.systemNs, 1e6, 0) + " majflt "
+           + optional(look.majorFaults, 1, 0) + " memstall " + optional(look.memoryStallNs, 1e6, 1) + " outside "
+           + QByteArray::number(look.runningOutside) + (look.threadsCameOrWent ? " threads changed" : "")
+           + (look.raced ? " raced" : "") + ' ' + look.what + " | " + look.callLine.left(60) + " | others "
+           + look.others + '\n';
+}
+
+// The looks around one time the thread was behind its timer (from when the
+// timer was due to when it fired): from a look before to two after.
+void writeLooks(QFile &file, const QList<machineload::Sample> &samples, qint64 dueNs, qint64 firedNs)
+{
+    for (const machineload::Sample &look : samples)
+        if (look.ns >= dueNs - 2000000 && look.ns <= firedNs + 4000000)
+            file.write(lookLine(look, dueNs));
+}
 } // namespace
 
 MainThreadLateness::MainThreadLateness()
@@ -51,6 +80,10 @@ MainThreadLateness::MainThreadLateness()
 
 MainThreadLateness::~MainThreadLateness()
 {
+    // A test that ended before it judged the stalls (a gap over its bound
+    // fails first) still leaves them in the stall log.
+    if (!m_stallsLogged && !qgetenv("KESTROW_STALL_LOG").isEmpty())
+        ownStalls();
     if (QCoreApplication *app = QCoreApplication::instance())
         app->removeEventFilter(this);
 }
@@ -143,24 +176,50 @@ seqtables::Lateness MainThreadLateness::latenessBetween(double fromTick, double 
     const machineload::Own own = m_machine.ownIn(m_machine.samplesThrough(toNs), behindOf(firings), fromNs, toNs);
     const seqtables::Lateness out = latenessOf(own, toTick - fromTick, double(behindBetween(firings, fromNs, toNs)) / kNsPerTick,
                                                double(worstBetween(firings, fromNs, toNs)) / kNsPerTick);
-    // The stall log also gets every time judged over its bound, with the
-    // work the thread did in it while behind.
+    // The stall log also gets every time judged over its bound, with what
+    // the looks saw in it.
     const QByteArray log = qgetenv("KESTROW_STALL_LOG");
-    QFile file(QString::fromLocal8Bit(log));
-    if (!log.isEmpty() && file.open(QIODevice::Append | QIODevice::Text))
-        file.write(QStringLiteral("%1 %2: over its bound, %3 ticks long: behind %4, ran %5 (reclaim %6, memory waited "
-                                  "%7)%8%9, slept %10 of its own\n")
-                       .arg(QCoreApplication::applicationName(), QString::fromLatin1(QTest::currentTestFunction()))
-                       .arg(toTick - fromTick, 0, 'f', 2)
-                       .arg(out.ticks, 0, 'f', 2)
-                       .arg(own.ranTicks, 0, 'f', 2)
-                       .arg(own.reclaimTicks, 0, 'f', 2)
-                       .arg(own.memoryWaitTicks, 0, 'f', 2)
-                       .arg(own.contended ? QStringLiteral(", contended") : QString())
-                       .arg(own.workKnown ? QString() : QStringLiteral(", work not known"))
-                       .arg(own.sleptTicks, 0, 'f', 2)
-                       .toUtf8());
+    if (!log.isEmpty())
+        writeOverLog(QString::fromLocal8Bit(log), fromNs, toNs, firings, out, own);
     return out;
+}
+
+void MainThreadLateness::writeOverLog(const QString &path, qint64 fromNs, qint64 toNs, const QList<Firing> &firings,
+                                      const seqtables::Lateness &lateness, const machineload::Own &own) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return;
+    file.write(QStringLiteral("%1 %2: over its bound, %3 ticks long from %4: behind %5, ran %6 (reclaim %7, memory "
+                              "waited %8)%9%10, slept %11 of its own, unseen %12; %13\n")
+                   .arg(QCoreApplication::applicationName(), QString::fromLatin1(QTest::currentTestFunction()))
+                   .arg(double(toNs - fromNs) / kNsPerTick, 0, 'f', 2)
+                   .arg(double(fromNs - m_startNs) / kNsPerTick, 0, 'f', 1)
+                   .arg(lateness.ticks, 0, 'f', 2)
+                   .arg(own.ranTicks, 0, 'f', 2)
+                   .arg(own.reclaimTicks, 0, 'f', 2)
+                   .arg(own.memoryWaitTicks, 0, 'f', 2)
+                   .arg(own.contended ? QStringLiteral(", contended") : QString())
+                   .arg(own.workKnown ? QString() : QStringLiteral(", work not known"))
+                   .arg(own.sleptTicks, 0, 'f', 2)
+                   .arg(own.unseenTicks, 0, 'f', 2)
+                   .arg(machineload::looksText(own))
+                   .toUtf8());
+    // Each time in it the thread was behind its timer for longer than the
+    // watcher's period (a shorter one may hold no look), look by look (ms
+    // after the timer was due).
+    const QList<machineload::Sample> samples = m_machine.samplesThrough(toNs);
+    for (const Firing &f : firings) {
+        const qint64 dueNs = std::max(f.dueNs, fromNs);
+        const qint64 firedNs = std::min(f.firedNs, toNs);
+        if (firedNs - dueNs <= 2000000)
+            continue;
+        file.write(QStringLiteral("  behind %1 ticks from %2\n")
+                       .arg(double(f.firedNs - f.dueNs) / kNsPerTick, 0, 'f', 1)
+                       .arg(double(f.dueNs - m_startNs) / kNsPerTick, 0, 'f', 1)
+                       .toUtf8());
+        writeLooks(file, samples, f.dueNs, f.firedNs);
+    }
 }
 
 seqtables::Lateness MainThreadLateness::latenessOf(const machineload::Own &own, double lengthTicks,
@@ -268,8 +327,10 @@ seqtables::Judgement MainThreadLateness::ownStalls() const
     // or not, with what the looks saw: for finding out what holds the
     // program on a given machine.
     const QByteArray log = qgetenv("KESTROW_STALL_LOG");
-    if (!log.isEmpty())
+    if (!log.isEmpty()) {
         writeStallLog(QString::fromLocal8Bit(log), firings, samples, own);
+        m_stallsLogged = true;
+    }
     return stallsIn(firings, own, m_startNs);
 }
 
@@ -280,9 +341,6 @@ void MainThreadLateness::writeStallLog(const QString &path, const QList<Firing> 
     QFile file(path);
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return;
-    const auto optional = [](const std::optional<qint64> &v, double scale, int decimals) {
-        return v ? QByteArray::number(double(*v) / scale, 'f', decimals) : QByteArray("?");
-    };
     for (const Firing &f : firings) {
         if (double(f.firedNs - f.dueNs) / kNsPerTick <= kOwnSleepTicks)
             continue;
@@ -303,19 +361,8 @@ void MainThreadLateness::writeStallLog(const QString &path, const QList<Firing> 
                        .arg(mine.unseenTicks, 0, 'f', 2)
                        .arg(machineload::looksText(mine))
                        .toUtf8());
-        // Look by look: when (ms after the due time), the main thread's
-        // state, counters and call, the other threads' states.
-        for (const machineload::Sample &look : samples)
-            if (look.ns >= f.dueNs - 2000000 && look.ns <= f.firedNs + 4000000)
-                file.write("    +" + QByteArray::number(double(look.ns - f.dueNs) / 1e6, 'f', 1) + " ms (late "
-                           + QByteArray::number(double(look.lateNs) / 1e6, 'f', 1) + ", took "
-                           + QByteArray::number(double(look.tookNs) / 1e6, 'f', 1) + ") " + look.state + " slices "
-                           + optional(look.slices, 1, 0) + " ran " + optional(look.ranNs, 1e6, 2) + " delay "
-                           + optional(look.runDelayNs, 1e6, 2) + " sys " + optional(look.systemNs, 1e6, 0)
-                           + " majflt " + optional(look.majorFaults, 1, 0) + " memstall "
-                           + optional(look.memoryStallNs, 1e6, 1) + " outside " + QByteArray::number(look.runningOutside)
-                           + (look.threadsCameOrWent ? " threads changed" : "") + (look.raced ? " raced" : "") + ' ' + look.what + " | "
-                           + look.callLine.left(60) + " | others " + look.others + '\n');
+        // Look by look (ms after the due time).
+        writeLooks(file, samples, f.dueNs, f.firedNs);
     }
 }
 

@@ -129,6 +129,10 @@ private:
     void markLoopWait(bool waiting);
     void writeStallLog(const QString &path, const QList<Firing> &firings, const QList<machineload::Sample> &samples,
                        const std::function<machineload::Own(qint64, qint64)> &own) const;
+    // Writes a time judged over its bound, [fromNs, toNs], to the stall log:
+    // what it was charged with, and the looks while the thread was behind.
+    void writeOverLog(const QString &path, qint64 fromNs, qint64 toNs, const QList<Firing> &firings,
+                      const seqtables::Lateness &lateness, const machineload::Own &own) const;
 
     // Odd while the main thread is in its event loop's wait: from the
     // dispatcher's "about to block" to the next event delivered.
@@ -138,6 +142,8 @@ private:
     qint64 m_dueNs = 0;
     qint64 m_startNs = 0;
     QList<Firing> m_firings;
+    // The stalls went to the stall log (ownStalls() was asked).
+    mutable bool m_stallsLogged = false;
 };
 
 // Judges that something ended soon after an event (a write after its port

@@ -33,6 +33,12 @@ int runTests(QObject *test, int argc, char **argv);
 // kSkippedExitCode when they show a skip, 0 otherwise.
 int exitStatus(int failures, const QByteArray &counts);
 
+// How long a test waits for something that must come (a window shown, a
+// fake adapter's answer, a timer of the event loop) before calling it a
+// hang. A guard against a hang, never a time limit: far beyond what the most
+// starved machine needs, and within ctest's time-out (120 s an entry).
+inline constexpr int kHangGuardMs = 60000;
+
 } // namespace kestrowtest
 
 // As QTEST_MAIN (the application Qt Test would make for the modules the

@@ -35,7 +35,7 @@ private slots:
         // Events keep flowing afterwards.
         bool ran = false;
         QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
-        QTRY_VERIFY(ran);
+        QTRY_VERIFY_WITH_TIMEOUT(ran, kestrowtest::kHangGuardMs);
         framework::uiHooks().messageBox = nullptr;
     }
 };

@@ -648,7 +648,7 @@ void TestAuxWindows::hintsFollowTheWidth()
     QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->resize(windowWidth, w->height() + 100);
-    QTRY_COMPARE(w->StaticText1->width(), labelWidth);
+    QTRY_COMPARE_WITH_TIMEOUT(w->StaticText1->width(), labelWidth, kestrowtest::kHangGuardMs);
     const QList<QLabel *> labels = {w->StaticText1, w->StaticText2, w->StaticText3, w->StaticText4};
     const QList<QRect> form = {{20, 15, labelWidth, 75}, {20, 97, labelWidth, 75}, {20, 189, labelWidth, 40},
                                {20, 241, labelWidth, 110}};
@@ -656,7 +656,7 @@ void TestAuxWindows::hintsFollowTheWidth()
         QCOMPARE(labels[i]->geometry(), form[i]);
     // Nor can the window be made lower than 64.
     w->resize(w->width(), 10);
-    QTRY_COMPARE(w->centralWidget()->height(), 64);
+    QTRY_COMPARE_WITH_TIMEOUT(w->centralWidget()->height(), 64, kestrowtest::kHangGuardMs);
 }
 
 void TestAuxWindows::aboutWindow_data()

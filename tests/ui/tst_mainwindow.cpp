@@ -267,7 +267,8 @@ void TestMainWindow::resultColumnsAndGridLine()
     QTreeWidget *list = w->ui.ListBoxResults;
     list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("1"), QStringLiteral("7")}));
     list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("2"), QStringLiteral("8")}));
-    QTRY_COMPARE(list->columnViewportPosition(1) + list->columnWidth(1), list->viewport()->width());
+    QTRY_COMPARE_WITH_TIMEOUT(list->columnViewportPosition(1) + list->columnWidth(1), list->viewport()->width(),
+                              kestrowtest::kHangGuardMs);
     QCOMPARE(list->columnWidth(1), 75);
     const QImage shot = list->viewport()->grab().toImage();
     const int line = list->columnViewportPosition(1) - 1;
@@ -280,8 +281,9 @@ void TestMainWindow::resultColumnsAndGridLine()
     }
     for (int i = 0; i < 30; ++i)
         list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("3"), QStringLiteral("9")}));
-    QTRY_VERIFY(list->verticalScrollBar()->isVisible());
-    QTRY_COMPARE(list->columnViewportPosition(1) + list->columnWidth(1), list->viewport()->width());
+    QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->isVisible(), kestrowtest::kHangGuardMs);
+    QTRY_COMPARE_WITH_TIMEOUT(list->columnViewportPosition(1) + list->columnWidth(1), list->viewport()->width(),
+                              kestrowtest::kHangGuardMs);
     QCOMPARE(list->columnWidth(1), 75);
 }
 

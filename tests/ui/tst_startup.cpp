@@ -32,21 +32,31 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Runs the event loop as main() does, with steps done from inside it one
-// after another (each once the loop has run for the given milliseconds);
-// returns exec()'s result, or 99 when the loop is still running 10 s after
-// the last step. Every timer ends with this call.
+// after another, each once the loop has run for the given milliseconds after
+// the step before (each is started by the one before, so whatever a step
+// posts, a quit among them, is handled before the next runs, however late
+// the machine runs the loop); returns exec()'s result, or 99 when the loop
+// is still running a minute after the last step. That guard is against a
+// loop that never ends, not a time limit: it starts only once the last step
+// has run, after everything it posted, and a minute is far beyond what the
+// most starved machine needs to hand the loop a posted quit.
 int runEventLoop(const QList<std::pair<int, std::function<void()>>> &steps)
 {
     QObject context;
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &context, [] { QCoreApplication::exit(99); });
-    int delay = 0;
-    for (const auto &[ms, step] : steps) {
-        delay += ms;
-        QTimer::singleShot(delay, &context, step);
-    }
-    giveUp.start(delay + 10000);
+    std::function<void(qsizetype)> next = [&](qsizetype i) {
+        if (i == steps.size()) {
+            giveUp.start(60000);
+            return;
+        }
+        QTimer::singleShot(steps[i].first, &context, [&, i] {
+            steps[i].second();
+            next(i + 1);
+        });
+    };
+    next(0);
     return QApplication::exec();
 }
 

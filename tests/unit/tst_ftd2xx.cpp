@@ -1081,7 +1081,7 @@ void TestFtd2xx::failedQueuePolls()
     // The idle check still runs: a reply comes in.
     QCOMPARE(events.data, 0);
     m_fake->pushRx(0, "OK\r]");
-    QTRY_VERIFY_WITH_TIMEOUT(events.data > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(events.data > 0, kestrowtest::kHangGuardMs);
     QCOMPARE(usb.link.readAll(), QByteArray("OK\r]"));
 }
 
@@ -1156,7 +1156,7 @@ void TestFtd2xx::replugOpensAfresh()
     QString why;
     switch (notice) {
     case Notice::IdlePolls:
-        QTRY_COMPARE_WITH_TIMEOUT(events.lost.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(events.lost.size(), 1, kestrowtest::kHangGuardMs);
         break;
     case Notice::FailedWrite:
         QVERIFY(!engine::WriteByte(usb.link, 0x61, &why));
@@ -1236,7 +1236,7 @@ void TestFtd2xx::fakeRespondsAsIntellibox()
     m_fake->setResponder(0, FAKE_RESPONDER_INTELLIBOX, 100);
     QCOMPARE(d.Write("XGO\r"), 4u);
     d.AmountInRxQueue();
-    QTRY_COMPARE_WITH_TIMEOUT(d.AmountInRxQueue(), 4u, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(d.AmountInRxQueue(), 4u, kestrowtest::kHangGuardMs);
     const int64_t written = m_fake->calls("FT_Write").back().timeNs;
     for (const FakeFtd2xx::Entry &look : m_fake->calls("FT_GetQueueStatus")) {
         if (look.timeNs < written)
@@ -1279,7 +1279,7 @@ void TestFtd2xx::fakeCtsScript()
     const int64_t scripted = framework::MonotonicNanoseconds();
     m_fake->ctsLowFor(0, 100);
     d.ClearToSend();
-    QTRY_VERIFY_WITH_TIMEOUT(d.ClearToSend(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.ClearToSend(), kestrowtest::kHangGuardMs);
     for (const FakeFtd2xx::Entry &query : m_fake->calls("FT_GetModemStatus")) {
         if (query.timeNs < scripted)
             continue;

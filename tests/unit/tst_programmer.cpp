@@ -518,7 +518,7 @@ void TestProgrammer::replies()
     // been handled.
     bool quietHandled = false;
     QTimer::singleShot(kQuietMs, Qt::PreciseTimer, this, [&quietHandled] { quietHandled = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(quietHandled, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(quietHandled, kestrowtest::kHangGuardMs);
     QCOMPARE(m_host->replies, shown + shownWhenQuiet);
 }
 
