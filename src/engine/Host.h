@@ -33,6 +33,9 @@ public:
     virtual void ShowMessageBox(const QString &text) = 0;
     // The same box with the warning icon: for what went wrong in a write.
     virtual void ShowWarningBox(const QString &text) = 0;
+    // The interface language now (App.gLanguage: 1 French, 2 German, 4
+    // Dutch, any other value English), for what the engine puts in words.
+    virtual qint32 InterfaceLanguage() const = 0;
 };
 
 } // namespace engine

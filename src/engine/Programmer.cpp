@@ -109,8 +109,14 @@ bool Programmer::open(const PortRef &port, const LineSettings &settings)
                                                             : texts::PortNoLongerAvailable());
     m_replies->clear();
     m_quiet.stop();
-    if (!link->openPort(port, settings))
-        return couldNotOpen(m_host, port, link->errorText());
+    if (!link->openPort(port, settings)) {
+        // Why, in the language of this moment.
+        QString why = link->errorText();
+        const QString cause = link->openFailureCause(texts::LanguageOf(m_host.InterfaceLanguage()));
+        if (!cause.isEmpty())
+            why += QStringLiteral("\n\n") + cause;
+        return couldNotOpen(m_host, port, why);
+    }
     m_last = link;
     // Whatever had arrived before is shown now, whole or not, and the line
     // starts clean.

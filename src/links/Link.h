@@ -1,6 +1,7 @@
 #pragma once
 #include "links/LineSettings.h"
 #include "links/PortRef.h"
+#include "texts/Language.h"
 
 #include <QByteArray>
 #include <QList>
@@ -65,6 +66,11 @@ public:
     // What has arrived and waits to be read.
     virtual QByteArray readAll() = 0;
     virtual QString errorText() const = 0;
+    // Why the last open failed, as far as the system shows it, in the
+    // language asked for; empty when not known (or the last open worked).
+    // Put in words when asked, so the box says it in the language of the
+    // moment it is built.
+    virtual QString openFailureCause(texts::Language) const { return QString(); }
 
 protected:
     void reportData()

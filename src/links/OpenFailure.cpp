@@ -1,6 +1,6 @@
 #include "links/OpenFailure.h"
 
-#include "texts/LinkTexts.h"
+#include "texts/OpenFailureTexts.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -114,6 +114,20 @@ bool plainName(const QString &name)
     return true;
 }
 
+// A path that may stand in a command line as it is: absolute, each part a
+// plain name.
+bool plainPath(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.size() > 255)
+        return false;
+    const QStringList parts = path.mid(1).split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (!plainName(part) || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
 // A process name as the kernel keeps it (15 bytes of anything): shown with
 // every character that is not printable replaced.
 QString programName(const QByteArray &comm)
@@ -197,7 +211,8 @@ qint64 lockHolder(const QString &root, const QString &devicePath, qint64 ownPid,
 
 // A process of this user's own that has the device open (the others'
 // descriptors are not to be seen): links read, nothing opened.
-qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPid, QString *program)
+qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPid, QString *program,
+                    bool *cutShort)
 {
     QString target = devicePath;
     if (root.isEmpty() || root == QLatin1String("/")) {
@@ -207,8 +222,10 @@ qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPi
     }
     const QByteArray wanted = QFile::encodeName(target);
     DIR *proc = ::opendir(under(root, QStringLiteral("/proc")).constData());
-    if (!proc)
+    if (!proc) {
+        *cutShort = true;
         return 0;
+    }
     qint64 found = 0;
     int processes = 0;
     int links = 0;
@@ -216,8 +233,10 @@ qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPi
         const std::optional<qint64> pid = decimal(QByteArray(entry->d_name), INT_MAX);
         if (!pid || *pid == ownPid)
             continue;
-        if (++processes > kProcessCap || links > kLinkCap)
+        if (++processes > kProcessCap || links > kLinkCap) {
+            *cutShort = true;
             break;
+        }
         const QByteArray fdDir = under(root, QStringLiteral("/proc/%1/fd").arg(*pid));
         DIR *fds = ::opendir(fdDir.constData());
         if (!fds)
@@ -225,8 +244,10 @@ qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPi
         while (dirent *fd = ::readdir(fds)) {
             if (fd->d_name[0] == '.')
                 continue;
-            if (++links > kLinkCap)
+            if (++links > kLinkCap) {
+                *cutShort = true;
                 break;
+            }
             char buffer[PATH_MAX];
             const QByteArray link = fdDir + '/' + fd->d_name;
             const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
@@ -247,6 +268,71 @@ qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPi
         return 0;
     *program = *seen;
     return found;
+}
+
+// The kernel's overflow group, as it shows a group id it cannot map (65534
+// unless the machine set another).
+uint overflowGroup(const QString &root)
+{
+    const std::optional<QByteArray> line = readLine(under(root, QStringLiteral("/proc/sys/kernel/overflowgid")));
+    const std::optional<qint64> gid = line ? decimal(line->trimmed(), UINT_MAX, 0) : std::nullopt;
+    return gid ? uint(*gid) : 65534u;
+}
+
+// Four hexadecimal digits, as sysfs shows a USB vendor or product id.
+std::optional<QString> usbId(const QByteArray &path)
+{
+    const std::optional<QByteArray> line = readLine(path);
+    if (!line)
+        return std::nullopt;
+    const QByteArray id = line->trimmed().toLower();
+    if (id.size() != 4)
+        return std::nullopt;
+    for (const char c : id) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return std::nullopt;
+    }
+    return QString::fromLatin1(id);
+}
+
+// The vendor and product ids of the USB device a serial port belongs to:
+// from the port's tty in sysfs up through its parents (the USB serial port,
+// the interface, the device) to the first that has both. Nothing for a port
+// that is no USB device's.
+void usbIdsOfPort(const QString &root, const QString &devicePath, QString *vendor, QString *product)
+{
+    if (!devicePath.startsWith(QLatin1Char('/')))
+        return;
+    const QString node = QFileInfo(QFile::decodeName(under(root, devicePath))).canonicalFilePath();
+    const QString name = QFileInfo(node).fileName();
+    if (node.isEmpty() || !plainName(name))
+        return;
+    QString dir = QFileInfo(QFile::decodeName(under(root, QStringLiteral("/sys/class/tty/") + name + QStringLiteral("/device"))))
+                      .canonicalFilePath();
+    for (int up = 0; up < 4 && !dir.isEmpty(); ++up) {
+        const std::optional<QString> v = usbId(QFile::encodeName(dir + QStringLiteral("/idVendor")));
+        const std::optional<QString> p = usbId(QFile::encodeName(dir + QStringLiteral("/idProduct")));
+        if (v && p) {
+            *vendor = *v;
+            *product = *p;
+            return;
+        }
+        const qsizetype slash = dir.lastIndexOf(QLatin1Char('/'));
+        dir = slash > 0 ? dir.left(slash) : QString();
+    }
+}
+
+// Kestrow's udev rule for FTDI adapters, where udev reads rules: the
+// package's, or one put in place by hand.
+bool ftdiRuleInstalled(const QString &root)
+{
+    for (const char *folder : {"/usr/lib/udev/rules.d", "/lib/udev/rules.d", "/etc/udev/rules.d"}) {
+        struct stat st {};
+        const QByteArray rule = under(root, QLatin1String(folder) + QStringLiteral("/70-kestrow-ftdi.rules"));
+        if (::stat(rule.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -297,6 +383,7 @@ PortOpenFacts ReadPortOpenFacts(const QString &root, const QString &devicePath, 
     f.self = self;
     f.ownPid = ownPid;
     if (openError == EACCES) {
+        f.overflowGid = overflowGroup(root);
         // Only a path that names a place on the system is looked at: a
         // relative one would be taken from the current folder.
         if (devicePath.startsWith(QLatin1Char('/')))
@@ -331,44 +418,92 @@ PortOpenFacts ReadPortOpenFacts(const QString &root, const QString &devicePath, 
             }
         }
     } else if (openError == EBUSY) {
-        f.holderPid = deviceHolder(root, devicePath, ownPid, &f.holderProgram);
+        f.holderPid = deviceHolder(root, devicePath, ownPid, &f.holderProgram, &f.holderSearchCutShort);
+        usbIdsOfPort(root, devicePath, &f.usbVendorId, &f.usbProductId);
     } else if (openError == 0) {
         f.lockPid = lockHolder(root, devicePath, ownPid, &f.lockProgram);
+        if (f.lockPid > 0)
+            usbIdsOfPort(root, devicePath, &f.usbVendorId, &f.usbProductId);
     }
     return f;
 }
 
-QString PortOpenCause(const PortOpenFacts &f)
+bool GroupMayBeAdvised(uint gid, const QString &name, uint overflowGid)
 {
-    const auto inUse = [](const QString &program, qint64 pid) {
-        QString what = texts::StopModemManagerText();
-        if (program == QLatin1String("brltty"))
-            what = texts::RemoveBrlttyText();
-        else if (program != QLatin1String("ModemManager"))
-            what = texts::CloseOtherProgramText();
-        return texts::PortInUseText(program, pid) + QStringLiteral(" ") + what;
+    // Joining a group to use one serial port must give no more than that
+    // port. A group whose members administer the whole system is never
+    // advice: root (gid 0) owns the system; sudo, wheel and admin are the
+    // groups sudo and polkit make administrators on Debian and its
+    // relatives; adm reads every log of the system. Nor is the overflow
+    // group: it stands for a group the kernel cannot map (as inside a
+    // rootless container), and joining it opens nothing.
+    static const QStringList administrators{QStringLiteral("root"), QStringLiteral("sudo"), QStringLiteral("wheel"),
+                                            QStringLiteral("admin"), QStringLiteral("adm")};
+    return gid != 0 && gid != overflowGid && !administrators.contains(name);
+}
+
+QString PortOpenCause(const PortOpenFacts &f, texts::Language l)
+{
+    const QString space = QStringLiteral(" ");
+    const QString paragraph = QStringLiteral("\n\n");
+    // ModemManager probes each serial port that appears; where it keeps
+    // taking this one, the lasting remedy.
+    const auto modemManager = [&] {
+        return texts::ModemManagerProbesText(l) + space
+               + texts::ModemManagerRuleText(l, f.usbVendorId, f.usbProductId);
     };
-    if (f.openError == EBUSY)
-        return inUse(f.holderProgram, f.holderPid);
-    if (f.openError == 0)
-        return f.lockPid > 0 ? inUse(f.lockProgram, f.lockPid) : QString();
+    const auto whoHolds = [&] {
+        return plainPath(f.devicePath) ? paragraph + texts::WhoHoldsPortText(l, f.devicePath) : QString();
+    };
+    const auto byProgram = [&](const QString &program, qint64 pid) {
+        QString what = texts::CloseOtherProgramText(l);
+        if (program == QLatin1String("ModemManager"))
+            what = modemManager();
+        else if (program == QLatin1String("brltty"))
+            what = texts::RemoveBrlttyText(l);
+        return texts::PortInUseText(l, program, pid) + space + what;
+    };
+    // A program this user cannot look into is not one of the user's: a
+    // program of the system (ModemManager runs as root, holds a port for
+    // itself and writes no lock file).
+    const auto bySystem = [&](qint64 pid) {
+        return texts::PortInUseBySystemText(l, pid) + space + modemManager() + whoHolds();
+    };
+    if (f.openError == EBUSY) {
+        if (f.holderPid > 0)
+            return byProgram(f.holderProgram, f.holderPid);
+        if (f.holderSearchCutShort)
+            return texts::PortInUseText(l, QString(), 0) + space + texts::CloseOtherProgramText(l) + whoHolds();
+        return bySystem(0);
+    }
+    if (f.openError == 0) {
+        if (f.lockPid <= 0)
+            return QString();
+        return f.lockProgram.isEmpty() ? bySystem(f.lockPid) : byProgram(f.lockProgram, f.lockPid);
+    }
     if (f.openError != EACCES || !f.node.known || MayReadAndWrite(f.node, f.self))
         return QString();
     const bool groupMay = ((f.node.mode >> 3) & 06) == 06;
+    const bool ownerMay = f.node.uid == 0 || ((f.node.mode >> 6) & 06) == 06;
     if (!groupMay || f.node.uid == f.self.uid) {
         // The owner's bits decide for the owner; for anybody else no group
         // opens the way.
         if (f.node.uid == f.self.uid || !plainName(f.ownerName))
             return QString();
-        return texts::PortOnlyForOwnerText(f.devicePath, f.ownerName);
+        return texts::PortOnlyForOwnerText(l, f.devicePath, f.ownerName);
+    }
+    if (!GroupMayBeAdvised(f.node.gid, f.groupName, f.overflowGid)) {
+        if (!ownerMay || !plainName(f.ownerName) || !plainName(f.groupName))
+            return QString();
+        return texts::PortOnlyForOwnerAndGroupText(l, f.devicePath, f.ownerName, f.groupName);
     }
     // Without the user's name and the group's, there is nothing certain to
     // tell (users and groups from a directory service are not in the files).
     if (!f.userKnown || !plainName(f.userName) || !plainName(f.groupName))
         return QString();
     if (f.groupMembers.contains(f.userName) || f.userPrimaryGid == f.node.gid)
-        return texts::PortNeedsNewLoginText(f.devicePath, f.groupName, f.userName);
-    return texts::PortNeedsGroupText(f.devicePath, f.groupName, f.userName);
+        return texts::PortNeedsNewLoginText(l, f.devicePath, f.groupName, f.userName);
+    return texts::PortNeedsGroupText(l, f.devicePath, f.groupName, f.userName);
 }
 
 AdapterOpenFacts ReadAdapterOpenFacts(const QString &root, const QString &serialNumber, const Identity &self)
@@ -400,6 +535,7 @@ AdapterOpenFacts ReadAdapterOpenFacts(const QString &root, const QString &serial
     if (!busnum || !devnum)
         return f;
     f.found = true;
+    f.udevRuleInstalled = ftdiRuleInstalled(root);
     f.usbNodePath = QStringLiteral("/dev/bus/usb/%1/%2")
                         .arg(*busnum, 3, 10, QLatin1Char('0'))
                         .arg(*devnum, 3, 10, QLatin1Char('0'));
@@ -429,25 +565,38 @@ AdapterOpenFacts ReadAdapterOpenFacts(const QString &root, const QString &serial
     return f;
 }
 
-QString AdapterOpenCause(const AdapterOpenFacts &f)
+QString AdapterOpenCause(const AdapterOpenFacts &f, texts::Language l)
 {
     if (!f.found)
         return QString();
-    if (f.usbNode.known && !MayReadAndWrite(f.usbNode, f.self))
-        return texts::AdapterNodeNotWritableText(f.usbNodePath);
+    if (f.usbNode.known && !MayReadAndWrite(f.usbNode, f.self)) {
+        // The rule gives the adapter to the user at the computer when it is
+        // plugged in: where it is installed, a replug is all it takes.
+        return f.udevRuleInstalled ? texts::AdapterNeedsReplugText(l, f.usbNodePath)
+                                   : texts::AdapterNodeNotWritableText(l, f.usbNodePath);
+    }
     if (f.serialDriver == QLatin1String("ftdi_sio") && !f.serialPort.isEmpty())
-        return texts::AdapterHeldBySerialDriverText(f.serialDriver, f.serialPort);
+        return texts::AdapterHeldBySerialDriverText(l, f.serialDriver, f.serialPort);
     return QString();
 }
 
-QString DiagnosePortOpen(const QString &devicePath, int openError)
+QString OpenFailureCause::text(texts::Language language) const
 {
-    return PortOpenCause(ReadPortOpenFacts(SystemRoot(), devicePath, openError, ProcessIdentity(), ::getpid()));
+    if (const PortOpenFacts *port = std::get_if<PortOpenFacts>(&m_facts))
+        return PortOpenCause(*port, language);
+    if (const AdapterOpenFacts *adapter = std::get_if<AdapterOpenFacts>(&m_facts))
+        return AdapterOpenCause(*adapter, language);
+    return QString();
 }
 
-QString DiagnoseAdapterOpen(const QString &serialNumber)
+OpenFailureCause DiagnosePortOpen(const QString &devicePath, int openError)
 {
-    return AdapterOpenCause(ReadAdapterOpenFacts(SystemRoot(), serialNumber, ProcessIdentity()));
+    return OpenFailureCause(ReadPortOpenFacts(SystemRoot(), devicePath, openError, ProcessIdentity(), ::getpid()));
+}
+
+OpenFailureCause DiagnoseAdapterOpen(const QString &serialNumber)
+{
+    return OpenFailureCause(ReadAdapterOpenFacts(SystemRoot(), serialNumber, ProcessIdentity()));
 }
 
 } // namespace engine

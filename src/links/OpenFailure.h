@@ -1,6 +1,10 @@
 #pragma once
+#include "texts/Language.h"
+
 #include <QList>
 #include <QString>
+
+#include <variant>
 
 // Why a serial port or a USB adapter did not open, found from what the
 // machine shows after the failed open: the device node's owner, group and
@@ -8,9 +12,9 @@
 // databases, the port's lock file and the process it names, and sysfs for
 // an adapter. One reader gathers the facts (only after a failure: a handful
 // of small reads, none of which can block), and one pure function turns
-// them into the cause, in the user's terms, with the one thing to do. A
-// fact that cannot be read leaves the cause unsaid: the box keeps the
-// kernel's or the library's own words and adds nothing.
+// them into the cause, in the user's terms and language, with the one thing
+// to do. A fact that cannot be read leaves the cause unsaid: the box keeps
+// the kernel's or the library's own words and adds nothing.
 namespace engine {
 
 // Who this process is when the kernel checks a device node's mode.
@@ -51,13 +55,24 @@ struct PortOpenFacts {
     QString ownerName;         // the user database's name for node.uid
     QString groupName;         // the group database's name for node.gid
     QStringList groupMembers;  // that group's members there
+    // The kernel's overflow group: what a group id it cannot map shows as.
+    uint overflowGid = 65534;
     // The process the port's lock file names, when it is running and this
-    // user can see it (0 otherwise), and its name (empty when unreadable).
+    // user can see it (0 otherwise), and its name (empty when this user may
+    // not read it: a process of the system's).
     qint64 lockPid = 0;
     QString lockProgram;
     // A process of this user seen holding the device open (0 when none).
     qint64 holderPid = 0;
     QString holderProgram;
+    // The search for that process stopped before it had looked at every
+    // process it may see: finding none then says nothing about whose
+    // program holds the port.
+    bool holderSearchCutShort = false;
+    // The USB vendor and product ids (four hexadecimal digits each) of the
+    // adapter the port belongs to, from sysfs; empty when not to be read.
+    QString usbVendorId;
+    QString usbProductId;
 };
 
 struct AdapterOpenFacts {
@@ -67,6 +82,9 @@ struct AdapterOpenFacts {
     NodeFacts usbNode;
     QString serialDriver; // the driver bound to one of its interfaces
     QString serialPort;   // the serial port that driver made (ttyUSB9)
+    // Kestrow's udev rule for FTDI adapters is installed (by the package,
+    // or by hand under /etc): it acts when the adapter is plugged in.
+    bool udevRuleInstalled = false;
 };
 
 // The folder the reader takes for "/" (tests give their own); "/" unless set.
@@ -80,13 +98,38 @@ PortOpenFacts ReadPortOpenFacts(const QString &root, const QString &devicePath, 
                                 const Identity &self, qint64 ownPid);
 AdapterOpenFacts ReadAdapterOpenFacts(const QString &root, const QString &serialNumber, const Identity &self);
 
-// The cause and what to do, in English; empty when the facts do not show one.
-QString PortOpenCause(const PortOpenFacts &facts);
-QString AdapterOpenCause(const AdapterOpenFacts &facts);
+// The cause and what to do; empty when the facts do not show one.
+QString PortOpenCause(const PortOpenFacts &facts, texts::Language language);
+QString AdapterOpenCause(const AdapterOpenFacts &facts, texts::Language language);
 
-// The two together, as the links use them: the facts of this process under
-// SystemRoot().
-QString DiagnosePortOpen(const QString &devicePath, int openError);
-QString DiagnoseAdapterOpen(const QString &serialNumber);
+// Whether advice to join the group `gid` (called `name`) could be given
+// for a device node. Never for a group whose members are the system's
+// administrators, nor for the overflow group.
+bool GroupMayBeAdvised(uint gid, const QString &name, uint overflowGid);
+
+// What a failed open found, kept until the box that says so is built, and
+// put in words then, in the language of that moment.
+class OpenFailureCause
+{
+public:
+    OpenFailureCause() = default;
+    explicit OpenFailureCause(PortOpenFacts facts)
+        : m_facts(std::move(facts))
+    {
+    }
+    explicit OpenFailureCause(AdapterOpenFacts facts)
+        : m_facts(std::move(facts))
+    {
+    }
+    // Empty when nothing was found.
+    QString text(texts::Language language) const;
+
+private:
+    std::variant<std::monostate, PortOpenFacts, AdapterOpenFacts> m_facts;
+};
+
+// The facts of this process under SystemRoot(), as the links use them.
+OpenFailureCause DiagnosePortOpen(const QString &devicePath, int openError);
+OpenFailureCause DiagnoseAdapterOpen(const QString &serialNumber);
 
 } // namespace engine

@@ -94,6 +94,7 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
         close();
     m_portName = portNameOrPath;
     m_error.clear();
+    m_openFailure = OpenFailureCause();
 
     if (settings.dataBits < 5 || settings.dataBits > 8) {
         close();
@@ -124,9 +125,7 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
             const int openError = m_openSystemError != 0 && m_port.errorString() == qt_error_string(m_openSystemError)
                                       ? m_openSystemError
                                       : 0;
-            const QString cause = DiagnosePortOpen(deviceLocation(portNameOrPath), openError);
-            if (!cause.isEmpty())
-                m_error += QStringLiteral("\n\n") + cause;
+            m_openFailure = DiagnosePortOpen(deviceLocation(portNameOrPath), openError);
             return false;
         }
         m_lostReported = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include "links/LineSettings.h"
 #include "links/Link.h"
+#include "links/OpenFailure.h"
 
 #include <QObject>
 #include <QSerialPort>
@@ -48,6 +49,7 @@ public:
     bool setBreak(bool on) override;
     QByteArray readAll() override;
     QString errorText() const override;
+    QString openFailureCause(texts::Language language) const override { return m_openFailure.text(language); }
 
 private:
     bool applySettings(const LineSettings &settings);
@@ -68,6 +70,7 @@ private:
     QSerialPort m_port;
     QString m_portName;
     QString m_error;
+    OpenFailureCause m_openFailure;
     std::function<bool()> m_ctsSource;
     QString m_lostWhy;
     bool m_lostReported = false;

@@ -70,6 +70,7 @@ void UsbLink::adapterFailed(const QString &what, const QString &doing)
 bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
 {
     m_error.clear();
+    m_openFailure = OpenFailureCause();
     m_serialNumber = serialNumber;
     m_open = false;
     // Reads of the receive queue that failed before this open do not count
@@ -84,9 +85,8 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
         // the library itself refused (not when it or its function is missing).
         const bool refused = m_driver->Error && m_driver->ErrorCode > 0;
         failOpen(texts::AdapterDidNotOpenText(serialNumber));
-        const QString cause = refused ? DiagnoseAdapterOpen(serialNumber) : QString();
-        if (!cause.isEmpty())
-            m_error += QStringLiteral("\n\n") + cause;
+        if (refused)
+            m_openFailure = DiagnoseAdapterOpen(serialNumber);
         return false;
     }
     m_driver->SetBaudRate(s.baud);

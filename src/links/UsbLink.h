@@ -1,6 +1,7 @@
 #pragma once
 #include "links/LineSettings.h"
 #include "links/Link.h"
+#include "links/OpenFailure.h"
 
 #include <QObject>
 #include <QTimer>
@@ -58,6 +59,7 @@ public:
     bool setBreak(bool on) override;
     QByteArray readAll() override;
     QString errorText() const override { return m_error; }
+    QString openFailureCause(texts::Language language) const override { return m_openFailure.text(language); }
 
     // How often the receive queue is looked at while the adapter is open.
     static constexpr int kPollMs = 10;
@@ -84,6 +86,7 @@ private:
     bool m_lost = false;
     int m_failedPolls = 0;
     QString m_error;
+    OpenFailureCause m_openFailure;
     QTimer m_poll;
 };
 

@@ -730,6 +730,11 @@ void WindowMFX::ShowWarningBox(const QString &text)
     framework::WarningBox(text);
 }
 
+qint32 WindowMFX::InterfaceLanguage() const
+{
+    return App::instance()->gLanguage;
+}
+
 // --- central unit and address ---
 
 void WindowMFX::ActionSelectCentralUnit()

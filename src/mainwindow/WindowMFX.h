@@ -244,6 +244,7 @@ public:
     void Beep() override;
     void ShowMessageBox(const QString &text) override;
     void ShowWarningBox(const QString &text) override;
+    qint32 InterfaceLanguage() const override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -58,24 +58,6 @@ QString PortGoneText(const QString &port, const QString &why);
 QString PortHidesOutputQueueText(const QString &port);
 QString PortDrainTimedOutText(const QString &port, qint64 seconds);
 
-// --- Why a port or an adapter did not open ---
-
-// The user is not in the group that may use the port.
-QString PortNeedsGroupText(const QString &port, const QString &group, const QString &user);
-// The user was added to that group after logging in.
-QString PortNeedsNewLoginText(const QString &port, const QString &group, const QString &user);
-// No group may use the port: only its owner.
-QString PortOnlyForOwnerText(const QString &port, const QString &owner);
-// Another program holds the port; `program` empty when its name is not to
-// be seen, `pid` 0 when the program is not known at all.
-QString PortInUseText(const QString &program, qint64 pid);
-// The one line that keeps that program off the port.
-QString StopModemManagerText();
-QString RemoveBrlttyText();
-QString CloseOtherProgramText();
-// The adapter's USB device node is not writable for this user.
-QString AdapterNodeNotWritableText(const QString &node);
-// A kernel serial driver holds the adapter and made a serial port of it.
-QString AdapterHeldBySerialDriverText(const QString &driver, const QString &port);
+// Why a port or an adapter did not open: texts/OpenFailureTexts.h.
 
 } // namespace texts

@@ -6,6 +6,7 @@
 #include "links/SerialPorts.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
+#include "shell/MenuBar1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +17,15 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSysInfo>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include "TestMain.h"
@@ -41,6 +50,7 @@ private slots:
     void setChecks_data();
     void setChecks();
     void portThatDisappeared();
+    void refusalInTheMenusLanguage();
     void publicOpenForwardsAreGuarded();
 
 private:
@@ -347,6 +357,70 @@ void TestPortList::setChecks()
     QVERIFY(kestrowtest::messageBoxes().isEmpty());
     QVERIFY2(nothingButTheMarkArrived(m_sim), qPrintable(m_sim.bytes().toHex(' ')));
     w->ui.PopupMenuDevice->setCurrentIndex(0);
+}
+
+// Why the port did not open is said in the language chosen in the menu at
+// the moment the box is built; the engine's own first lines stay English.
+// The port's lock file names a running program called ModemManager.
+void TestPortList::refusalInTheMenusLanguage()
+{
+    WindowMFX *w = fresh(m_ports);
+    int release[2];
+    QVERIFY(::pipe(release) == 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(release[1]);
+        ::prctl(PR_SET_NAME, "ModemManager", 0, 0, 0);
+        char byte;
+        while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(release[0]);
+    const auto end = qScopeGuard([&] {
+        ::close(release[1]);
+        if (holder > 0)
+            ::waitpid(holder, nullptr, 0);
+    });
+    QVERIFY(holder > 0);
+    // The lock file as Qt writes it; its program is the test's own (the
+    // holder is a fork of it), so Qt takes the lock for a live one.
+    const QString lockPath = QStringLiteral("/var/lock/LCK..") + m_sim.slavePath().mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFile lock(lockPath);
+    QVERIFY2(lock.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(lockPath));
+    const auto removeLock = qScopeGuard([&] { QFile::remove(lockPath); });
+    QVERIFY(lock.write(QByteArray::number(holder) + '\n'
+                       + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
+                       + QSysInfo::machineHostName().toUtf8() + '\n')
+            > 0);
+    lock.close();
+
+    const QString port = QStringLiteral("Could not open cusim\n\nThe port %1 could not be opened: Permission "
+                                        "error while locking the device.\n\n")
+                             .arg(m_sim.slavePath());
+    const QStringList languages{QStringLiteral("LanguageItemGerman"), QStringLiteral("LanguageItemEnglish")};
+    const QStringList messages{QStringLiteral("Warnung: Schnittstelle ist nicht einsatzbereit."),
+                               QStringLiteral("Warning: Port is not working.")};
+    const QStringList causes{
+        QStringLiteral("ModemManager (Prozess %1) benutzt die Schnittstelle. ModemManager prüft jede serielle "
+                       "Schnittstelle nach dem Einstecken einige Sekunden lang auf ein Modem: einen Moment warten "
+                       "und es erneut versuchen. Belegt ModemManager die Schnittstelle immer wieder und wird kein "
+                       "Modem benutzt, ihn ganz abschalten mit\n\n    sudo systemctl disable --now ModemManager"),
+        QStringLiteral("ModemManager (process %1) is using the port. ModemManager tries each serial port for a few "
+                       "seconds after it is plugged in, looking for a modem: wait a moment and try again. If "
+                       "ModemManager keeps taking the port and no modem is used, switch it off with\n\n"
+                       "    sudo systemctl disable --now ModemManager")};
+    choose(2);
+    for (int i = 0; i < languages.size(); ++i) {
+        kestrowtest::resetRecords();
+        QAction *item = MenuBar1::instance()->item(languages[i]);
+        QVERIFY2(item && item->isEnabled(), qPrintable(languages[i]));
+        item->trigger();
+        w->ui.PushButtonResetPort->click();
+        QCOMPARE(w->ui.StaticTextMessage->text(), messages[i]);
+        QCOMPARE(kestrowtest::messageBoxes(), QStringList{port + causes[i].arg(holder)});
+    }
+    QVERIFY2(nothingButTheMarkArrived(m_sim), "the program wrote into the line");
 }
 
 void TestPortList::portThatDisappeared()

@@ -1,7 +1,8 @@
 // A serial port that will not open says why: a process that dropped to an
 // unprivileged user presses Set on a pseudo-terminal whose node the test
 // gave an owner, group and mode, beside a program that holds the port's
-// lock file or holds the port for itself. The engine's box is read as the
+// lock file or holds the port for itself (of the same user, or of root with
+// no lock file, as the system's own programs do). The engine's box is read as the
 // engine shows it, and nothing reaches the line. So does an adapter whose
 // USB device node the user may not write (the fake D2XX library refuses
 // the open as FTDI's does then).
@@ -150,7 +151,7 @@ bool startHolder(Child &holder, const char *name, uid_t uid, const QString &hold
         bool ok = uid == 0 || dropTo(uid, uid);
         ok = ok && ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_NAME, name, 0, 0, 0) == 0;
         if (ok && !node.isEmpty()) {
-            const int fd = ::open(node.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            const int fd = ::open(node.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_EXCL);
             ok = fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0;
         }
         const char answer = ok ? 'y' : 'n';
@@ -230,11 +231,13 @@ QString asNobody(const std::function<QString()> &work)
 }
 
 // Set pressed for the 6021 on the line, in the engine with the real serial
-// link: whether the write went through, then every box it showed.
-QString pressSet(const QString &path, const QString &root)
+// link, the window's language `language` (as App.gLanguage has it): whether
+// the write went through, then every box it showed.
+QString pressSet(const QString &path, const QString &root, qint32 language = 0)
 {
     engine::SetSystemRoot(root);
     fakes::FakeHost host;
+    host.language = language;
     engine::Serial1 serial;
     engine::Programmer programmer(host, {{engine::PortRef::Kind::Serial, &serial}}, engine::ProfileOf);
     engine::WriteRequest request;
@@ -333,6 +336,7 @@ private slots:
     void lockFile();
     void heldExclusively_data();
     void heldExclusively();
+    void adapterNodeNotWritable_data();
     void adapterNodeNotWritable();
 };
 
@@ -349,37 +353,44 @@ void TestPortWontOpen::init()
 
 void TestPortWontOpen::permissionDenied_data()
 {
+    QTest::addColumn<uint>("gid"); // the node's group
     QTest::addColumn<uint>("mode");
     QTest::addColumn<QByteArray>("group");
     QTest::addColumn<QString>("cause"); // %1: the port's node
 
     QTest::newRow("not in the port's group")
-        << 0660u << QByteArray("dialout:x:20:")
+        << 20u << 0660u << QByteArray("dialout:x:20:")
         << QStringLiteral("Only members of the group dialout may use %1, and nobody is not one of them. Add "
                           "nobody to the group with\n\n    sudo usermod -aG dialout nobody\n\nthen log out "
                           "and back in.");
     QTest::newRow("in the group since logging in")
-        << 0660u << QByteArray("dialout:x:20:anna,nobody")
+        << 20u << 0660u << QByteArray("dialout:x:20:anna,nobody")
         << QStringLiteral("Only members of the group dialout may use %1. nobody was added to it after logging "
                           "in, and Kestrow still runs without it: log out and back in (or restart the computer).");
     QTest::newRow("only its owner")
-        << 0600u << QByteArray("dialout:x:20:nobody")
+        << 20u << 0600u << QByteArray("dialout:x:20:nobody")
         << QStringLiteral("Only the user root may use %1: no group may. Who may use a port is decided by the "
                           "system's udev rules.");
     QTest::newRow("a group the files do not know")
-        << 0660u << QByteArray("users:x:100:nobody") << QString();
+        << 20u << 0660u << QByteArray("users:x:100:nobody") << QString();
+    // A hand-made rule with a mode and no group: joining root is no advice.
+    QTest::newRow("root's group")
+        << 0u << 0660u << QByteArray("dialout:x:20:")
+        << QStringLiteral("Only the user root and members of the group root may use %1. Joining root is not the "
+                          "way: who may use a port is decided by the system's udev rules.");
 }
 
 void TestPortWontOpen::permissionDenied()
 {
     SKIP_WITHOUT_LOCK_FOLDER();
+    QFETCH(uint, gid);
     QFETCH(uint, mode);
     QFETCH(QByteArray, group);
     QFETCH(QString, cause);
 
     Line line;
     QVERIFY2(!line.path.isEmpty(), "no pseudo-terminal");
-    QVERIFY(line.give(0, kDialout, mode));
+    QVERIFY(line.give(0, gid_t(gid), mode));
     SystemWithFiles system;
     QVERIFY2(system.make(group), "no root folder under /dev/shm");
 
@@ -389,7 +400,9 @@ void TestPortWontOpen::permissionDenied()
                       .arg(path.mid(5), path);
     if (!cause.isEmpty())
         box += QStringLiteral("\n\n") + cause.arg(path);
-    QCOMPARE(asNobody([&] { return pressSet(path, root); }), notWritten(box));
+    const QString shown = asNobody([&] { return pressSet(path, root); });
+    QCOMPARE(shown, notWritten(box));
+    QVERIFY2(gid != 0 || !shown.contains(QLatin1String("usermod")), "usermod advised for root's group");
     QVERIFY2(line.nothingWritten(), "a byte reached the line");
 }
 
@@ -400,8 +413,10 @@ void TestPortWontOpen::lockFile_data()
 
     QTest::newRow("of a running ModemManager")
         << true
-        << QStringLiteral("ModemManager (process %1) is using the port. ModemManager tries serial ports "
-                          "for modems; stop it with\n\n    sudo systemctl stop ModemManager");
+        << QStringLiteral("ModemManager (process %1) is using the port. ModemManager tries each serial port for "
+                          "a few seconds after it is plugged in, looking for a modem: wait a moment and try again. "
+                          "If ModemManager keeps taking the port and no modem is used, switch it off with\n\n"
+                          "    sudo systemctl disable --now ModemManager");
     QTest::newRow("of a program that has ended") << false << QString();
 }
 
@@ -443,20 +458,40 @@ void TestPortWontOpen::lockFile()
 void TestPortWontOpen::heldExclusively_data()
 {
     QTest::addColumn<bool>("sameUser");
-    QTest::addColumn<QString>("cause"); // %1: the holder's process id
+    QTest::addColumn<qint32>("language"); // the window's, as App.gLanguage has it
+    QTest::addColumn<QString>("cause");   // %1: the holder's process id, %2: the port's node
 
     QTest::newRow("by a program of the same user")
-        << true
-        << QStringLiteral("ModemManager (process %1) is using the port. ModemManager tries serial ports "
-                          "for modems; stop it with\n\n    sudo systemctl stop ModemManager");
-    QTest::newRow("by a program of another user")
-        << false << QStringLiteral("Another program is using the port. Close that program, or choose another port.");
+        << true << 0
+        << QStringLiteral("ModemManager (process %1) is using the port. ModemManager tries each serial port for "
+                          "a few seconds after it is plugged in, looking for a modem: wait a moment and try again. "
+                          "If ModemManager keeps taking the port and no modem is used, switch it off with\n\n"
+                          "    sudo systemctl disable --now ModemManager");
+    // As ModemManager holds a port: a process of root, O_EXCL and
+    // TIOCEXCL, no lock file; its descriptors are not to be seen.
+    QTest::newRow("by a program of root")
+        << false << 0
+        << QStringLiteral("A program of the system is using the port, not one of yours. ModemManager tries each "
+                          "serial port for a few seconds after it is plugged in, looking for a modem: wait a moment "
+                          "and try again. If ModemManager keeps taking the port and no modem is used, switch it off "
+                          "with\n\n    sudo systemctl disable --now ModemManager\n\n"
+                          "To see which program holds the port:\n\n    sudo lsof %2");
+    // The engine's own lines stay as they are; the cause is German.
+    QTest::newRow("by a program of root, the window in German")
+        << false << 2
+        << QStringLiteral("Ein Programm des Systems benutzt die Schnittstelle, kein eigenes. ModemManager prüft "
+                          "jede serielle Schnittstelle nach dem Einstecken einige Sekunden lang auf ein Modem: einen "
+                          "Moment warten und es erneut versuchen. Belegt ModemManager die Schnittstelle immer "
+                          "wieder und wird kein Modem benutzt, ihn ganz abschalten mit\n\n"
+                          "    sudo systemctl disable --now ModemManager\n\n"
+                          "Welches Programm die Schnittstelle belegt, zeigt\n\n    sudo lsof %2");
 }
 
 void TestPortWontOpen::heldExclusively()
 {
     SKIP_WITHOUT_LOCK_FOLDER();
     QFETCH(bool, sameUser);
+    QFETCH(qint32, language);
     QFETCH(QString, cause);
 
     Line line;
@@ -464,16 +499,41 @@ void TestPortWontOpen::heldExclusively()
     QVERIFY(line.give(0, 0, 0666));
     Child holder;
     QVERIFY2(startHolder(holder, "ModemManager", sameUser ? kNobody : 0, line.path), "the holder did not start");
+    QVERIFY2(!QFile::exists(line.lockPath()), "a lock file for the port");
 
     const QString path = line.path;
+    const QString expected = sameUser ? cause.arg(holder.pid) : cause.arg(path);
     const QString box = QStringLiteral("Could not open %1\n\nThe port %2 could not be opened: Device or resource busy.\n\n%3")
-                            .arg(path.mid(5), path, cause.contains(QLatin1String("%1")) ? cause.arg(holder.pid) : cause);
-    QCOMPARE(asNobody([&] { return pressSet(path, QString()); }), notWritten(box));
+                            .arg(path.mid(5), path, expected);
+    QCOMPARE(asNobody([&] { return pressSet(path, QString(), language); }), notWritten(box));
     QVERIFY2(line.nothingWritten(), "a byte reached the line");
+}
+
+void TestPortWontOpen::adapterNodeNotWritable_data()
+{
+    QTest::addColumn<bool>("ruleInstalled"); // the package's udev rule
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("the rule not installed")
+        << false
+        << QStringLiteral("Kestrow may not write to the adapter's USB device /dev/bus/usb/001/005. The Kestrow "
+                          "package installs a udev rule that gives FTDI adapters to the user at the computer; for a "
+                          "Kestrow you built yourself, put this line in /etc/udev/rules.d/70-kestrow-ftdi.rules and "
+                          "plug the adapter in again:\n\n"
+                          "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"0403\", "
+                          "TAG+=\"uaccess\"");
+    QTest::newRow("the rule installed")
+        << true
+        << QStringLiteral("Kestrow may not write to the adapter's USB device /dev/bus/usb/001/005. Kestrow's udev "
+                          "rule gives the adapter to the user at the computer when it is plugged in: unplug the "
+                          "adapter and plug it in again.");
 }
 
 void TestPortWontOpen::adapterNodeNotWritable()
 {
+    QFETCH(bool, ruleInstalled);
+    QFETCH(QString, cause);
+
     // The adapter in sysfs on bus 1 as device 5, its node root's (0664), and
     // the kernel's serial driver bound to it as well: the node comes first.
     QTemporaryDir root(QStringLiteral("/dev/shm/kestrow-portwontopen-XXXXXX"));
@@ -495,17 +555,19 @@ void TestPortWontOpen::adapterNodeNotWritable()
                                     | QFileDevice::WriteGroup | QFileDevice::ReadOther));
     }
     QCOMPARE(::chown(QFile::encodeName(root.path() + QStringLiteral("/dev/bus/usb/001/005")).constData(), 0, 0), 0);
+    if (ruleInstalled) {
+        QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/usr/lib/udev/rules.d")));
+        QFile rule(root.path() + QStringLiteral("/usr/lib/udev/rules.d/70-kestrow-ftdi.rules"));
+        QVERIFY(rule.open(QIODevice::WriteOnly));
+        QVERIFY(rule.write("# Kestrow\n") > 0);
+    }
 
     const QString path = root.path();
     QCOMPARE(asNobody([&] { return pressSetOnAdapter(path); }),
              notWritten(QStringLiteral(
-                 "Could not open D2XX: FTSIM001  FT232R USB UART\n\n"
-                 "The adapter FTSIM001 did not open: The D2XX function FT_OpenEx failed with status 3.\n\n"
-                 "Kestrow may not write to the adapter's USB device /dev/bus/usb/001/005. The Kestrow package "
-                 "installs a udev rule that gives FTDI adapters to the user at the computer; for a Kestrow you "
-                 "built yourself, put this line in /etc/udev/rules.d/70-kestrow-ftdi.rules and plug the adapter "
-                 "in again:\n\n"
-                 "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"0403\", TAG+=\"uaccess\"")));
+                            "Could not open D2XX: FTSIM001  FT232R USB UART\n\n"
+                            "The adapter FTSIM001 did not open: The D2XX function FT_OpenEx failed with status 3.\n\n")
+                        + cause));
 }
 
 KESTROW_TEST_GUILESS_MAIN(TestPortWontOpen)

@@ -797,7 +797,9 @@ void TestUsb::adapterHeldBySerialDriver()
                                          "The D2XX function FT_OpenEx failed with status 3.\n\n"
                                          "The kernel's serial driver ftdi_sio holds the adapter: it is the "
                                          "serial port ttyUSB9 in the port list. Choose ttyUSB9, or free the "
-                                         "adapter for D2XX with\n\n    sudo rmmod ftdi_sio")}));
+                                         "adapter for D2XX with\n\n    sudo rmmod ftdi_sio\n\n"
+                                         "This takes away every FTDI serial port, not only ttyUSB9, until an "
+                                         "FTDI adapter is plugged in again or the computer is restarted.")}));
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
     QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
     QCOMPARE(m_fake->calls("FT_Write").size(), size_t(0));

@@ -28,6 +28,7 @@ public:
     QStringList replies; // every text the reply area was given, in turn
     QString reply = QStringLiteral("old reply");
     int beeps = 0;
+    qint32 language = 0; // the interface language the engine reads
     QList<bool> directCommands; // each EnableDirectCommands call
     std::function<void()> onAsk; // runs while a question is open
 
@@ -69,6 +70,7 @@ public:
         boxes << text;
         note(QStringLiteral("box ") + text);
     }
+    qint32 InterfaceLanguage() const override { return language; }
     void ShowWarningBox(const QString &text) override
     {
         boxes << text;

@@ -51,6 +51,10 @@ public:
     bool setBreak(bool on) override { return m_inner->setBreak(on); }
     QByteArray readAll() override { return m_inner->readAll(); }
     QString errorText() const override { return m_inner->errorText(); }
+    QString openFailureCause(texts::Language language) const override
+    {
+        return m_inner->openFailureCause(language);
+    }
 
 private:
     engine::Link *m_inner;

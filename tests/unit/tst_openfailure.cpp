@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "links/OpenFailure.h"
+#include "texts/OpenFailureTexts.h"
 #include "TestMain.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@ using engine::AdapterOpenFacts;
 using engine::Identity;
 using engine::NodeFacts;
 using engine::PortOpenFacts;
+using texts::Language;
 
 Q_DECLARE_METATYPE(engine::PortOpenFacts)
 Q_DECLARE_METATYPE(engine::AdapterOpenFacts)
@@ -28,9 +30,44 @@ const QString kJoinedSinceLogin = QStringLiteral(
 const QString kOnlyRoot = QStringLiteral(
     "Only the user root may use /dev/ttyUSB9: no group may. Who may use a port is decided by the system's "
     "udev rules.");
-const QString kModemManager = QStringLiteral(
-    "ModemManager (process 812) is using the port. ModemManager tries serial ports for "
-    "modems; stop it with\n\n    sudo systemctl stop ModemManager");
+const QString kOnlyRootAndGroupRoot = QStringLiteral(
+    "Only the user root and members of the group root may use /dev/ttyUSB9. Joining root is not the way: who "
+    "may use a port is decided by the system's udev rules.");
+const QString kOnlyNobodyAndNogroup = QStringLiteral(
+    "Only the user nobody and members of the group nogroup may use /dev/ttyUSB9. Joining nogroup is not the "
+    "way: who may use a port is decided by the system's udev rules.");
+const QString kOnlyRootAndGroupSudo = QStringLiteral(
+    "Only the user root and members of the group sudo may use /dev/ttyUSB9. Joining sudo is not the way: who "
+    "may use a port is decided by the system's udev rules.");
+// What ModemManager does, and the lasting remedy without the adapter's ids
+// and with them (an FT232R, 0403:6001).
+const QString kProbes = QStringLiteral(
+    "ModemManager tries each serial port for a few seconds after it is plugged in, looking for a modem: wait a "
+    "moment and try again.");
+const QString kSwitchOff = QStringLiteral(
+    "If ModemManager keeps taking the port and no modem is used, switch it off with\n\n"
+    "    sudo systemctl disable --now ModemManager");
+const QString kRuleFor6001 = QStringLiteral(
+    "If ModemManager keeps taking the port, keep it off this adapter with this line in "
+    "/etc/udev/rules.d/70-kestrow-modemmanager.rules, then plug the adapter in again:\n\n"
+    "ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", ENV{ID_MM_DEVICE_IGNORE}=\"1\"\n\n"
+    "or, where no modem is used, switch ModemManager off with\n\n"
+    "    sudo systemctl disable --now ModemManager");
+const QString kWhoHolds = QStringLiteral("To see which program holds the port:\n\n    sudo lsof /dev/ttyUSB9");
+const QString kSystemHolds = QStringLiteral("A program of the system is using the port, not one of yours. ")
+                             + kProbes + QStringLiteral(" ") + kSwitchOff + QStringLiteral("\n\n") + kWhoHolds;
+const QString kSystemHoldsFtdi = QStringLiteral("A program of the system is using the port, not one of yours. ")
+                                 + kProbes + QStringLiteral(" ") + kRuleFor6001 + QStringLiteral("\n\n") + kWhoHolds;
+const QString kSystemProcess = QStringLiteral("A program of the system (process 812) is using the port, not one "
+                                              "of yours. ")
+                               + kProbes + QStringLiteral(" ") + kSwitchOff + QStringLiteral("\n\n") + kWhoHolds;
+const QString kSystemProcessFtdi = QStringLiteral("A program of the system (process 812) is using the port, not "
+                                                  "one of yours. ")
+                                   + kProbes + QStringLiteral(" ") + kRuleFor6001 + QStringLiteral("\n\n") + kWhoHolds;
+const QString kModemManager = QStringLiteral("ModemManager (process 812) is using the port. ") + kProbes
+                              + QStringLiteral(" ") + kSwitchOff;
+const QString kModemManagerFtdi = QStringLiteral("ModemManager (process 812) is using the port. ") + kProbes
+                                  + QStringLiteral(" ") + kRuleFor6001;
 const QString kBrltty = QStringLiteral(
     "brltty (process 812) is using the port. brltty, the service for Braille displays, takes USB serial "
     "adapters. Without a Braille display, remove it with\n\n    sudo apt remove brltty");
@@ -38,19 +75,26 @@ const QString kMinicom = QStringLiteral(
     "minicom (process 812) is using the port. Close that program, or choose another port.");
 const QString kUnnamedProcess = QStringLiteral(
     "Another program (process 812) is using the port. Close that program, or choose another port.");
+// The search for the holder did not look at every process: no name, and
+// nobody's program said to be the system's.
 const QString kAnotherProgram = QStringLiteral(
-    "Another program is using the port. Close that program, or choose another port.");
-const QString kHolderModemManager = QStringLiteral(
-    "ModemManager (process 4242) is using the port. ModemManager tries serial ports for "
-    "modems; stop it with\n\n    sudo systemctl stop ModemManager");
+    "Another program is using the port. Close that program, or choose another port.\n\n"
+    "To see which program holds the port:\n\n    sudo lsof /dev/ttyUSB9");
+const QString kHolderModemManager = QStringLiteral("ModemManager (process 4242) is using the port. ") + kProbes
+                                    + QStringLiteral(" ") + kSwitchOff;
 const QString kUsbNodeNotWritable = QStringLiteral(
     "Kestrow may not write to the adapter's USB device /dev/bus/usb/001/005. The Kestrow package installs "
     "a udev rule that gives FTDI adapters to the user at the computer; for a Kestrow you built yourself, put "
     "this line in /etc/udev/rules.d/70-kestrow-ftdi.rules and plug the adapter in again:\n\n"
     "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"0403\", TAG+=\"uaccess\"");
+const QString kUsbNodeReplug = QStringLiteral(
+    "Kestrow may not write to the adapter's USB device /dev/bus/usb/001/005. Kestrow's udev rule gives the "
+    "adapter to the user at the computer when it is plugged in: unplug the adapter and plug it in again.");
 const QString kHeldByFtdiSio = QStringLiteral(
     "The kernel's serial driver ftdi_sio holds the adapter: it is the serial port ttyUSB9 in the port list. "
-    "Choose ttyUSB9, or free the adapter for D2XX with\n\n    sudo rmmod ftdi_sio");
+    "Choose ttyUSB9, or free the adapter for D2XX with\n\n    sudo rmmod ftdi_sio\n\n"
+    "This takes away every FTDI serial port, not only ttyUSB9, until an FTDI adapter is plugged in again or "
+    "the computer is restarted.");
 
 Identity anna()
 {
@@ -88,6 +132,17 @@ PortOpenFacts failedWith(int error)
     f.self = anna();
     f.ownPid = 500;
     return f;
+}
+
+// A node made by the test has the test's group, which is root's (gid 0)
+// where the suite runs as root: a group never given as advice. It gets
+// dialout's number (20) then.
+bool giveUsableGroup(const QByteArray &node)
+{
+    struct stat st {};
+    if (::stat(node.constData(), &st) != 0)
+        return false;
+    return st.st_gid != 0 || ::chown(node.constData(), uid_t(-1), 20) == 0;
 }
 
 // A fake system root under /dev/shm: files, folders, links and FIFOs made
@@ -173,6 +228,9 @@ private slots:
     void adapterFactsFromTheSystem_data();
     void adapterFactsFromTheSystem();
     void accessListLeavesTheModeUnsaid();
+    void everyTextInFourLanguages();
+    void causesInTheUsersLanguage_data();
+    void causesInTheUsersLanguage();
 };
 
 void TestOpenFailure::portCauses_data()
@@ -220,6 +278,48 @@ void TestOpenFailure::portCauses_data()
     f.ownerName.clear();
     QTest::newRow("the owner not in the user database") << f << QString();
 
+    // Groups that are never advice: she is in neither.
+    f = deniedAnna();
+    f.node = node(0, 0, 0660);
+    f.groupName = QStringLiteral("root");
+    QTest::newRow("the group root") << f << kOnlyRootAndGroupRoot;
+    f.groupMembers = {QStringLiteral("anna")};
+    QTest::newRow("the group root, she in it since logging in") << f << kOnlyRootAndGroupRoot;
+    f = deniedAnna();
+    f.node = node(65534, 65534, 0660);
+    f.ownerName = QStringLiteral("nobody");
+    f.groupName = QStringLiteral("nogroup");
+    QTest::newRow("the overflow group") << f << kOnlyNobodyAndNogroup;
+    f.overflowGid = 4294967294u;
+    f.groupName = QStringLiteral("kvm");
+    f.node.gid = 4294967294u;
+    QTest::newRow("a machine's own overflow group")
+        << f
+        << QStringLiteral("Only the user nobody and members of the group kvm may use /dev/ttyUSB9. Joining kvm is "
+                          "not the way: who may use a port is decided by the system's udev rules.");
+    f = deniedAnna();
+    f.node = node(0, 27, 0660);
+    f.groupName = QStringLiteral("sudo");
+    QTest::newRow("the administrators' group sudo") << f << kOnlyRootAndGroupSudo;
+    for (const char *administrators : {"wheel", "admin", "adm"}) {
+        f.groupName = QString::fromLatin1(administrators);
+        const QString text = QStringLiteral("Only the user root and members of the group %1 may use /dev/ttyUSB9. "
+                                            "Joining %1 is not the way: who may use a port is decided by the "
+                                            "system's udev rules.")
+                                 .arg(QLatin1String(administrators));
+        QTest::newRow(qPrintable(QStringLiteral("the administrators' group %1").arg(QLatin1String(administrators))))
+            << f << text;
+    }
+    f = deniedAnna();
+    f.node = node(1001, 0, 0060);
+    f.ownerName = QStringLiteral("bob");
+    f.groupName = QStringLiteral("root");
+    QTest::newRow("the group root and an owner who may not") << f << QString();
+    f = deniedAnna();
+    f.node = node(0, 0, 0660);
+    f.groupName.clear();
+    QTest::newRow("gid 0 without a name") << f << QString();
+
     f = failedWith(0);
     f.lockPid = 812;
     f.lockProgram = QStringLiteral("ModemManager");
@@ -228,15 +328,40 @@ void TestOpenFailure::portCauses_data()
     QTest::newRow("the lock file names brltty") << f << kBrltty;
     f.lockProgram = QStringLiteral("minicom");
     QTest::newRow("the lock file names another program") << f << kMinicom;
+    f.lockProgram = QStringLiteral("ModemManager");
+    f.usbVendorId = QStringLiteral("0403");
+    f.usbProductId = QStringLiteral("6001");
+    QTest::newRow("the lock file names ModemManager, the adapter's ids known") << f << kModemManagerFtdi;
     f.lockProgram.clear();
-    QTest::newRow("the lock's process without a name to be seen") << f << kUnnamedProcess;
+    QTest::newRow("the lock's process of the system, the adapter's ids known") << f << kSystemProcessFtdi;
+    f.usbVendorId.clear();
+    f.usbProductId.clear();
+    QTest::newRow("the lock's process without a name to be seen") << f << kSystemProcess;
     QTest::newRow("no live process holds the lock") << failedWith(0) << QString();
 
     f = failedWith(EBUSY);
     f.holderPid = 4242;
     f.holderProgram = QStringLiteral("ModemManager");
     QTest::newRow("held exclusively by a program seen") << f << kHolderModemManager;
-    QTest::newRow("held exclusively by a program not seen") << failedWith(EBUSY) << kAnotherProgram;
+    f.holderPid = 812;
+    f.holderProgram.clear();
+    QTest::newRow("held by a process of hers without its name") << f << kUnnamedProcess;
+    QTest::newRow("held exclusively by a program not seen") << failedWith(EBUSY) << kSystemHolds;
+    f = failedWith(EBUSY);
+    f.usbVendorId = QStringLiteral("0403");
+    f.usbProductId = QStringLiteral("6001");
+    QTest::newRow("held by a program not seen, the adapter's ids known") << f << kSystemHoldsFtdi;
+    f.usbProductId.clear();
+    QTest::newRow("held by a program not seen, only the vendor known") << f << kSystemHolds;
+    f = failedWith(EBUSY);
+    f.holderSearchCutShort = true;
+    QTest::newRow("held, the search cut short") << f << kAnotherProgram;
+    f = failedWith(EBUSY);
+    f.devicePath = QStringLiteral("/dev/tty USB9");
+    QTest::newRow("held, a path no command may hold")
+        << f
+        << QStringLiteral("A program of the system is using the port, not one of yours. ") + kProbes
+               + QStringLiteral(" ") + kSwitchOff;
 
     QTest::newRow("no such device") << failedWith(ENOENT) << QString();
     QTest::newRow("an input/output error") << failedWith(EIO) << QString();
@@ -249,7 +374,7 @@ void TestOpenFailure::portCauses()
 {
     QFETCH(PortOpenFacts, facts);
     QFETCH(QString, cause);
-    QCOMPARE(engine::PortOpenCause(facts), cause);
+    QCOMPARE(engine::PortOpenCause(facts, Language::English), cause);
 }
 
 void TestOpenFailure::adapterCauses_data()
@@ -266,6 +391,9 @@ void TestOpenFailure::adapterCauses_data()
     f.serialDriver = QStringLiteral("ftdi_sio");
     f.serialPort = QStringLiteral("ttyUSB9");
     QTest::newRow("not writable, and ftdi_sio has it") << f << kUsbNodeNotWritable;
+    f.udevRuleInstalled = true;
+    QTest::newRow("not writable, the rule installed") << f << kUsbNodeReplug;
+    f.udevRuleInstalled = false;
     f.usbNode = node(0, 1000, 0664);
     QTest::newRow("writable, and ftdi_sio has it") << f << kHeldByFtdiSio;
     f.usbNode.known = false;
@@ -284,7 +412,7 @@ void TestOpenFailure::adapterCauses()
 {
     QFETCH(AdapterOpenFacts, facts);
     QFETCH(QString, cause);
-    QCOMPARE(engine::AdapterOpenCause(facts), cause);
+    QCOMPARE(engine::AdapterOpenCause(facts, Language::English), cause);
 }
 
 void TestOpenFailure::modeAsTheKernelReadsIt_data()
@@ -330,12 +458,27 @@ void TestOpenFailure::portFactsFromTheSystem_data()
     const QString group = QStringLiteral("etc/group=users:x:100:\\ndialout:x:@G:");
     const QString tty = QStringLiteral("/dev/ttyUSB9");
     const QString modemManager = QStringLiteral("proc/812/comm=ModemManager\\n");
+    // ttyUSB9 in sysfs: the port of interface 1.0 of the FT232R 1-1.
+    const QString usb = QStringLiteral("sys/devices/pci0000:00/usb1/1-1/");
+    const QStringList ftdiSysfs{
+        QStringLiteral("sys/class/tty/ttyUSB9/device->../../../devices/pci0000:00/usb1/1-1/1-1:1.0/ttyUSB9"),
+        usb + QStringLiteral("1-1:1.0/ttyUSB9/"), usb + QStringLiteral("1-1:1.0/bInterfaceNumber=00\\n"),
+        usb + QStringLiteral("idVendor=0403\\n"), usb + QStringLiteral("idProduct=6001\\n")};
 
     QTest::newRow("not in the group") << tty << EACCES << 0660u << QStringList{passwd, group + "\\n"}
                                       << kNotInDialout;
     QTest::newRow("in the database's group, not in the process's")
         << tty << EACCES << 0660u << QStringList{passwd, group + "bob,anna\\n"} << kJoinedSinceLogin;
     QTest::newRow("only the owner") << tty << EACCES << 0600u << QStringList{passwd, group + "\\n"} << kOnlyRoot;
+    QTest::newRow("the kernel's overflow group")
+        << tty << EACCES << 0660u
+        << QStringList{passwd, group + "\\n", QStringLiteral("proc/sys/kernel/overflowgid=@G\\n")}
+        << QStringLiteral("Only the user root and members of the group dialout may use /dev/ttyUSB9. Joining "
+                          "dialout is not the way: who may use a port is decided by the system's udev rules.");
+    QTest::newRow("an overflow group of garbage")
+        << tty << EACCES << 0660u
+        << QStringList{passwd, group + "\\n", QStringLiteral("proc/sys/kernel/overflowgid=@Gx\\n")}
+        << kNotInDialout;
     QTest::newRow("no group database") << tty << EACCES << 0660u << QStringList{passwd} << QString();
     QTest::newRow("the group not in its database")
         << tty << EACCES << 0660u << QStringList{passwd, QStringLiteral("etc/group=users:x:100:anna\\n")}
@@ -366,9 +509,18 @@ void TestOpenFailure::portFactsFromTheSystem_data()
     QTest::newRow("the lock's process gone")
         << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=813\\n"), modemManager}
         << QString();
+    // The suite's user can read any comm: a folder in its place is one this
+    // user may not read.
     QTest::newRow("the lock's process without its name")
         << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=812\\n"), QStringLiteral("proc/812/")}
-        << kUnnamedProcess;
+        << kSystemProcess;
+    QTest::newRow("the lock's process's name not to be read, the adapter in sysfs")
+        << tty << 0 << 0660u
+        << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=812\\n"), QStringLiteral("proc/812/comm/")} + ftdiSysfs
+        << kSystemProcessFtdi;
+    QTest::newRow("Qt's lock file of ModemManager, the adapter in sysfs")
+        << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=812\\n"), modemManager} + ftdiSysfs
+        << kModemManagerFtdi;
     QTest::newRow("a lock file of garbage")
         << tty << 0 << 0660u << QStringList{QStringLiteral("var/lock/LCK..ttyUSB9=812abc\\n"), modemManager}
         << QString();
@@ -403,7 +555,23 @@ void TestOpenFailure::portFactsFromTheSystem_data()
         << tty << EBUSY << 0660u
         << QStringList{QStringLiteral("proc/77/comm=bash\\n"), QStringLiteral("proc/77/fd/1->/dev/ttyUSB90"),
                        QStringLiteral("proc/self->77")}
-        << kAnotherProgram;
+        << kSystemHolds;
+    // A process of root: its descriptors are not to be read (a file in place
+    // of its fd folder, which the suite's user could read otherwise).
+    QTest::newRow("held by a process of root, the adapter in sysfs")
+        << tty << EBUSY << 0660u
+        << QStringList{QStringLiteral("proc/4242/comm=ModemManager\\n"), QStringLiteral("proc/4242/fd="),
+                       QStringLiteral("proc/77/comm=bash\\n"), QStringLiteral("proc/77/fd/1->/dev/ttyUSB90")}
+               + ftdiSysfs
+        << kSystemHoldsFtdi;
+    QStringList noProduct = ftdiSysfs;
+    noProduct.removeLast();
+    QTest::newRow("held by a process of root, the adapter's product not in sysfs")
+        << tty << EBUSY << 0660u << QStringList{QStringLiteral("proc/4242/fd=")} + noProduct << kSystemHolds;
+    QStringList garbageIds = ftdiSysfs;
+    garbageIds.last() = usb + QStringLiteral("idProduct=60011\\n");
+    QTest::newRow("held by a process of root, an id of garbage")
+        << tty << EBUSY << 0660u << QStringList{QStringLiteral("proc/4242/fd=")} + garbageIds << kSystemHolds;
     QTest::newRow("held, no /proc at all") << tty << EBUSY << 0660u << QStringList{} << kAnotherProgram;
 }
 
@@ -419,6 +587,7 @@ void TestOpenFailure::portFactsFromTheSystem()
     QVERIFY2(root.valid(), "no folder under /dev/shm");
     QVERIFY(root.make({QStringLiteral("dev/ttyUSB9=")}));
     const QByteArray node = QFile::encodeName(root.at(QStringLiteral("dev/ttyUSB9")));
+    QVERIFY(giveUsableGroup(node));
     QCOMPARE(::chmod(node.constData(), mode), 0);
     struct stat st {};
     QCOMPARE(::stat(node.constData(), &st), 0);
@@ -432,7 +601,7 @@ void TestOpenFailure::portFactsFromTheSystem()
     QVERIFY(root.make(files));
 
     const PortOpenFacts facts = engine::ReadPortOpenFacts(root.path(), device, error, self, 500);
-    QCOMPARE(engine::PortOpenCause(facts), cause);
+    QCOMPARE(engine::PortOpenCause(facts, Language::English), cause);
 }
 
 void TestOpenFailure::adapterFactsFromTheSystem_data()
@@ -452,6 +621,18 @@ void TestOpenFailure::adapterFactsFromTheSystem_data()
     const QString ttyUSB9 = device + QStringLiteral("1-1:1.0/ttyUSB9/");
 
     QTest::newRow("the USB node not writable") << QStringLiteral("FTSIM001") << false << adapter << kUsbNodeNotWritable;
+    QTest::newRow("not writable, the package's rule installed")
+        << QStringLiteral("FTSIM001") << false
+        << adapter + QStringList{QStringLiteral("usr/lib/udev/rules.d/70-kestrow-ftdi.rules=# Kestrow\\n")}
+        << kUsbNodeReplug;
+    QTest::newRow("not writable, the rule installed by hand")
+        << QStringLiteral("FTSIM001") << false
+        << adapter + QStringList{QStringLiteral("etc/udev/rules.d/70-kestrow-ftdi.rules=# Kestrow\\n")}
+        << kUsbNodeReplug;
+    QTest::newRow("not writable, a folder in the rule's place")
+        << QStringLiteral("FTSIM001") << false
+        << adapter + QStringList{QStringLiteral("usr/lib/udev/rules.d/70-kestrow-ftdi.rules/")}
+        << kUsbNodeNotWritable;
     QTest::newRow("ftdi_sio made it ttyUSB9")
         << QStringLiteral("FTSIM001") << true << adapter + QStringList{ftdiSio, ttyUSB9} << kHeldByFtdiSio;
     QTest::newRow("another adapter's serial number")
@@ -497,7 +678,7 @@ void TestOpenFailure::adapterFactsFromTheSystem()
     const Identity self{uid, uid, {}};
 
     const AdapterOpenFacts facts = engine::ReadAdapterOpenFacts(root.path(), serialNumber, self);
-    QCOMPARE(engine::AdapterOpenCause(facts), cause);
+    QCOMPARE(engine::AdapterOpenCause(facts, Language::English), cause);
 }
 
 // A node with an access list (as udev's uaccess gives the user at the
@@ -509,6 +690,7 @@ void TestOpenFailure::accessListLeavesTheModeUnsaid()
     QVERIFY2(root.valid(), "no folder under /dev/shm");
     QVERIFY(root.make({QStringLiteral("dev/ttyUSB9=")}));
     const QByteArray node = QFile::encodeName(root.at(QStringLiteral("dev/ttyUSB9")));
+    QVERIFY(giveUsableGroup(node));
     QCOMPARE(::chmod(node.constData(), 0660), 0);
     struct stat st {};
     QCOMPARE(::stat(node.constData(), &st), 0);
@@ -518,7 +700,7 @@ void TestOpenFailure::accessListLeavesTheModeUnsaid()
                        QStringLiteral("etc/group=dialout:x:%1:\\n").arg(st.st_gid)}));
     const Identity self{annaUid, annaUid, {annaUid}};
     const PortOpenFacts without = engine::ReadPortOpenFacts(root.path(), QStringLiteral("/dev/ttyUSB9"), EACCES, self, 500);
-    QCOMPARE(engine::PortOpenCause(without), kNotInDialout);
+    QCOMPARE(engine::PortOpenCause(without, Language::English), kNotInDialout);
 
     // user::rw-, user:anna:rw-, group::rw-, mask::rw-, other::---
     const auto entry = [](quint16 tag, quint16 perm, quint32 id) {
@@ -536,7 +718,151 @@ void TestOpenFailure::accessListLeavesTheModeUnsaid()
         QSKIP(qPrintable(QStringLiteral("no access list can be set under /dev/shm here: %1").arg(qt_error_string(errno))));
     const PortOpenFacts with = engine::ReadPortOpenFacts(root.path(), QStringLiteral("/dev/ttyUSB9"), EACCES, self, 500);
     QVERIFY(!with.node.known);
-    QCOMPARE(engine::PortOpenCause(with), QString());
+    QCOMPARE(engine::PortOpenCause(with, Language::English), QString());
+}
+
+namespace {
+
+// The placeholders a pattern fills (%1 to %9).
+QList<int> placeholders(const QString &pattern)
+{
+    QList<int> found;
+    for (qsizetype i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] == QLatin1Char('%') && pattern[i + 1] >= QLatin1Char('1') && pattern[i + 1] <= QLatin1Char('9')
+            && !found.contains(pattern[i + 1].digitValue()))
+            found.append(pattern[i + 1].digitValue());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The lines that are typed as they stand: commands (indented by four
+// spaces) and udev rule lines.
+QStringList typedLines(const QString &pattern)
+{
+    QStringList lines;
+    for (const QString &line : pattern.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("    ")) || line.contains(QLatin1String("==\"")))
+            lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+// Each text in English, French, German and Dutch: none missing, none left
+// in English, each with the names and the commands its English one has.
+void TestOpenFailure::everyTextInFourLanguages()
+{
+    QCOMPARE(texts::kOpenFailureWordsCount, 18);
+    for (int i = 0; i < texts::kOpenFailureWordsCount; ++i) {
+        const auto words = texts::OpenFailureWords(i);
+        const QString english = texts::OpenFailurePattern(words, Language::English);
+        QVERIFY2(!english.trimmed().isEmpty(), qPrintable(QStringLiteral("text %1 has no English").arg(i)));
+        for (const auto &[language, name] : {std::pair{Language::French, "French"}, {Language::German, "German"},
+                                             {Language::Dutch, "Dutch"}}) {
+            const QString text = texts::OpenFailurePattern(words, language);
+            const QString what = QStringLiteral("text %1 in %2: %3").arg(i).arg(QLatin1String(name), text);
+            QVERIFY2(!text.trimmed().isEmpty(), qPrintable(what));
+            QVERIFY2(text != english, qPrintable(what + QStringLiteral(" (left in English)")));
+            QVERIFY2(placeholders(text) == placeholders(english), qPrintable(what + QStringLiteral(" (its names)")));
+            QVERIFY2(typedLines(text) == typedLines(english), qPrintable(what + QStringLiteral(" (its commands)")));
+        }
+    }
+}
+
+void TestOpenFailure::causesInTheUsersLanguage_data()
+{
+    QTest::addColumn<int>("language"); // as App.gLanguage has it
+    QTest::addColumn<QString>("notInGroup");
+    QTest::addColumn<QString>("heldBySystem");
+    QTest::addColumn<QString>("heldBySerialDriver");
+
+    const QString rule = QStringLiteral(
+        "ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", ENV{ID_MM_DEVICE_IGNORE}=\"1\"");
+    QTest::newRow("English")
+        << 0 << kNotInDialout << kSystemHoldsFtdi << kHeldByFtdiSio;
+    QTest::newRow("French")
+        << 1
+        << QStringLiteral("Seuls les membres du groupe dialout peuvent utiliser /dev/ttyUSB9, et anna n'en fait pas "
+                          "partie. Ajoutez anna au groupe avec\n\n    sudo usermod -aG dialout anna\n\npuis fermez "
+                          "la session et ouvrez-la à nouveau.")
+        << QStringLiteral("Un programme du système utilise le port, pas un des vôtres. ModemManager essaie chaque "
+                          "port série pendant quelques secondes après son branchement, à la recherche d'un modem: "
+                          "attendez un instant et réessayez. Si ModemManager reprend le port à chaque fois, "
+                          "tenez-le à l'écart de cet adaptateur avec cette ligne dans "
+                          "/etc/udev/rules.d/70-kestrow-modemmanager.rules, puis rebranchez l'adaptateur:\n\n")
+               + rule
+               + QStringLiteral("\n\nou, si aucun modem n'est utilisé, arrêtez ModemManager pour de bon avec\n\n"
+                                "    sudo systemctl disable --now ModemManager\n\n"
+                                "Pour voir quel programme tient le port:\n\n    sudo lsof /dev/ttyUSB9")
+        << QStringLiteral("Le pilote série ftdi_sio du noyau tient l'adaptateur: c'est le port série ttyUSB9 de la "
+                          "liste des ports. Choisissez ttyUSB9, ou libérez l'adaptateur pour D2XX avec\n\n"
+                          "    sudo rmmod ftdi_sio\n\nCela retire tous les ports série FTDI, pas seulement ttyUSB9, "
+                          "jusqu'au prochain branchement d'un adaptateur FTDI ou au redémarrage de l'ordinateur.");
+    QTest::newRow("German")
+        << 2
+        << QStringLiteral("Nur Mitglieder der Gruppe dialout dürfen /dev/ttyUSB9 benutzen, und anna gehört nicht "
+                          "dazu. anna in die Gruppe aufnehmen mit\n\n    sudo usermod -aG dialout anna\n\ndann ab- "
+                          "und wieder anmelden.")
+        << QStringLiteral("Ein Programm des Systems benutzt die Schnittstelle, kein eigenes. ModemManager prüft "
+                          "jede serielle Schnittstelle nach dem Einstecken einige Sekunden lang auf ein Modem: einen "
+                          "Moment warten und es erneut versuchen. Belegt ModemManager die Schnittstelle immer "
+                          "wieder, ihn mit dieser Zeile in /etc/udev/rules.d/70-kestrow-modemmanager.rules von "
+                          "diesem Adapter fernhalten und den Adapter neu einstecken:\n\n")
+               + rule
+               + QStringLiteral("\n\noder, wenn kein Modem benutzt wird, ModemManager ganz abschalten mit\n\n"
+                                "    sudo systemctl disable --now ModemManager\n\n"
+                                "Welches Programm die Schnittstelle belegt, zeigt\n\n    sudo lsof /dev/ttyUSB9")
+        << QStringLiteral("Der serielle Treiber ftdi_sio des Kernels belegt den Adapter: er ist die serielle "
+                          "Schnittstelle ttyUSB9 in der Liste. ttyUSB9 wählen, oder den Adapter für D2XX freigeben "
+                          "mit\n\n    sudo rmmod ftdi_sio\n\nDas entfernt alle seriellen FTDI-Schnittstellen, nicht "
+                          "nur ttyUSB9, bis wieder ein FTDI-Adapter eingesteckt oder der Computer neu gestartet "
+                          "wird.");
+    QTest::newRow("Dutch")
+        << 4
+        << QStringLiteral("Alleen leden van de groep dialout mogen /dev/ttyUSB9 gebruiken, en anna is daar geen lid "
+                          "van. Voeg anna aan de groep toe met\n\n    sudo usermod -aG dialout anna\n\nen meld u "
+                          "daarna af en weer aan.")
+        << QStringLiteral("Een programma van het systeem gebruikt de poort, niet een van uw eigen programma's. "
+                          "ModemManager test elke seriële poort na het insteken enkele seconden op een modem: wacht "
+                          "even en probeer het opnieuw. Blijft ModemManager de poort bezetten, houd hem dan weg van "
+                          "deze adapter met deze regel in /etc/udev/rules.d/70-kestrow-modemmanager.rules en steek "
+                          "de adapter opnieuw in:\n\n")
+               + rule
+               + QStringLiteral("\n\nof, als er geen modem wordt gebruikt, zet ModemManager uit met\n\n"
+                                "    sudo systemctl disable --now ModemManager\n\n"
+                                "Welk programma de poort bezet, toont\n\n    sudo lsof /dev/ttyUSB9")
+        << QStringLiteral("Het seriële stuurprogramma ftdi_sio van de kernel bezet de adapter: het is de seriële "
+                          "poort ttyUSB9 in de lijst. Kies ttyUSB9, of maak de adapter vrij voor D2XX met\n\n"
+                          "    sudo rmmod ftdi_sio\n\nDit haalt alle seriële FTDI-poorten weg, niet alleen ttyUSB9, "
+                          "tot er weer een FTDI-adapter wordt ingestoken of de computer opnieuw start.");
+    // Any other code is English, as for every text of the program.
+    QTest::newRow("Spanish asked for") << 3 << kNotInDialout << kSystemHoldsFtdi << kHeldByFtdiSio;
+}
+
+// The same facts put in words in each language: the causes, the advice and
+// the words around the commands translated, the commands as typed.
+void TestOpenFailure::causesInTheUsersLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, notInGroup);
+    QFETCH(QString, heldBySystem);
+    QFETCH(QString, heldBySerialDriver);
+
+    QCOMPARE(engine::PortOpenCause(deniedAnna(), texts::LanguageOf(language)), notInGroup);
+    PortOpenFacts held = failedWith(EBUSY);
+    held.usbVendorId = QStringLiteral("0403");
+    held.usbProductId = QStringLiteral("6001");
+    QCOMPARE(engine::PortOpenCause(held, texts::LanguageOf(language)), heldBySystem);
+    AdapterOpenFacts adapter;
+    adapter.self = anna();
+    adapter.found = true;
+    adapter.usbNode = node(0, 1000, 0664);
+    adapter.serialDriver = QStringLiteral("ftdi_sio");
+    adapter.serialPort = QStringLiteral("ttyUSB9");
+    // Kept by a link, put in words when asked.
+    QCOMPARE(engine::OpenFailureCause(adapter).text(texts::LanguageOf(language)), heldBySerialDriver);
 }
 
 KESTROW_TEST_GUILESS_MAIN(TestOpenFailure)
