@@ -35,7 +35,7 @@ function(kestrow_find_version version date source base)
   # unpacked inside a repository of its own).
   git(top rev-parse --show-toplevel)
   if(NOT status EQUAL 0)
-    message(STATUS "Kestrow version ${base} (not a git checkout)")
+    message(STATUS "Kestrow version ${base} (not a git checkout, or git cannot read it)")
     return()
   endif()
   file(REAL_PATH "${top}" top)
