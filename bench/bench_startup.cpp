@@ -26,6 +26,7 @@
 
 #include "BenchCommon.h"
 #include "framework/Application.h"
+#include "framework/Version.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -166,7 +167,7 @@ int runChild(int argc, char *argv[], bool ui)
 {
     framework::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrow"));
-    QApplication::setApplicationVersion(QStringLiteral(KESTROW_VERSION));
+    QApplication::setApplicationVersion(framework::ProgramVersion());
     // The pictures of the build, as the program finds them beside itself.
     framework::SetResourceFolder(QStringLiteral(KESTROW_BENCH_RESOURCES));
     engine::StartSerialPortEnumeration();

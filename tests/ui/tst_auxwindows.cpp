@@ -5,6 +5,7 @@
 #include "auxwindows/WindowCVlongCalc.h"
 #include "auxwindows/WindowFAQ.h"
 #include "framework/Menus.h"
+#include "framework/Version.h"
 #include "mainwindow/WindowMFX.h"
 #include "shell/App.h"
 #include "shell/MenuBar1.h"
@@ -669,6 +670,9 @@ void TestAuxWindows::aboutWindow_data()
     QTest::newRow("German") << 2 << "0.1.0" << "0.1.0 (i386)  Beta/Educational";
     QTest::newRow("Dutch") << 4 << "0.1.0" << "0.1.0 (i386)  Beta/Educational";
     QTest::newRow("no version") << 0 << "" << " (i386)  Beta/Educational";
+    // The version this tree builds, as the build gives it.
+    QTest::newRow("the program's version") << 0 << framework::ProgramVersion()
+                                           << qEnvironmentVariable("KESTROW_TEST_VERSION") + QStringLiteral(" (i386)  Beta/Educational");
 }
 
 void TestAuxWindows::aboutWindow()

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -72,6 +74,7 @@ private slots:
     void languageFromTheLocale();
     void closingTheLastWindowEndsTheProgram();
     void fileQuitEndsTheProgram();
+    void versionAndHelpNeedNoDisplay();
 
 private:
     std::unique_ptr<FakeFtd2xx> m_fake;
@@ -213,6 +216,38 @@ void TestStartup::fileQuitEndsTheProgram()
     QCOMPARE(code, 0);
     QVERIFY(!main || !main->isVisible());
     QVERIFY(!about || !about->isVisible());
+}
+
+// `kestrow --version` prints the program's name and the version this tree
+// builds (given by the build as KESTROW_TEST_VERSION), and --help its
+// options, on standard output, with no display to open: both answer before
+// the application needs one.
+void TestStartup::versionAndHelpNeedNoDisplay()
+{
+    const QString version = qEnvironmentVariable("KESTROW_TEST_VERSION");
+    QVERIFY2(QRegularExpression(u"^[0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9]+\\.g[0-9a-f]{7,40})?$"_s).match(version).hasMatch(),
+             qPrintable(u"the build's version \"%1\""_s.arg(version)));
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        noDisplay.remove(QString::fromLatin1(name));
+    const auto run = [&](const QString &option, QByteArray *out, QByteArray *err) {
+        QProcess program;
+        program.setProcessEnvironment(noDisplay);
+        program.start(qEnvironmentVariable("KESTROW_PROGRAM"), {option});
+        if (!program.waitForFinished(60000))
+            return -1;
+        *out = program.readAllStandardOutput();
+        *err = program.readAllStandardError();
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+    };
+    QByteArray out, err;
+    QCOMPARE(run(u"--version"_s, &out, &err), 0);
+    QCOMPARE(QString::fromUtf8(out), u"Kestrow "_s + version + u"\n"_s);
+    QCOMPARE(err, QByteArray());
+    QCOMPARE(run(u"--help"_s, &out, &err), 0);
+    QVERIFY2(out.startsWith("Usage: "), out.constData());
+    QVERIFY2(out.contains("  -v, --version  "), out.constData());
+    QCOMPARE(err, QByteArray());
 }
 
 KESTROW_TEST_MAIN(TestStartup)
