@@ -602,13 +602,19 @@ struct Look
     QByteArray otherSyscall = kFutex;
     bool otherGone = false;
     int runnable = 2; // runnable tasks on the machine, the watcher and the process's own among them
+    int childRunnable = 0; // runnable threads of a process the main thread started (among `runnable`)
+    int groupThrottles = -1; // how often its CPU cgroup's quota throttled it so far (-1: no quota)
     // Its time in the kernel, its page faults that read a page in, and how
     // long some task on the machine, and every task at once, waited for
     // memory (-1: the file does not give it).
     double kernelMs = -1;
     int majorFaults = 0;
+    int minorFaults = 7;
     double memoryStallMs = -1;
     double memoryFullMs = 0;
+    // Direct reclaim on the machine so far (allocstall_*, pgscan_direct;
+    // -1: not read).
+    int directReclaim = -1;
     double lateMs = 0;         // the watcher took the look this late
     double tookMs = 0;         // the look itself took this long
     double lookRanMs = 0;      // the watcher ran this long while it read it
@@ -712,6 +718,19 @@ void TestGapJudgement::ownTime_data()
     QTest::newRow("a look's own length")
         << looks([](int i) { return Look{.lateMs = i > 0 ? 5.0 : 0.0, .tookMs = 5, .lookRanMs = 5}; }) << 5
         << QList<qint64>{0, 50} << 50.0 << 0.0 << false << true;
+    // Short waits of its own between looks that lie 6 ms apart because
+    // each took 6 ms to read: the reading counts as the watcher's wait
+    // does, and the 5.9 ms between two looks that it did not run are its
+    // own.
+    QTest::newRow("short waits of its own, each look 6 ms long to read")
+        << looks([&](int i) {
+               Look l = shortWaits(i);
+               l.lateMs = i > 0 ? 4 : 0;
+               l.tookMs = 6;
+               l.lookRanMs = 6;
+               return l;
+           })
+        << 6 << QList<qint64>{0, 60} << 59.0 << 1.0 << false << true;
     // The same 5 ms, of which the watcher ran 0.2: stopped in the middle of
     // each look.
     QTest::newRow("a stop during each look")
@@ -792,6 +811,14 @@ void TestGapJudgement::ownTime_data()
     row("a lock of its own, the other threads running", same({.syscall = kFutex}), 100);
     row("a lock of its own, its holder waiting for a processor",
         looks([](int i) { return Look{.syscall = kFutex, .otherDelayMs = i * 4.0}; }), 60);
+    // Kept from running by its own busy threads, not by tasks outside the
+    // process: its own (a pool of its own threads excuses nothing). The
+    // quota's throttling holds every thread of the group: the machine's.
+    row("a lock of its own, its holder waiting for a processor, nothing outside running",
+        looks([](int i) { return Look{.syscall = kFutex, .otherDelayMs = i * 4.0, .runnable = 1}; }), 100);
+    row("a lock of its own, its holder waiting for a processor, the quota throttling the group", looks([](int i) {
+            return Look{.syscall = kFutex, .otherDelayMs = i * 4.0, .runnable = 1, .groupThrottles = i};
+        }), 60);
     // The watcher, a thread of the process too, may hold a lock (the
     // allocator's as the main thread forks).
     row("a lock of its own, the watcher waiting for a processor",
@@ -854,6 +881,11 @@ void TestGapJudgement::ownTime_data()
     row("work, the machine crowded at half the looks", working(9.9, 0.1, 4, 6), 0, 99, true);
     row("work, the machine crowded at fewer", working(9.9, 0.1, 4, 7), 0, 99);
     row("work, the machine crowded by its own threads", working(9.9, 0.1, 4, 0, 'R'), 0, 99);
+    // The processes it started are its own, not tasks outside it.
+    row("work, the machine crowded by its own child process", looks([](int i) {
+            return Look{.state = 'R', .ranMs = i * 9.9, .delayMs = i * 0.1, .slices = i + 1, .syscall = "running",
+                        .runnable = 4, .childRunnable = 2};
+        }), 0, 99);
     // Time in the kernel while some task waited for memory: reclaiming
     // memory for the machine, no longer than that wait. What of the rest
     // was its own work is not known only while the main thread itself was
@@ -875,6 +907,19 @@ void TestGapJudgement::ownTime_data()
     row("in the kernel, no task waiting for memory", reclaiming(8, 0), 0, 99);
     row("its own work while the machine waits for memory", reclaiming(0, 10), 0, 99);
     row("its own work while every task waits for memory", reclaiming(0, 10, 0, 2), 0, 99, false, false);
+    // Faults of its own while tasks on the machine reclaim memory in their
+    // own names: any of them may have reclaimed in its name (its work is
+    // not known). The machine's reclaim alone, or its faults alone, leave
+    // it known.
+    const auto faulting = [](int faultsPerLook, int reclaimPerLook) {
+        return looks([=](int i) {
+            return Look{.state = 'R', .ranMs = i * 9.9, .delayMs = i * 0.1, .slices = i + 1, .syscall = "running",
+                        .kernelMs = 0, .minorFaults = i * faultsPerLook, .directReclaim = i * reclaimPerLook};
+        });
+    };
+    row("its own work, faulting while tasks reclaim memory themselves", faulting(5, 3), 0, 99, false, false);
+    row("its own work, faulting, no task reclaiming memory itself", faulting(5, 0), 0, 99);
+    row("its own work while tasks reclaim memory themselves, no fault of its own", faulting(0, 3), 0, 99);
     row("its own work, waiting for a page while the machine waits for memory", looks([](int i) {
             return Look{.state = i % 2 ? 'D' : 'R', .ranMs = i * 9.0, .delayMs = i * 0.1, .slices = i + 1,
                         .syscall = i % 2 ? kNoCall : QByteArray("running"), .kernelMs = 0, .memoryStallMs = i * 2.0};
@@ -897,11 +942,14 @@ void TestGapJudgement::ownTime()
     files.source = &kernel;
     files.loadavg = "/k/loadavg";
     files.memoryPressure = "/k/pressure";
+    files.vmstat = "/k/vmstat";
     files.tasks = "/k/task";
     files.mainTask = files.tasks + "/100";
     files.ownTask = files.tasks + "/101";
     files.fds = "/k/fd";
     files.fdinfo = "/k/fdinfo";
+    files.processes = "/k/proc";
+    files.cpuStat = "/k/cpu.stat";
     // 5: the port, non-blocking; 6: a terminal opened blocking; 7: the
     // port's lock file; 8: a file of the program's own; 10: a pipe; 11:
     // another file of its own; 12: a FIFO named like a lock file.
@@ -925,7 +973,7 @@ void TestGapJudgement::ownTime()
         // the fields after its state.
         const QByteArray stat = l.kernelMs < 0
             ? QByteArray(" 1 2 3")
-            : " 1 2 3 4 5 6 7 8 " + QByteArray::number(l.majorFaults) + " 10 0 "
+            : " 1 2 3 4 5 6 " + QByteArray::number(l.minorFaults) + " 8 " + QByteArray::number(l.majorFaults) + " 10 0 "
                 + QByteArray::number(qint64(l.kernelMs) * ::sysconf(_SC_CLK_TCK) / 1000);
         kernel.files.insert(files.mainTask + "/stat", "100 (tst (x) y) " + QByteArray(1, l.state) + stat + '\n');
         if (l.memoryStallMs >= 0)
@@ -967,6 +1015,18 @@ void TestGapJudgement::ownTime()
             kernel.files.insert(files.tasks + "/77/syscall", l.otherSyscall + '\n');
         }
         kernel.files.insert(files.loadavg, "0.50 0.40 0.30 " + QByteArray::number(l.runnable) + "/345 4242\n");
+        // A child process of two threads, started by the main thread.
+        kernel.files.insert(files.mainTask + "/children", l.childRunnable > 0 ? "300 \n" : "\n");
+        for (int t = 0; t < 2; ++t)
+            kernel.files.insert("/k/proc/300/task/" + QByteArray::number(300 + t) + "/stat",
+                                QByteArray::number(300 + t) + " (helper) " + (t < l.childRunnable ? "R" : "S")
+                                    + " 1 2 3\n");
+        if (l.directReclaim >= 0)
+            kernel.files.insert(files.vmstat, "pgfault 100\nallocstall_dma32 0\nallocstall_normal "
+                                                  + QByteArray::number(l.directReclaim) + "\npgscan_direct 0\n");
+        if (l.groupThrottles >= 0)
+            kernel.files.insert(files.cpuStat, "nr_periods 120\nnr_throttled " + QByteArray::number(l.groupThrottles)
+                                                   + "\nthrottled_usec 0\n");
         mark = l.loopWait ? 1 : l.loopMark;
         opening = l.opening ? 1 : l.openMark;
         const qint64 now = i * everyMs * kMs;
@@ -1224,6 +1284,11 @@ void TestGapJudgement::kernelFiles()
     const QByteArray stat = "1542 (a (b) c) S 1 1542 1 0 -1 4194304 7 0 3 0 12 25 0 0 20 0";
     QCOMPARE(machineload::systemTimeOf(stat), O(qint64(25) * (1000000000 / ::sysconf(_SC_CLK_TCK))));
     QCOMPARE(machineload::majorFaultsOf(stat), O(3));
+    QCOMPARE(machineload::minorFaultsOf(stat), O(7));
+    QCOMPARE(machineload::directReclaimOf("pgfault 9\nallocstall_dma32 1\nallocstall_normal 3\npgscan_direct 40\n"
+                                          "pgscan_direct_throttle 5\n"),
+             O(44));
+    QCOMPARE(machineload::directReclaimOf("pgfault 9\n"), O());
     QCOMPARE(machineload::systemTimeOf("1542 (a (b) c) S 1 2 3"), O());
     QCOMPARE(machineload::majorFaultsOf("1542 (a (b) c) S 1 2 3"), O());
     QCOMPARE(machineload::memoryStallOf("some avg10=0.00 avg60=0.12 avg300=0.40 total=359741\n"
