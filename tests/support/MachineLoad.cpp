@@ -161,6 +161,25 @@ std::optional<qint64> majorFaultsOf(const QByteArray &stat)
     return statField(stat, 9);
 }
 
+std::optional<qint64> minorFaultsOf(const QByteArray &stat)
+{
+    return statField(stat, 7);
+}
+
+std::optional<qint64> directReclaimOf(const QByteArray &vmstat)
+{
+    std::optional<qint64> sum;
+    for (const QByteArray &line : vmstat.split('\n')) {
+        if (!line.startsWith("allocstall_") && !line.startsWith("pgscan_direct "))
+            continue;
+        bool ok = false;
+        const qint64 v = line.mid(line.indexOf(' ') + 1).trimmed().toLongLong(&ok);
+        if (ok)
+            sum = sum.value_or(0) + v;
+    }
+    return sum;
+}
+
 namespace {
 std::optional<qint64> pressureTotalOf(const QByteArray &pressure, const QByteArray &kind)
 {
@@ -300,6 +319,7 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             s.slices = slicesOf(schedstat);
             s.systemNs = systemTimeOf(stat);
             s.majorFaults = majorFaultsOf(stat);
+            s.minorFaults = minorFaultsOf(stat);
             s.state = state;
             s.call = Call::None;
             s.callLine.clear();
@@ -350,20 +370,22 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             break;
         }
     }
-    int ownRunnable = s.state == 'R' ? 1 : 0;
     const QByteArray pressure = source.read(files.memoryPressure);
     s.memoryStallNs = memoryStallOf(pressure);
+    s.directReclaim = directReclaimOf(source.read(files.vmstat));
     s.memoryFullNs = memoryFullOf(pressure);
     if (!files.cpuStat.isEmpty()) {
         const QByteArray cpuStat = source.read(files.cpuStat);
         s.groupThrottles = throttlesOf(cpuStat);
         s.groupThrottledNs = throttledOf(cpuStat);
     }
+    const std::optional<qint64> runnable = runnableOf(source.read(files.loadavg));
     if (!files.tasks.isEmpty() && othersBefore && (everyThread || othersMatter)) {
         s.othersRead = true;
         Others now;
         bool sameFile = false;
-        for (const QByteArray &tid : source.entries(files.tasks)) {
+        const QList<QByteArray> tids = source.entries(files.tasks);
+        for (const QByteArray &tid : tids) {
             const QByteArray path = files.tasks + '/' + tid;
             if (path == files.mainTask || path == files.ownTask)
                 continue;
@@ -384,6 +406,26 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             s.others += tid + (files.threadNames ? '(' + source.read(path + "/comm").trimmed() + ')' : QByteArray())
                 + ':' + t.state + ' ';
         }
+        // The processes it started, and theirs, are the program's own: their
+        // runnable threads are not tasks outside it. (A look reads a few
+        // hundred of their threads at most.)
+        {
+            QList<QByteArray> pending;
+            for (const QByteArray &tid : tids)
+                pending << source.read(files.tasks + '/' + tid + "/children").simplified().split(' ');
+            int read = 0;
+            while (!pending.isEmpty() && read < 256) {
+                const QByteArray pid = pending.takeFirst();
+                if (pid.isEmpty())
+                    continue;
+                const QByteArray taskFolder = files.processes + '/' + pid + "/task";
+                for (const QByteArray &tid : source.entries(taskFolder)) {
+                    ++read;
+                    now.runnable += stateOf(source.read(taskFolder + '/' + tid + "/stat")) == 'R' ? 1 : 0;
+                    pending << source.read(taskFolder + '/' + tid + "/children").simplified().split(' ');
+                }
+            }
+        }
         // A thread of its own in a call on the same file, or running since
         // the threads were last read, may hold the kernel lock the main
         // thread waits for on its file: that wait is its own.
@@ -399,13 +441,17 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             s.what += sameFile ? " (a thread of its own in a call on the same file)"
                                : " (a thread of its own running meanwhile)";
         }
+        // Each thread's wait since they were last read: for a processor,
+        // and asleep on the disk or a kernel lock.
         qint64 waitedNs = 0;
+        QList<std::pair<qint64, qint64>> waits; // for a processor, on the disk
         for (auto it = now.threads.cbegin(); it != now.threads.cend(); ++it) {
             const auto before = othersBefore->threads.constFind(it.key());
             if (before == othersBefore->threads.cend()) {
                 // A thread new since they were last read: all of its wait so far.
                 s.threadsCameOrWent = true;
                 waitedNs += *it->runDelayNs;
+                waits.append({*it->runDelayNs, 0});
                 continue;
             }
             // Its wait for a processor as the counter shows it, or, where
@@ -415,12 +461,16 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
             // or a kernel lock without running.
             qint64 waited = std::max<qint64>(0, *it->runDelayNs - before->runDelayNs.value_or(*it->runDelayNs));
             const bool stillSince = it->ranNs && before->ranNs && *it->ranNs == *before->ranNs;
-            const bool held = (it->state == 'R' && before->state == 'R')
-                || (stillSince && it->state == 'D' && before->state == 'D' && it->call == Call::NotOwn
-                    && before->call == Call::NotOwn);
-            if (held && it->ranNs && before->ranNs)
-                waited = std::max(waited, (it->ns - before->ns) - std::max<qint64>(0, *it->ranNs - *before->ranNs));
-            waitedNs += waited;
+            const qint64 still =
+                it->ranNs && before->ranNs ? (it->ns - before->ns) - std::max<qint64>(0, *it->ranNs - *before->ranNs) : 0;
+            qint64 onDisk = 0;
+            if (it->state == 'R' && before->state == 'R' && it->ranNs && before->ranNs)
+                waited = std::max(waited, still);
+            else if (stillSince && it->state == 'D' && before->state == 'D' && it->call == Call::NotOwn
+                     && before->call == Call::NotOwn)
+                onDisk = still;
+            waitedNs += std::max(waited, onDisk);
+            waits.append({waited, onDisk});
         }
         for (auto it = othersBefore->threads.cbegin(); it != othersBefore->threads.cend(); ++it)
             if (!now.threads.contains(it.key()))
@@ -428,17 +478,40 @@ Sample sampleOf(const KernelFiles &files, qint64 nowNs, qint64 dueNs, const std:
         // The watcher is a thread of the process too, and may hold a lock
         // the main thread waits for (the allocator's, say, as the main
         // thread forks): its wait for a processor counts with the others'.
-        if (s.ownRunDelayNs && othersBefore->watcherRunDelayNs)
-            waitedNs += std::max<qint64>(0, *s.ownRunDelayNs - *othersBefore->watcherRunDelayNs);
+        if (s.ownRunDelayNs && othersBefore->watcherRunDelayNs) {
+            const qint64 watcher = std::max<qint64>(0, *s.ownRunDelayNs - *othersBefore->watcherRunDelayNs);
+            waitedNs += watcher;
+            waits.append({watcher, 0});
+        }
         now.watcherRunDelayNs = s.ownRunDelayNs;
         s.othersWaitedNs = waitedNs;
+        // Whose the waits for a processor were: on a machine where nothing
+        // outside ran, its own busy threads (or its child processes) kept
+        // its threads waiting; beside tasks outside, those explain the
+        // share of the processors they took; the quota's throttling
+        // explains all of it.
+        const int ownRunnable = (s.state == 'R' ? 1 : 0) + now.runnable;
+        const int outsideNow = runnable ? int(std::max<qint64>(0, *runnable - 1 - ownRunnable)) : 0;
+        const int outside = std::max(outsideNow, othersBefore->runningOutside);
+        const bool throttled = s.groupThrottles && othersBefore->groupThrottles
+            && *s.groupThrottles > *othersBefore->groupThrottles;
+        const double share = throttled ? 1.0
+            : outside == 0             ? 0.0
+                                       : std::min(1.0, double(outside) / double(std::max(1, outside + ownRunnable - 1)));
+        qint64 excused = 0;
+        for (const auto &[processor, disk] : waits)
+            excused = std::max(excused, qint64(share * double(processor)) + disk);
+        s.othersExcusedNs = excused;
+        now.runningOutside = outsideNow;
+        now.groupThrottles = s.groupThrottles;
         *othersBefore = now;
     }
+    int ownRunnable = s.state == 'R' ? 1 : 0;
     if (othersBefore)
         ownRunnable += othersBefore->runnable;
     // The watcher itself is running as it reads; the program's own runnable
     // threads are not tasks outside it.
-    if (const std::optional<qint64> runnable = runnableOf(source.read(files.loadavg)))
+    if (runnable)
         s.runningOutside = int(std::max<qint64>(0, *runnable - 1 - ownRunnable));
     if (!files.ownTask.isEmpty()) {
         const QByteArray own = source.read(files.ownTask + "/schedstat");
@@ -463,6 +536,15 @@ qint64 lookOwnNs(const Sample &a)
         return a.tookNs;
     return std::min(a.tookNs, std::max<qint64>(0, *a.ownRanEndNs - *a.ownRanNs)
                                   + std::max<qint64>(0, *a.ownRunDelayEndNs - *a.ownRunDelayNs));
+}
+
+// How long the watcher read the look `a` beyond its wait for a processor
+// meanwhile (which the watcher's wait between two looks holds).
+qint64 lookReadNs(const Sample &a)
+{
+    if (!a.ownRunDelayNs || !a.ownRunDelayEndNs)
+        return a.tookNs;
+    return std::max<qint64>(0, a.tookNs - std::max<qint64>(0, *a.ownRunDelayEndNs - *a.ownRunDelayNs));
 }
 
 // The time in (a, b] when the whole process was stopped: the watcher woke
@@ -502,10 +584,11 @@ bool crowded(const Sample &a, const Sample &b, int onlineCpus)
 // two of them its holder may have been kept from running: a holder kept
 // from running shows its wait only once it runs again to let the lock go,
 // so what the other threads waited from the look before the wait to the
-// look after it ends is spread over the wait. A pair of looks between which
-// a thread came or went may have held the lock in a thread no look saw:
-// its wait is excused only when the machine was crowded then (a thread
-// kept from running by its own process's waits shows in them).
+// look after it ends, as far as the machine explains it, is spread over
+// the wait. A pair of looks between which a thread came or went may have
+// held the lock in a thread no look saw: its wait is excused only when the
+// machine was crowded then (a thread kept from running by its own
+// process's waits shows in them).
 QList<double> lockExcuses(const QList<Sample> &samples, int onlineCpus)
 {
     QList<double> out(samples.size(), 0.0);
@@ -523,7 +606,7 @@ QList<double> lockExcuses(const QList<Sample> &samples, int onlineCpus)
             ++end;
         qint64 waited = 0;
         for (qsizetype k = i; k <= std::min(end + 1, samples.size() - 1); ++k)
-            waited += samples[k].othersWaitedNs.value_or(0);
+            waited += samples[k].othersExcusedNs.value_or(0);
         const qint64 span = samples[end].ns - samples[i - 1].ns;
         for (qsizetype k = i; k <= end; ++k)
             out[k] = samples[k].threadsCameOrWent && crowded(samples[k - 1], samples[k], onlineCpus)
@@ -623,8 +706,15 @@ Own ownIn(const QList<Sample> &allSamples, const QList<Behind> &behind, qint64 f
             }
             if (a.memoryFullNs && b.memoryFullNs)
                 memoryFull += share * double(std::max<qint64>(0, *b.memoryFullNs - *a.memoryFullNs));
-            if (a.majorFaults && b.majorFaults && w.fromNs <= b.ns && w.toNs >= b.ns)
+            if (a.majorFaults && b.majorFaults && w.fromNs <= b.ns && w.toNs >= b.ns) {
                 out.majorFaults += std::max<qint64>(0, *b.majorFaults - *a.majorFaults);
+                // Faults of its own while tasks reclaimed memory in their
+                // own names: the machine's reclaim may have run in its name.
+                if (a.minorFaults && b.minorFaults && a.directReclaim && b.directReclaim
+                    && *b.directReclaim > *a.directReclaim)
+                    out.faultsInReclaim += std::max<qint64>(0, *b.majorFaults - *a.majorFaults)
+                        + std::max<qint64>(0, *b.minorFaults - *a.minorFaults);
+            }
             if (!ranBetween) {
                 // In one sleep throughout (it cannot leave a sleep without
                 // running): its own when in one call of its own.
@@ -667,17 +757,20 @@ Own ownIn(const QList<Sample> &allSamples, const QList<Behind> &behind, qint64 f
                 // them, while its timer stayed overdue: its event loop would
                 // have run the timer. As far as the looks show it: all of
                 // it when it ran once between them; otherwise no more than
-                // two looks a period apart leave unseen, and what the
-                // watcher waited for a processor meanwhile.
+                // two looks a period apart leave unseen, what the watcher
+                // waited for a processor meanwhile, and what it took to read
+                // the first look (the looks of a process of many threads
+                // lie farther apart by that).
                 double asleep = unexplained;
                 // A lock whose holder may have been kept from running.
                 if (a.call == Call::OwnLock || b.call == Call::OwnLock) {
                     if (b.threadsCameOrWent && crowded(a, b, onlineCpus))
                         asleep = 0;
-                    asleep -= std::min(asleep, double(b.othersWaitedNs.value_or(0)));
+                    asleep -= std::min(asleep, double(b.othersExcusedNs.value_or(0)));
                     unexplained = asleep;
                 }
-                charged = oneRun ? asleep : std::min(asleep, double(kSeenBetweenLooksNs + watcherWaited));
+                charged = oneRun ? asleep
+                                 : std::min(asleep, double(kSeenBetweenLooksNs + watcherWaited + lookReadNs(a)));
                 slept += share * charged;
             }
             // Looks farther apart than two periods leave time no look saw:
@@ -730,7 +823,8 @@ Own ownIn(const QList<Sample> &allSamples, const QList<Behind> &behind, qint64 f
     // measured.
     const bool machineShort = memoryStall > 0 && memoryStall >= kMemoryShortShare * behindNs;
     const bool allShort = memoryFull > 0 && memoryFull >= kMemoryShortShare * behindNs;
-    out.workKnown = !((machineShort && (out.majorFaults > 0 || out.pageWaitLooks > 0)) || allShort);
+    out.workKnown =
+        !((machineShort && (out.majorFaults > 0 || out.pageWaitLooks > 0)) || allShort || out.faultsInReclaim > 0);
     // Tasks outside the process kept the processors busy: more runnable
     // than processors at half the looks or more, or the thread itself
     // waited for a processor a quarter as long as it ran, or longer, while
@@ -759,7 +853,7 @@ QString looksText(const Own &own)
 QString workUnknownText(const Own &own)
 {
     return QStringLiteral("the main thread was short of memory: it read %1 page%2 in and was seen waiting for one at "
-                          "%3 look%4, while some task waited for memory %5 of the %6 ticks (every task at once %7), "
+                          "%3 look%4, while some task waited for memory %5 of the %6 ticks (every task at once %7)%10, "
                           "and how much of the %8 ticks it ran was its own work and how much the kernel's is not "
                           "known (%9 more in the kernel counted as reclaim)")
         .arg(own.majorFaults)
@@ -770,7 +864,13 @@ QString workUnknownText(const Own &own)
         .arg(own.behindTicks, 0, 'f', 1)
         .arg(own.memoryFullTicks, 0, 'f', 1)
         .arg(own.ranTicks, 0, 'f', 1)
-        .arg(own.reclaimTicks, 0, 'f', 1);
+        .arg(own.reclaimTicks, 0, 'f', 1)
+        .arg(own.faultsInReclaim > 0
+                 ? QStringLiteral("; it faulted %1 time%2 while tasks on the machine reclaimed memory themselves "
+                                  "(/proc/vmstat), and any of those faults may have reclaimed in its name")
+                       .arg(own.faultsInReclaim)
+                       .arg(own.faultsInReclaim == 1 ? "" : "s")
+                 : QString());
 }
 
 QString unseenText(const Own &own)

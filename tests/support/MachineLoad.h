@@ -10,8 +10,9 @@
 // processor, a stop, a sleep in a call that does not wait by design (a
 // kernel lock no thread of its own holds, the disk, a page read in), the
 // event loop's wait, the lock file's disk work as a serial port opens, time
-// in the kernel reclaiming memory, a lock whose holder was kept from
-// running. Where the kernel's account cannot tell the two apart (its work
+// in the kernel reclaiming memory, a lock whose holder the machine kept
+// from running (tasks outside the process, or the quota; never its own
+// busy threads or the processes it started). Where the kernel's account cannot tell the two apart (its work
 // while the main thread itself is short of memory, time no look saw), a
 // bound is not judged, and says why.
 //
@@ -21,7 +22,7 @@
 // overdue throughout, show it waking and sleeping again of its own accord
 // (an event loop would have run the timer), but only for as long as two
 // looks a period apart could leave unseen, and as the watcher waited for a
-// processor meanwhile: what else happened between looks the watcher did not
+// processor or read its look meanwhile: what else happened between looks the watcher did not
 // take (a stop, a page read, a kernel lock) was not seen: it is not
 // charged, and where it could decide a bound, that bound is not judged.
 // A freeze of the program is caught whatever its shape: one blocking call,
@@ -63,6 +64,12 @@ struct Sample
     std::optional<qint64> slices;        // how often it got a processor so far
     std::optional<qint64> systemNs;      // of its time on a processor, how much it spent in the kernel so far
     std::optional<qint64> majorFaults;   // its page faults that read a page in, so far
+    std::optional<qint64> minorFaults;   // its page faults that found the page in memory, so far
+    // How often, so far, tasks on the machine reclaimed memory themselves
+    // before they could allocate (/proc/vmstat: allocstall_* and
+    // pgscan_direct, summed): it grows only while some task reclaims in
+    // its own name.
+    std::optional<qint64> directReclaim;
     std::optional<qint64> memoryStallNs; // how long, so far, some task on the machine waited for memory
     std::optional<qint64> memoryFullNs;  // how long, so far, every busy task on the machine waited for memory at once
     // How often, and how long, the process's CPU cgroup was throttled by
@@ -80,13 +87,22 @@ struct Sample
     // both looks without running, their time asleep on the disk or a kernel
     // lock at both looks, a new thread's whole wait.
     std::optional<qint64> othersWaitedNs;
+    // Of that, what the machine explains, for the one thread that waited
+    // longest (a lock has one holder): its sleep on the disk or a kernel
+    // lock, and its wait for a processor as far as tasks outside the
+    // process, or the quota's throttling, kept the processors from it (a
+    // thread of its own kept waiting by the program's own busy threads is
+    // the program's).
+    std::optional<qint64> othersExcusedNs;
     bool othersRead = false;        // the other threads were read at this look (see sampleOf)
     bool threadsCameOrWent = false; // the process's threads were not the same as at the look before they were read
     // The look lost its race with the main thread three times (it ran, or
     // entered or left its event loop's wait, while its files were read),
     // and the call the last try read was not the one it was in after.
     bool raced = false;
-    int runningOutside = 0;         // runnable tasks on the machine outside the program's process
+    // Runnable tasks on the machine outside the program's process and the
+    // processes it started (its child processes' work is its own).
+    int runningOutside = 0;
     char state = '?';               // the main thread's state ('R', 'S', 'D', ...)
     Call call = Call::None;         // the call it sleeps in, as counted
     QByteArray what;                // that call and where it sleeps, e.g. "nanosleep in hrtimer_nanosleep"
@@ -122,10 +138,16 @@ struct Own
     // machine waited for memory at once.
     qint64 majorFaults = 0;
     int pageWaitLooks = 0;
+    // Its page faults (either kind) between looks while tasks on the
+    // machine reclaimed memory themselves: each may have reclaimed, or
+    // waited for a page the churn evicted, in its name, and for how long
+    // the kernel's files do not show (delay accounting is not read).
+    qint64 faultsInReclaim = 0;
     double memoryFullTicks = 0;
     // While the main thread itself was short of memory (it read pages in,
     // or waited for one, while some task waited for memory a tenth of the
-    // time or more; or every task waited at once that long), the kernel's
+    // time or more; or every task waited at once that long; or it faulted
+    // while tasks reclaimed memory themselves), the kernel's
     // split of its time into its own work and the kernel's reclaim is
     // sampled, not measured: how much of ranTicks was its own is not known,
     // anything from none to all of it. Memory short elsewhere on the
@@ -199,6 +221,11 @@ char stateOf(const QByteArray &stat);
 std::optional<qint64> systemTimeOf(const QByteArray &stat);
 // Its page faults that read a page in (majflt).
 std::optional<qint64> majorFaultsOf(const QByteArray &stat);
+// Its page faults that found the page in memory (minflt).
+std::optional<qint64> minorFaultsOf(const QByteArray &stat);
+// The machine's direct reclaim so far, from /proc/vmstat: allocstall_*
+// and pgscan_direct summed.
+std::optional<qint64> directReclaimOf(const QByteArray &vmstat);
 // The time some task waited for memory, from /proc/pressure/memory ("some
 // ... total=<us>"), in ns.
 std::optional<qint64> memoryStallOf(const QByteArray &pressure);
@@ -242,12 +269,14 @@ struct KernelFiles
     bool threadNames = false;
     QByteArray loadavg = "/proc/loadavg";
     QByteArray memoryPressure = "/proc/pressure/memory";
+    QByteArray vmstat = "/proc/vmstat";
     QByteArray cpuStat; // the process's CPU cgroup's cpu.stat, when it has one
     QByteArray mainTask;  // the main thread's /proc/<pid>/task/<tid>
     QByteArray ownTask;   // the watcher thread's
     QByteArray tasks;     // the process's /proc/<pid>/task, with every thread
     QByteArray fds;       // the process's /proc/<pid>/fd
     QByteArray fdinfo;    // the process's /proc/<pid>/fdinfo
+    QByteArray processes = "/proc"; // where the processes it started are found, by pid
 };
 // Another thread of the process at a look.
 struct Thread
@@ -263,7 +292,9 @@ struct Others
 {
     QMap<QByteArray, Thread> threads; // by thread id
     std::optional<qint64> watcherRunDelayNs; // the watcher's own wait for a processor then
-    int runnable = 0;                 // how many of them were runnable
+    int runnable = 0;                 // how many of them, and of its child processes' threads, were runnable
+    int runningOutside = 0;           // the tasks outside runnable then
+    std::optional<qint64> groupThrottles; // its CPU cgroup's throttling count then
 };
 // One look through `files`, taken at nowNs for a look due at dueNs.
 // `loopMark` counts the main thread's entries into and exits from its event

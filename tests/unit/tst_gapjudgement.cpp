@@ -383,6 +383,13 @@ void TestGapJudgement::ownStalls_data()
         held + "for 1.8 ticks from 0.2 ticks into the measurement: it slept 1.8 ticks in calls of its own (1.5 "
                "allowed) and ran for 0.0 (3 allowed)" + looks,
         true, false);
+    // Its sleeps over their bound fail the stall whatever its work was:
+    // work over its bound and not known to be its own changes nothing.
+    row("30 ms asleep of its own and 60 ms of work, the machine short of memory", {100, 190}, {100, 130}, {130, 190},
+        false,
+        held + "for 5.4 ticks from 6.0 ticks into the measurement: it slept 1.8 ticks in calls of its own (1.5 "
+               "allowed) and ran for 3.6 (3 allowed)" + looks,
+        true, false);
     // Time no look saw (the watcher kept from a processor) may have been a
     // sleep of its own: not judged when it could make the stall its own,
     // never passed in silence; what the looks did see still fails.
@@ -580,6 +587,10 @@ struct Look
     QByteArray syscall = kNanosleep;
     bool loopWait = false; // marked as in its event loop's wait
     bool opening = false;  // a serial port is opening
+    // The counters behind the two marks where a row sets them itself
+    // (each entry and exit counts: odd while in it).
+    unsigned loopMark = 0;
+    unsigned openMark = 0;
     // It ran between each two reads of its schedstat as the look read its
     // files (waking every few µs).
     bool racing = false;
@@ -591,13 +602,19 @@ struct Look
     QByteArray otherSyscall = kFutex;
     bool otherGone = false;
     int runnable = 2; // runnable tasks on the machine, the watcher and the process's own among them
+    int childRunnable = 0; // runnable threads of a process the main thread started (among `runnable`)
+    int groupThrottles = -1; // how often its CPU cgroup's quota throttled it so far (-1: no quota)
     // Its time in the kernel, its page faults that read a page in, and how
     // long some task on the machine, and every task at once, waited for
     // memory (-1: the file does not give it).
     double kernelMs = -1;
     int majorFaults = 0;
+    int minorFaults = 7;
     double memoryStallMs = -1;
     double memoryFullMs = 0;
+    // Direct reclaim on the machine so far (allocstall_*, pgscan_direct;
+    // -1: not read).
+    int directReclaim = -1;
     double lateMs = 0;         // the watcher took the look this late
     double tookMs = 0;         // the look itself took this long
     double lookRanMs = 0;      // the watcher ran this long while it read it
@@ -701,6 +718,19 @@ void TestGapJudgement::ownTime_data()
     QTest::newRow("a look's own length")
         << looks([](int i) { return Look{.lateMs = i > 0 ? 5.0 : 0.0, .tookMs = 5, .lookRanMs = 5}; }) << 5
         << QList<qint64>{0, 50} << 50.0 << 0.0 << false << true;
+    // Short waits of its own between looks that lie 6 ms apart because
+    // each took 6 ms to read: the reading counts as the watcher's wait
+    // does, and the 5.9 ms between two looks that it did not run are its
+    // own.
+    QTest::newRow("short waits of its own, each look 6 ms long to read")
+        << looks([&](int i) {
+               Look l = shortWaits(i);
+               l.lateMs = i > 0 ? 4 : 0;
+               l.tookMs = 6;
+               l.lookRanMs = 6;
+               return l;
+           })
+        << 6 << QList<qint64>{0, 60} << 59.0 << 1.0 << false << true;
     // The same 5 ms, of which the watcher ran 0.2: stopped in the middle of
     // each look.
     QTest::newRow("a stop during each look")
@@ -724,6 +754,10 @@ void TestGapJudgement::ownTime_data()
                          : Look{.state = 'R', .ranMs = i * 0.1, .slices = i + 1, .syscall = "running"};
         }), 0, 1);
     row("its event loop's wait", same({.syscall = kPoll5, .loopWait = true}), 0);
+    // The mark counts every entry and exit: out of the wait again after
+    // its first one (2), a poll is its own; in its second (3), the loop's.
+    row("a poll of its own after its event loop's first wait", same({.syscall = kPoll5, .loopMark = 2}), 100);
+    row("its event loop's second wait", same({.syscall = kPoll5, .loopMark = 3}), 0);
     row("its event loop woken late, again and again",
         looks([](int i) { return Look{.ranMs = i * 0.1, .slices = i + 1, .syscall = kPoll5, .loopWait = true}; }), 0, 1);
     // Calls not known not to wait are its own.
@@ -735,6 +769,10 @@ void TestGapJudgement::ownTime_data()
     // whatever a file is called.
     row("the port's lock file synced as it opens", same({.state = 'D', .syscall = fdatasyncOf(7), .opening = true}), 0);
     row("the port's lock file synced, no port opening", same({.state = 'D', .syscall = fdatasyncOf(7)}), 100);
+    row("the port's lock file synced after a port opened", same({.state = 'D', .syscall = fdatasyncOf(7), .openMark = 2}),
+        100);
+    row("the port's lock file synced as a second port opens",
+        same({.state = 'D', .syscall = fdatasyncOf(7), .openMark = 3}), 0);
     row("a FIFO named like a lock file, read", same({.syscall = kReadLockNamedFifo}), 100);
     row("a file of its own synced", same({.state = 'D', .syscall = fdatasyncOf(8)}), 100);
     // Waiting for a page: the machine's in state D; in state S (a FUSE
@@ -773,6 +811,14 @@ void TestGapJudgement::ownTime_data()
     row("a lock of its own, the other threads running", same({.syscall = kFutex}), 100);
     row("a lock of its own, its holder waiting for a processor",
         looks([](int i) { return Look{.syscall = kFutex, .otherDelayMs = i * 4.0}; }), 60);
+    // Kept from running by its own busy threads, not by tasks outside the
+    // process: its own (a pool of its own threads excuses nothing). The
+    // quota's throttling holds every thread of the group: the machine's.
+    row("a lock of its own, its holder waiting for a processor, nothing outside running",
+        looks([](int i) { return Look{.syscall = kFutex, .otherDelayMs = i * 4.0, .runnable = 1}; }), 100);
+    row("a lock of its own, its holder waiting for a processor, the quota throttling the group", looks([](int i) {
+            return Look{.syscall = kFutex, .otherDelayMs = i * 4.0, .runnable = 1, .groupThrottles = i};
+        }), 60);
     // The watcher, a thread of the process too, may hold a lock (the
     // allocator's as the main thread forks).
     row("a lock of its own, the watcher waiting for a processor",
@@ -803,6 +849,17 @@ void TestGapJudgement::ownTime_data()
         looks([](int i) { return Look{.syscall = kFutex, .otherGone = i >= 5, .runnable = 4}; }), 90, 0, true);
     row("a lock of its own, a thread gone between two looks, the machine idle",
         looks([](int i) { return Look{.syscall = kFutex, .otherGone = i >= 5}; }), 100);
+    // Short waits on a lock of its own, running between them while its
+    // timer stays overdue, no other thread kept from running: charged as
+    // its short waits in calls are (no more than 4 ms between two looks).
+    const auto shortLockWaits = [](int i) { return Look{.ranMs = i * 0.1, .slices = 2 * i + 1, .syscall = kFutex}; };
+    row("short waits on a lock of its own", looks(shortLockWaits), 40, 1);
+    // A thread that came or went excuses nothing on an idle machine.
+    row("short waits on a lock of its own, a thread gone, the machine idle", looks([&](int i) {
+            Look l = shortLockWaits(i);
+            l.otherGone = i >= 5;
+            return l;
+        }), 40, 1);
     row("runnable, waiting for a processor", looks([](int i) {
             return Look{.state = 'R', .ranMs = i * 2.0, .delayMs = i * 8.0, .slices = i + 1, .syscall = "running",
                         .runnable = 3};
@@ -824,6 +881,11 @@ void TestGapJudgement::ownTime_data()
     row("work, the machine crowded at half the looks", working(9.9, 0.1, 4, 6), 0, 99, true);
     row("work, the machine crowded at fewer", working(9.9, 0.1, 4, 7), 0, 99);
     row("work, the machine crowded by its own threads", working(9.9, 0.1, 4, 0, 'R'), 0, 99);
+    // The processes it started are its own, not tasks outside it.
+    row("work, the machine crowded by its own child process", looks([](int i) {
+            return Look{.state = 'R', .ranMs = i * 9.9, .delayMs = i * 0.1, .slices = i + 1, .syscall = "running",
+                        .runnable = 4, .childRunnable = 2};
+        }), 0, 99);
     // Time in the kernel while some task waited for memory: reclaiming
     // memory for the machine, no longer than that wait. What of the rest
     // was its own work is not known only while the main thread itself was
@@ -845,6 +907,19 @@ void TestGapJudgement::ownTime_data()
     row("in the kernel, no task waiting for memory", reclaiming(8, 0), 0, 99);
     row("its own work while the machine waits for memory", reclaiming(0, 10), 0, 99);
     row("its own work while every task waits for memory", reclaiming(0, 10, 0, 2), 0, 99, false, false);
+    // Faults of its own while tasks on the machine reclaim memory in their
+    // own names: any of them may have reclaimed in its name (its work is
+    // not known). The machine's reclaim alone, or its faults alone, leave
+    // it known.
+    const auto faulting = [](int faultsPerLook, int reclaimPerLook) {
+        return looks([=](int i) {
+            return Look{.state = 'R', .ranMs = i * 9.9, .delayMs = i * 0.1, .slices = i + 1, .syscall = "running",
+                        .kernelMs = 0, .minorFaults = i * faultsPerLook, .directReclaim = i * reclaimPerLook};
+        });
+    };
+    row("its own work, faulting while tasks reclaim memory themselves", faulting(5, 3), 0, 99, false, false);
+    row("its own work, faulting, no task reclaiming memory itself", faulting(5, 0), 0, 99);
+    row("its own work while tasks reclaim memory themselves, no fault of its own", faulting(0, 3), 0, 99);
     row("its own work, waiting for a page while the machine waits for memory", looks([](int i) {
             return Look{.state = i % 2 ? 'D' : 'R', .ranMs = i * 9.0, .delayMs = i * 0.1, .slices = i + 1,
                         .syscall = i % 2 ? kNoCall : QByteArray("running"), .kernelMs = 0, .memoryStallMs = i * 2.0};
@@ -867,11 +942,14 @@ void TestGapJudgement::ownTime()
     files.source = &kernel;
     files.loadavg = "/k/loadavg";
     files.memoryPressure = "/k/pressure";
+    files.vmstat = "/k/vmstat";
     files.tasks = "/k/task";
     files.mainTask = files.tasks + "/100";
     files.ownTask = files.tasks + "/101";
     files.fds = "/k/fd";
     files.fdinfo = "/k/fdinfo";
+    files.processes = "/k/proc";
+    files.cpuStat = "/k/cpu.stat";
     // 5: the port, non-blocking; 6: a terminal opened blocking; 7: the
     // port's lock file; 8: a file of the program's own; 10: a pipe; 11:
     // another file of its own; 12: a FIFO named like a lock file.
@@ -895,7 +973,7 @@ void TestGapJudgement::ownTime()
         // the fields after its state.
         const QByteArray stat = l.kernelMs < 0
             ? QByteArray(" 1 2 3")
-            : " 1 2 3 4 5 6 7 8 " + QByteArray::number(l.majorFaults) + " 10 0 "
+            : " 1 2 3 4 5 6 " + QByteArray::number(l.minorFaults) + " 8 " + QByteArray::number(l.majorFaults) + " 10 0 "
                 + QByteArray::number(qint64(l.kernelMs) * ::sysconf(_SC_CLK_TCK) / 1000);
         kernel.files.insert(files.mainTask + "/stat", "100 (tst (x) y) " + QByteArray(1, l.state) + stat + '\n');
         if (l.memoryStallMs >= 0)
@@ -937,8 +1015,20 @@ void TestGapJudgement::ownTime()
             kernel.files.insert(files.tasks + "/77/syscall", l.otherSyscall + '\n');
         }
         kernel.files.insert(files.loadavg, "0.50 0.40 0.30 " + QByteArray::number(l.runnable) + "/345 4242\n");
-        mark = l.loopWait ? 1 : 0;
-        opening = l.opening ? 1 : 0;
+        // A child process of two threads, started by the main thread.
+        kernel.files.insert(files.mainTask + "/children", l.childRunnable > 0 ? "300 \n" : "\n");
+        for (int t = 0; t < 2; ++t)
+            kernel.files.insert("/k/proc/300/task/" + QByteArray::number(300 + t) + "/stat",
+                                QByteArray::number(300 + t) + " (helper) " + (t < l.childRunnable ? "R" : "S")
+                                    + " 1 2 3\n");
+        if (l.directReclaim >= 0)
+            kernel.files.insert(files.vmstat, "pgfault 100\nallocstall_dma32 0\nallocstall_normal "
+                                                  + QByteArray::number(l.directReclaim) + "\npgscan_direct 0\n");
+        if (l.groupThrottles >= 0)
+            kernel.files.insert(files.cpuStat, "nr_periods 120\nnr_throttled " + QByteArray::number(l.groupThrottles)
+                                                   + "\nthrottled_usec 0\n");
+        mark = l.loopWait ? 1 : l.loopMark;
+        opening = l.opening ? 1 : l.openMark;
         const qint64 now = i * everyMs * kMs;
         machineload::Sample s = machineload::sampleOf(files, now, now - qint64(l.lateMs * kMs), &mark, &opening, &others);
         s.tookNs = qint64(l.tookMs * kMs);
@@ -976,32 +1066,57 @@ void TestGapJudgement::timeNoLookSaw_data()
     QTest::addColumn<double>("sleptMs");
     QTest::addColumn<int>("behindFromMs"); // the thread behind from then to the second look
     // Runnable at the first look, its CPU cgroup's quota throttling the
-    // group this long between the looks (the watcher waiting as long);
-    // -1: asleep at the first look, no quota.
+    // group this long between the looks; -1: asleep at the first look, no
+    // quota.
     QTest::addColumn<double>("throttledMs");
+    QTest::addColumn<double>("watcherMs"); // the watcher's wait for a processor between the looks
+    // What the looks saw: "sleep" (in nanosleep, its own), "page" (a page
+    // read in, the machine's), "runnable", "running".
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
 
-    QTest::newRow("40 ms apart, it ran between") << 40 << true << 1.0 << 0.0 << 0.0 << 39.0 << 0.0 << 0 << -1.0;
+    const auto row = [](const char *name, int apartMs, bool ranBetween, double ranMs, double delayMs, double lateMs,
+                        double unseenMs, double sleptMs, int behindFromMs = 0, double throttledMs = -1,
+                        double watcherMs = -1, QByteArray first = {}, QByteArray second = {}) {
+        if (first.isEmpty())
+            first = throttledMs >= 0 ? "runnable" : "sleep";
+        if (second.isEmpty())
+            second = ranBetween ? "running" : "sleep";
+        QTest::newRow(name) << apartMs << ranBetween << ranMs << delayMs << lateMs << unseenMs << sleptMs
+                            << behindFromMs << throttledMs << (watcherMs < 0 ? std::max(0.0, throttledMs) : watcherMs)
+                            << first << second;
+    };
+    row("40 ms apart, it ran between", 40, true, 1, 0, 0, 39, 0);
     // Behind only for the last 15 ms: of the 39 ms it slept, 25 may have
     // been before that, 14 were in it for certain.
-    QTest::newRow("40 ms apart, behind for the last 15") << 40 << true << 1.0 << 0.0 << 0.0 << 14.0 << 0.0 << 25 << -1.0;
-    QTest::newRow("40 ms apart, behind for the last 15, it ran 30")
-        << 40 << true << 30.0 << 0.0 << 0.0 << 0.0 << 0.0 << 25 << -1.0;
-    QTest::newRow("40 ms apart, it waited for a processor") << 40 << true << 1.0 << 39.0 << 0.0 << 0.0 << 0.0 << 0 << -1.0;
-    QTest::newRow("40 ms apart, the process stopped") << 40 << true << 1.0 << 0.0 << 36.0 << 3.0 << 0.0 << 0 << -1.0;
-    QTest::newRow("4 ms apart") << 4 << true << 1.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0 << -1.0;
+    row("40 ms apart, behind for the last 15", 40, true, 1, 0, 0, 14, 0, 25);
+    row("40 ms apart, behind for the last 15, it ran 30", 40, true, 30, 0, 0, 0, 0, 25);
+    row("40 ms apart, it waited for a processor", 40, true, 1, 39, 0, 0, 0);
+    row("40 ms apart, the process stopped", 40, true, 1, 0, 36, 3, 0);
+    row("4 ms apart", 4, true, 1, 0, 0, 0, 0);
     // Runnable at the second look, its wait shown at a third look 1 ms
     // later (the counter shows a wait once it ends): 39 ms of it began
     // before the second look.
-    QTest::newRow("40 ms apart, runnable, its wait shown after") << 40 << true << 1.0 << -39.0 << 0.0 << 0.0 << 0.0 << 0 << -1.0;
+    row("40 ms apart, runnable, its wait shown after", 40, true, 1, -39, 0, 0, 0);
     // No run between: one sleep throughout, seen at both looks.
-    QTest::newRow("40 ms apart, one sleep of its own") << 40 << false << 0.0 << 0.0 << 0.0 << 0.0 << 40.0 << 0 << -1.0;
+    row("40 ms apart, one sleep of its own", 40, false, 0, 0, 0, 0, 40);
     // A task the quota throttles as it runs shows that time neither as its
-    // run nor as its wait: the group's throttling, as long as the watcher
-    // waited, is the quota's.
-    QTest::newRow("40 ms apart, runnable, the quota throttling the group 30")
-        << 40 << true << 1.0 << 0.0 << 0.0 << 9.0 << 0.0 << 0 << 30.0;
-    QTest::newRow("40 ms apart, runnable, the quota not throttling the group")
-        << 40 << true << 1.0 << 0.0 << 0.0 << 39.0 << 0.0 << 0 << 0.0;
+    // run nor as its wait: the group's throttling, as far as the watcher
+    // (throttled with it) waited meanwhile, is the quota's.
+    row("40 ms apart, runnable, the quota throttling the group 30", 40, true, 1, 0, 0, 9, 0, 0, 30);
+    row("40 ms apart, runnable, the quota throttling the group 30, the watcher waiting 10", 40, true, 1, 0, 0, 29, 0, 0,
+        30, 10);
+    row("40 ms apart, runnable, the quota throttling the group 10, the watcher waiting 30", 40, true, 1, 0, 0, 29, 0, 0,
+        10, 30);
+    row("40 ms apart, runnable, the quota not throttling the group", 40, true, 1, 0, 0, 39, 0, 0, 0);
+    // One run between a look that saw it wait on the machine and one that
+    // saw it asleep of its own: after the run it slept of its own for as
+    // long as no look saw.
+    row("40 ms apart, a page read in, then asleep of its own", 40, true, 1, 0, 0, 39, 0, 0, -1, -1, "page", "sleep");
+    row("40 ms apart, asleep of its own, then a page read in", 40, true, 1, 0, 0, 39, 0, 0, -1, -1, "sleep", "page");
+    // Both the machine's: it waited in the first until it ran, in the
+    // second after.
+    row("40 ms apart, a page read in at both", 40, true, 1, 0, 0, 0, 0, 0, -1, -1, "page", "page");
 }
 
 void TestGapJudgement::timeNoLookSaw()
@@ -1015,19 +1130,24 @@ void TestGapJudgement::timeNoLookSaw()
     QFETCH(double, sleptMs);
     QFETCH(int, behindFromMs);
     QFETCH(double, throttledMs);
+    QFETCH(double, watcherMs);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    const auto seeing = [](machineload::Sample &s, const QByteArray &what) {
+        s.state = what == "sleep" ? 'S' : what == "page" ? 'D' : 'R';
+        s.call = what == "sleep"  ? machineload::Call::Own
+            : what == "page"      ? machineload::Call::NotOwn
+                                  : machineload::Call::None;
+        s.callLine = what == "sleep" ? kNanosleep : what == "page" ? kNoCall : QByteArray();
+    };
     machineload::Sample a;
     a.ranNs = 0;
     a.runDelayNs = 0;
     a.slices = 1;
     a.ownRunDelayNs = 0;
     a.ownRunDelayEndNs = 0;
-    a.state = 'S';
-    a.call = machineload::Call::Own;
-    a.callLine = kNanosleep;
+    seeing(a, first);
     if (throttledMs >= 0) {
-        a.state = 'R';
-        a.call = machineload::Call::None;
-        a.callLine.clear();
         a.groupThrottles = 4;
         a.groupThrottledNs = 500 * kMs;
     }
@@ -1036,18 +1156,13 @@ void TestGapJudgement::timeNoLookSaw()
     if (throttledMs > 0) {
         b.groupThrottles = 5;
         b.groupThrottledNs = *a.groupThrottledNs + qint64(throttledMs * kMs);
-        b.ownRunDelayNs = qint64(throttledMs * kMs);
     }
+    b.ownRunDelayNs = qint64(watcherMs * kMs);
     b.lateNs = qint64(lateMs * kMs);
     b.ranNs = qint64(ranMs * kMs);
     b.runDelayNs = qint64(delayMs * kMs);
     b.slices = ranBetween ? 2 : 1;
-    if (ranBetween) {
-        // Running at the second look: the time between is not one sleep.
-        b.state = 'R';
-        b.call = machineload::Call::None;
-        b.callLine.clear();
-    }
+    seeing(b, second);
     QList<machineload::Sample> samples{a, b};
     if (delayMs < 0) {
         // The wait of -delayMs shows at a look 1 ms after the second.
@@ -1169,6 +1284,11 @@ void TestGapJudgement::kernelFiles()
     const QByteArray stat = "1542 (a (b) c) S 1 1542 1 0 -1 4194304 7 0 3 0 12 25 0 0 20 0";
     QCOMPARE(machineload::systemTimeOf(stat), O(qint64(25) * (1000000000 / ::sysconf(_SC_CLK_TCK))));
     QCOMPARE(machineload::majorFaultsOf(stat), O(3));
+    QCOMPARE(machineload::minorFaultsOf(stat), O(7));
+    QCOMPARE(machineload::directReclaimOf("pgfault 9\nallocstall_dma32 1\nallocstall_normal 3\npgscan_direct 40\n"
+                                          "pgscan_direct_throttle 5\n"),
+             O(44));
+    QCOMPARE(machineload::directReclaimOf("pgfault 9\n"), O());
     QCOMPARE(machineload::systemTimeOf("1542 (a (b) c) S 1 2 3"), O());
     QCOMPARE(machineload::majorFaultsOf("1542 (a (b) c) S 1 2 3"), O());
     QCOMPARE(machineload::memoryStallOf("some avg10=0.00 avg60=0.12 avg300=0.40 total=359741\n"
