@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Why a serial port or a USB adapter did not open, found from what the
 // machine shows after the failed open: the device node's owner, group and
 // mode against this process's user and groups, the group and user
@@ -58,6 +60,10 @@ struct PortOpenFacts {
     // A process of this user seen holding the device open (0 when none).
     qint64 holderPid = 0;
     QString holderProgram;
+    // The search for that process ran out of time before it had looked at
+    // every process this user may see: no holder found says nothing then
+    // (it may be one of the user's own programs).
+    bool holderSearchCut = false;
 };
 
 struct AdapterOpenFacts {
@@ -73,6 +79,21 @@ struct AdapterOpenFacts {
 QString SystemRoot();
 // Tests set their own root; an empty string restores "/".
 void SetSystemRoot(const QString &root);
+
+// The clock the search for a port's holder keeps its time budget by, in
+// nanoseconds of a monotonic clock; tests give their own. An empty one
+// restores the system's.
+using DiagnosisClock = std::function<qint64()>;
+void SetDiagnosisClock(DiagnosisClock clock);
+// The most the search for a port's holder may take. The whole diagnosis
+// runs on the window's thread, after a failed open: with the few small
+// reads around it, it stays well within 20 ms.
+constexpr qint64 kHolderSearchBudgetNs = 10'000'000;
+
+// Told the path (under the root) of every file the reader reads, before it
+// reads it; tests listen, to see what was read. Empty: nobody listens.
+using ReadListener = std::function<void(const QByteArray &path)>;
+void SetReadListener(ReadListener listener);
 
 // Gathers the facts under `root` after an open of `devicePath` failed with
 // `openError` (0 when not from the open system call).

@@ -484,7 +484,8 @@ void TestPortWontOpen::adapterNodeNotWritable()
     QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1:1.0/ttyUSB9")));
     QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/dev/bus/usb/001")));
     QVERIFY(QFile::link(QStringLiteral("/sys/bus/usb-serial/drivers/ftdi_sio"), devices + QStringLiteral("1-1:1.0/driver")));
-    for (const auto &[name, text] : {std::pair{"sys/bus/usb/devices/1-1/serial", "FTSIM001\n"},
+    for (const auto &[name, text] : {std::pair{"sys/bus/usb/devices/1-1/idVendor", "0403\n"},
+                                     {"sys/bus/usb/devices/1-1/serial", "FTSIM001\n"},
                                      {"sys/bus/usb/devices/1-1/busnum", "1\n"},
                                      {"sys/bus/usb/devices/1-1/devnum", "5\n"},
                                      {"dev/bus/usb/001/005", ""}}) {

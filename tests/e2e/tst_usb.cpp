@@ -781,7 +781,7 @@ void TestUsb::adapterHeldBySerialDriver()
     QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1")));
     QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1:1.0/ttyUSB9")));
     QVERIFY(QFile::link(QStringLiteral("/sys/bus/usb-serial/drivers/ftdi_sio"), devices + QStringLiteral("1-1:1.0/driver")));
-    for (const auto &[name, text] : {std::pair{"serial", "FT1234AB\n"}, {"busnum", "1\n"}, {"devnum", "5\n"}}) {
+    for (const auto &[name, text] : {std::pair{"idVendor", "0403\n"}, {"serial", "FT1234AB\n"}, {"busnum", "1\n"}, {"devnum", "5\n"}}) {
         QFile file(devices + QStringLiteral("1-1/") + QLatin1String(name));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) > 0);
     }
