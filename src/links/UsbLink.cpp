@@ -2,6 +2,7 @@
 
 #include "devices/FTDId2xx.h"
 #include "links/OpenFailure.h"
+#include "texts/EngineTexts.h"
 #include "texts/LinkTexts.h"
 
 #include <algorithm>
@@ -32,6 +33,10 @@ bool UsbLink::fail(const QString &what)
 bool UsbLink::failOpen(const QString &what)
 {
     fail(what);
+    // An adapter pulled out while it was being set up is not one that
+    // refuses the setting.
+    if (m_driver->ErrorCode > 0 && !stillListed())
+        m_error = texts::AdapterNoLongerConnected();
     // Whatever the adapter did before the failure, its handle is not kept:
     // a handle kept here would be reset, not opened, by the next open, and
     // after a replug that reset fails on the dead handle.
@@ -45,6 +50,19 @@ bool UsbLink::stillListed()
     return std::any_of(devices.begin(), devices.end(), [this](const D2xxDeviceInfo &d) {
         return !d.hasError && d.serial == m_serialNumber;
     });
+}
+
+bool UsbLink::goneAfterFailure(const QString &what)
+{
+    // Only the library's own status says something of the adapter; a
+    // missing function or a short write does not.
+    if (m_driver->ErrorCode <= 0)
+        return false;
+    const QString why = m_driver->ErrorText();
+    if (stillListed())
+        return false;
+    markLost(texts::WithReason(what, why));
+    return true;
 }
 
 void UsbLink::adapterFailed(const QString &what, const QString &doing)
@@ -176,8 +194,13 @@ bool UsbLink::setCtsFlowControl(bool on)
     if (!isOpen())
         return !m_lost ? fail(texts::AdapterNotOpenText()) : true;
     m_driver->SetFlowControl(on, false);
-    if (m_driver->Error)
-        return fail(texts::CtsFlowSwitchFailedText(on));
+    if (m_driver->Error) {
+        const QString why = m_driver->ErrorText();
+        if (goneAfterFailure(texts::CtsFlowSwitchFailedText(on)))
+            return false;
+        m_error = texts::WithReason(texts::CtsFlowSwitchFailedText(on), why);
+        return false;
+    }
     return true;
 }
 
@@ -194,8 +217,13 @@ bool UsbLink::setBreak(bool on)
         m_driver->SetBreak();
     else
         m_driver->ClearBreak();
-    if (m_driver->Error)
-        return fail(texts::BreakFailedText(on));
+    if (m_driver->Error) {
+        const QString why = m_driver->ErrorText();
+        if (goneAfterFailure(texts::BreakFailedText(on)))
+            return false;
+        m_error = texts::WithReason(texts::BreakFailedText(on), why);
+        return false;
+    }
     return true;
 }
 
@@ -204,9 +232,16 @@ QByteArray UsbLink::readAll()
     if (!isOpen())
         return {};
     const quint32 waiting = m_driver->AmountInRxQueue();
-    if (m_driver->Error || waiting == 0)
+    if (m_driver->Error) {
+        goneAfterFailure(texts::AdapterNoLongerAnswersText(m_serialNumber));
         return {};
-    return m_driver->Read(qint32(waiting)).value_or(QByteArray());
+    }
+    if (waiting == 0)
+        return {};
+    const std::optional<QByteArray> bytes = m_driver->Read(qint32(waiting));
+    if (!bytes)
+        goneAfterFailure(texts::AdapterNoLongerAnswersText(m_serialNumber));
+    return bytes.value_or(QByteArray());
 }
 
 void UsbLink::poll()
@@ -215,6 +250,10 @@ void UsbLink::poll()
         return;
     const quint32 waiting = m_driver->AmountInRxQueue();
     if (m_driver->Error) {
+        // Gone from the library's list: lost at once. Still listed, it may
+        // only have missed a read; a few in a row and it no longer answers.
+        if (goneAfterFailure(texts::AdapterNoLongerAnswersText(m_serialNumber)))
+            return;
         if (++m_failedPolls < kFailedPollsForLoss)
             return;
         markLost(texts::AdapterNoLongerAnswersText(m_serialNumber));
