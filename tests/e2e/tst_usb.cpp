@@ -768,6 +768,13 @@ void TestUsb::refusedTimeoutsFailTheCheck()
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
     QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
+    // The window stays usable: the next Init Port, which the adapter takes,
+    // works.
+    kestrowtest::resetRecords();
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    QVERIFY2(kestrowtest::messageBoxes().isEmpty(), qPrintable(kestrowtest::messageBoxes().join(u'|')));
+    QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
 }
 
 // An adapter that the kernel's serial driver holds does not open: the box
@@ -801,6 +808,13 @@ void TestUsb::adapterHeldBySerialDriver()
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
     QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
     QCOMPARE(m_fake->calls("FT_Write").size(), size_t(0));
+    // The window stays usable: once the driver lets the adapter go, the next
+    // Init Port works.
+    kestrowtest::resetRecords();
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    QVERIFY2(kestrowtest::messageBoxes().isEmpty(), qPrintable(kestrowtest::messageBoxes().join(u'|')));
+    QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
 }
 
 // Row 2 holds the first adapter, whether or not the second one was
