@@ -33,10 +33,6 @@ bool UsbLink::fail(const QString &what)
 bool UsbLink::failOpen(const QString &what)
 {
     fail(what);
-    // An adapter pulled out while it was being set up is not one that
-    // refuses the setting.
-    if (m_driver->ErrorCode > 0 && !stillListed())
-        m_error = texts::AdapterNoLongerConnected();
     // Whatever the adapter did before the failure, its handle is not kept:
     // a handle kept here would be reset, not opened, by the next open, and
     // after a replug that reset fails on the dead handle.
@@ -50,6 +46,17 @@ bool UsbLink::stillListed()
     return std::any_of(devices.begin(), devices.end(), [this](const D2xxDeviceInfo &d) {
         return !d.hasError && d.serial == m_serialNumber;
     });
+}
+
+bool UsbLink::failSetting(const QString &what)
+{
+    // An adapter pulled out while it was being set up is not one that
+    // refused the setting.
+    const bool gone = m_driver->Error && m_driver->ErrorCode > 0 && !stillListed();
+    failOpen(what);
+    if (gone)
+        m_error = texts::AdapterNoLongerConnected();
+    return false;
 }
 
 bool UsbLink::goneAfterFailure(const QString &what)
@@ -109,18 +116,18 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
     }
     m_driver->SetBaudRate(s.baud);
     if (m_driver->Error)
-        return failOpen(texts::AdapterCannotUseBaudText(s.baud));
+        return failSetting(texts::AdapterCannotUseBaudText(s.baud));
     // The driver takes the rows of the window's lists: 5-8 data bits as 0-3,
     // stop bits 1, 1.5, 2 and parity none, odd, even as 0-2.
     m_driver->SetDataCharacteristics(s.dataBits - 5, int(s.stopBits), int(s.parity));
     if (m_driver->Error)
-        return failOpen(texts::AdapterCannotUseCharacteristicsText());
+        return failSetting(texts::AdapterCannotUseCharacteristicsText());
     m_driver->SetFlowControl(s.ctsFlowControl, false);
     if (m_driver->Error)
-        return failOpen(texts::AdapterCannotSwitchFlowText());
+        return failSetting(texts::AdapterCannotSwitchFlowText());
     m_driver->Purge(true, true);
     if (m_driver->Error)
-        return failOpen(texts::AdapterCannotClearBuffersText());
+        return failSetting(texts::AdapterCannotClearBuffersText());
     // Without the timeouts a write could block for good while CTS is low.
     if (!m_driver->SetTimeouts(kAdapterTimeoutMs, kAdapterTimeoutMs)) {
         const QString what = texts::AdapterCannotBoundCallsText();
@@ -130,7 +137,7 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
             m_driver->Close();
             return false;
         }
-        return failOpen(what);
+        return failSetting(what);
     }
     m_open = true;
     m_lost = false;

@@ -66,6 +66,9 @@ private:
     bool fail(const QString &what);
     // An open that fails once the adapter may be held: the handle is closed.
     bool failOpen(const QString &what);
+    // A setting refused once the adapter is open, as failOpen, unless the
+    // adapter has gone from the library's list meanwhile: then it says so.
+    bool failSetting(const QString &what);
     // The adapter refused a call (`what` failed while `doing`): lost when it
     // is gone from the listing; otherwise the link closes the adapter's
     // handle and reports that it closed, but is not lost, and errorText()

@@ -1212,6 +1212,9 @@ void TestFtd2xx::callFailingInAWrite_data()
     // flow-control switches around the bytes that go unpaced, and its
     // bytes. Unplugged just before the call, the adapter is disconnected
     // whichever call finds it.
+    QTest::newRow("unplugged before the speed is set")
+        << "FT_SetBaudRate" << 1 << true << QByteArray() << false << QString()
+        << QStringList{couldNotOpen + QStringLiteral("The adapter is no longer connected.")};
     QTest::newRow("unplugged before the break goes on")
         << "FT_SetBreakOn" << 1 << true << QByteArray() << false << QString()
         << QStringList{couldNotOpen + QStringLiteral("The port was disconnected.")};
@@ -1296,8 +1299,9 @@ void TestFtd2xx::callFailingInAWrite()
     QCOMPARE(made, wrote);
     QCOMPARE(host.failure, failure);
     QCOMPARE(host.boxes, boxes);
-    QCOMPARE(usb.link.isLost(), unplugged);
-    // A lost adapter's handle is closed at once.
+    // An adapter that goes after it was opened is lost (one that goes
+    // while it is set up did not open); its handle is closed at once.
+    QCOMPARE(usb.link.isLost(), unplugged && function != QLatin1String("FT_SetBaudRate"));
     if (unplugged) {
         QVERIFY(!usb.link.isOpen());
         QCOMPARE(m_fake->calls("FT_Close").size(), size_t(1));
