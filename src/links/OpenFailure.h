@@ -86,8 +86,8 @@ void SetSystemRoot(const QString &root);
 using DiagnosisClock = std::function<qint64()>;
 void SetDiagnosisClock(DiagnosisClock clock);
 // The most the search for a port's holder may take. The whole diagnosis
-// runs on the window's thread, after a failed open: with the few small
-// reads around it, it stays well within 20 ms.
+// runs on the window's thread, after a failed open, and is to hold it for
+// 20 ms at most: this leaves room for the few small reads around it.
 constexpr qint64 kHolderSearchBudgetNs = 10'000'000;
 
 // Told the path (under the root) of every file the reader reads, before it
