@@ -15,11 +15,35 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <optional>
+#include <vector>
 
 namespace engine {
 
 namespace {
+
+DiagnosisClock &clockSetting()
+{
+    static DiagnosisClock clock;
+    return clock;
+}
+
+ReadListener &readListener()
+{
+    static ReadListener listener;
+    return listener;
+}
+
+qint64 nowNs()
+{
+    if (const DiagnosisClock &clock = clockSetting())
+        return clock();
+    timespec ts {};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
 
 // The most read of any one file: the databases of a desktop machine are a
 // few kilobytes, a lock file, a process's name or a sysfs value a line.
@@ -51,6 +75,8 @@ std::optional<QByteArray> readSmallFile(const QByteArray &path, qint64 cap)
     struct stat st {};
     if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
+    if (const ReadListener &listener = readListener())
+        listener(path);
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -210,10 +236,19 @@ qint64 lockHolder(const QString &root, const QString &devicePath, qint64 ownPid,
 }
 
 // A process of this user's own that has the device open (the others'
-// descriptors are not to be seen): links read, nothing opened.
-qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPid, QString *program,
-                    bool *cutShort)
+// descriptors are not to be seen): links read, nothing opened. A user's
+// programs may hold tens of thousands of descriptors, one link each, and
+// this runs on the window's thread: the search stops when its time budget
+// is spent (`*cut` then), and names nobody rather than a guess.
+qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPid, QString *program, bool *cut)
 {
+    const qint64 deadline = nowNs() + kHolderSearchBudgetNs;
+    const auto outOfTime = [&] {
+        if (nowNs() <= deadline)
+            return false;
+        *cut = true;
+        return true;
+    };
     QString target = devicePath;
     if (root.isEmpty() || root == QLatin1String("/")) {
         const QString canonical = QFileInfo(devicePath).canonicalFilePath();
@@ -223,36 +258,44 @@ qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPi
     const QByteArray wanted = QFile::encodeName(target);
     DIR *proc = ::opendir(under(root, QStringLiteral("/proc")).constData());
     if (!proc) {
-        *cutShort = true;
+        *cut = true;
         return 0;
     }
-    qint64 found = 0;
-    int processes = 0;
-    int links = 0;
+    // In the order of their numbers, as the kernel lists them: the order
+    // does not depend on the folder's.
+    std::vector<qint64> pids;
     while (dirent *entry = ::readdir(proc)) {
         const std::optional<qint64> pid = decimal(QByteArray(entry->d_name), INT_MAX);
-        if (!pid || *pid == ownPid)
-            continue;
-        if (++processes > kProcessCap || links > kLinkCap) {
-            *cutShort = true;
+        if (pid && *pid != ownPid)
+            pids.push_back(*pid);
+        if (pids.size() >= size_t(kProcessCap))
+            *cut = true;
+        if (*cut || (pids.size() % 256 == 0 && outOfTime()))
             break;
-        }
-        const QByteArray fdDir = under(root, QStringLiteral("/proc/%1/fd").arg(*pid));
+    }
+    ::closedir(proc);
+    std::sort(pids.begin(), pids.end());
+    qint64 found = 0;
+    int links = 0;
+    for (const qint64 pid : pids) {
+        if (*cut || outOfTime())
+            break;
+        const QByteArray fdDir = under(root, QStringLiteral("/proc/%1/fd").arg(pid));
         DIR *fds = ::opendir(fdDir.constData());
         if (!fds)
             continue;
         while (dirent *fd = ::readdir(fds)) {
             if (fd->d_name[0] == '.')
                 continue;
-            if (++links > kLinkCap) {
-                *cutShort = true;
+            if (++links > kLinkCap)
+                *cut = true;
+            if (*cut || outOfTime())
                 break;
-            }
             char buffer[PATH_MAX];
             const QByteArray link = fdDir + '/' + fd->d_name;
             const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
             if (n > 0 && QByteArray(buffer, n) == wanted) {
-                found = *pid;
+                found = pid;
                 break;
             }
         }
@@ -260,7 +303,6 @@ qint64 deviceHolder(const QString &root, const QString &devicePath, qint64 ownPi
         if (found)
             break;
     }
-    ::closedir(proc);
     if (!found)
         return 0;
     const std::optional<QString> seen = visibleProcess(root, found);
@@ -336,6 +378,16 @@ bool ftdiRuleInstalled(const QString &root)
 }
 
 } // namespace
+
+void SetDiagnosisClock(DiagnosisClock clock)
+{
+    clockSetting() = std::move(clock);
+}
+
+void SetReadListener(ReadListener listener)
+{
+    readListener() = std::move(listener);
+}
 
 Identity ProcessIdentity()
 {
@@ -418,7 +470,7 @@ PortOpenFacts ReadPortOpenFacts(const QString &root, const QString &devicePath, 
             }
         }
     } else if (openError == EBUSY) {
-        f.holderPid = deviceHolder(root, devicePath, ownPid, &f.holderProgram, &f.holderSearchCutShort);
+        f.holderPid = deviceHolder(root, devicePath, ownPid, &f.holderProgram, &f.holderSearchCut);
         usbIdsOfPort(root, devicePath, &f.usbVendorId, &f.usbProductId);
     } else if (openError == 0) {
         f.lockPid = lockHolder(root, devicePath, ownPid, &f.lockProgram);
@@ -472,7 +524,7 @@ QString PortOpenCause(const PortOpenFacts &f, texts::Language l)
     if (f.openError == EBUSY) {
         if (f.holderPid > 0)
             return byProgram(f.holderProgram, f.holderPid);
-        if (f.holderSearchCutShort)
+        if (f.holderSearchCut)
             return texts::PortInUseText(l, QString(), 0) + space + texts::CloseOtherProgramText(l) + whoHolds();
         return bySystem(0);
     }
@@ -518,7 +570,16 @@ AdapterOpenFacts ReadAdapterOpenFacts(const QString &root, const QString &serial
     for (const QString &entry : entries) {
         if (entry.contains(QLatin1Char(':')))
             continue; // an interface
-        const std::optional<QByteArray> serial = readLine(under(root, devices + QLatin1Char('/') + entry + QStringLiteral("/serial")));
+        // The kernel serves a device's strings under the device's lock,
+        // which a hub holds for seconds while it sets up a device newly
+        // plugged in (just when the user has plugged the adapter in again);
+        // its descriptor's numbers it serves without. So the serial number
+        // is read only of FTDI's own devices, never of a hub's.
+        const QString base = devices + QLatin1Char('/') + entry;
+        const std::optional<QByteArray> vendor = readLine(under(root, base + QStringLiteral("/idVendor")));
+        if (!vendor || vendor->trimmed() != QByteArrayLiteral("0403"))
+            continue;
+        const std::optional<QByteArray> serial = readLine(under(root, base + QStringLiteral("/serial")));
         if (serial && QString::fromUtf8(serial->trimmed()) == serialNumber) {
             if (!device.isEmpty())
                 return f; // two devices with one serial number: which one is not known

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <variant>
 
 // Why a serial port or a USB adapter did not open, found from what the
@@ -68,7 +69,7 @@ struct PortOpenFacts {
     // The search for that process stopped before it had looked at every
     // process it may see: finding none then says nothing about whose
     // program holds the port.
-    bool holderSearchCutShort = false;
+    bool holderSearchCut = false;
     // The USB vendor and product ids (four hexadecimal digits each) of the
     // adapter the port belongs to, from sysfs; empty when not to be read.
     QString usbVendorId;
@@ -91,6 +92,21 @@ struct AdapterOpenFacts {
 QString SystemRoot();
 // Tests set their own root; an empty string restores "/".
 void SetSystemRoot(const QString &root);
+
+// The clock the search for a port's holder keeps its time budget by, in
+// nanoseconds of a monotonic clock; tests give their own. An empty one
+// restores the system's.
+using DiagnosisClock = std::function<qint64()>;
+void SetDiagnosisClock(DiagnosisClock clock);
+// The most the search for a port's holder may take. The whole diagnosis
+// runs on the window's thread, after a failed open, and is to hold it for
+// 20 ms at most: this leaves room for the few small reads around it.
+constexpr qint64 kHolderSearchBudgetNs = 10'000'000;
+
+// Told the path (under the root) of every file the reader reads, before it
+// reads it; tests listen, to see what was read. Empty: nobody listens.
+using ReadListener = std::function<void(const QByteArray &path)>;
+void SetReadListener(ReadListener listener);
 
 // Gathers the facts under `root` after an open of `devicePath` failed with
 // `openError` (0 when not from the open system call).

@@ -2,6 +2,7 @@
 
 #include "devices/FTDId2xx.h"
 #include "links/OpenFailure.h"
+#include "texts/EngineTexts.h"
 #include "texts/LinkTexts.h"
 
 #include <algorithm>
@@ -45,6 +46,30 @@ bool UsbLink::stillListed()
     return std::any_of(devices.begin(), devices.end(), [this](const D2xxDeviceInfo &d) {
         return !d.hasError && d.serial == m_serialNumber;
     });
+}
+
+bool UsbLink::failSetting(const QString &what)
+{
+    // An adapter pulled out while it was being set up is not one that
+    // refused the setting.
+    const bool gone = m_driver->Error && m_driver->ErrorCode > 0 && !stillListed();
+    failOpen(what);
+    if (gone)
+        m_error = texts::AdapterNoLongerConnected();
+    return false;
+}
+
+bool UsbLink::goneAfterFailure(const QString &what)
+{
+    // Only the library's own status says something of the adapter; a
+    // missing function or a short write does not.
+    if (m_driver->ErrorCode <= 0)
+        return false;
+    const QString why = m_driver->ErrorText();
+    if (stillListed())
+        return false;
+    markLost(texts::WithReason(what, why));
+    return true;
 }
 
 void UsbLink::adapterFailed(const QString &what, const QString &doing)
@@ -91,18 +116,18 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
     }
     m_driver->SetBaudRate(s.baud);
     if (m_driver->Error)
-        return failOpen(texts::AdapterCannotUseBaudText(s.baud));
+        return failSetting(texts::AdapterCannotUseBaudText(s.baud));
     // The driver takes the rows of the window's lists: 5-8 data bits as 0-3,
     // stop bits 1, 1.5, 2 and parity none, odd, even as 0-2.
     m_driver->SetDataCharacteristics(s.dataBits - 5, int(s.stopBits), int(s.parity));
     if (m_driver->Error)
-        return failOpen(texts::AdapterCannotUseCharacteristicsText());
+        return failSetting(texts::AdapterCannotUseCharacteristicsText());
     m_driver->SetFlowControl(s.ctsFlowControl, false);
     if (m_driver->Error)
-        return failOpen(texts::AdapterCannotSwitchFlowText());
+        return failSetting(texts::AdapterCannotSwitchFlowText());
     m_driver->Purge(true, true);
     if (m_driver->Error)
-        return failOpen(texts::AdapterCannotClearBuffersText());
+        return failSetting(texts::AdapterCannotClearBuffersText());
     // Without the timeouts a write could block for good while CTS is low.
     if (!m_driver->SetTimeouts(kAdapterTimeoutMs, kAdapterTimeoutMs)) {
         const QString what = texts::AdapterCannotBoundCallsText();
@@ -112,7 +137,7 @@ bool UsbLink::open(const QString &serialNumber, const LineSettings &s)
             m_driver->Close();
             return false;
         }
-        return failOpen(what);
+        return failSetting(what);
     }
     m_open = true;
     m_lost = false;
@@ -176,8 +201,13 @@ bool UsbLink::setCtsFlowControl(bool on)
     if (!isOpen())
         return !m_lost ? fail(texts::AdapterNotOpenText()) : true;
     m_driver->SetFlowControl(on, false);
-    if (m_driver->Error)
-        return fail(texts::CtsFlowSwitchFailedText(on));
+    if (m_driver->Error) {
+        const QString why = m_driver->ErrorText();
+        if (goneAfterFailure(texts::CtsFlowSwitchFailedText(on)))
+            return false;
+        m_error = texts::WithReason(texts::CtsFlowSwitchFailedText(on), why);
+        return false;
+    }
     return true;
 }
 
@@ -194,8 +224,13 @@ bool UsbLink::setBreak(bool on)
         m_driver->SetBreak();
     else
         m_driver->ClearBreak();
-    if (m_driver->Error)
-        return fail(texts::BreakFailedText(on));
+    if (m_driver->Error) {
+        const QString why = m_driver->ErrorText();
+        if (goneAfterFailure(texts::BreakFailedText(on)))
+            return false;
+        m_error = texts::WithReason(texts::BreakFailedText(on), why);
+        return false;
+    }
     return true;
 }
 
@@ -204,9 +239,16 @@ QByteArray UsbLink::readAll()
     if (!isOpen())
         return {};
     const quint32 waiting = m_driver->AmountInRxQueue();
-    if (m_driver->Error || waiting == 0)
+    if (m_driver->Error) {
+        goneAfterFailure(texts::AdapterNoLongerAnswersText(m_serialNumber));
         return {};
-    return m_driver->Read(qint32(waiting)).value_or(QByteArray());
+    }
+    if (waiting == 0)
+        return {};
+    const std::optional<QByteArray> bytes = m_driver->Read(qint32(waiting));
+    if (!bytes)
+        goneAfterFailure(texts::AdapterNoLongerAnswersText(m_serialNumber));
+    return bytes.value_or(QByteArray());
 }
 
 void UsbLink::poll()
@@ -215,6 +257,10 @@ void UsbLink::poll()
         return;
     const quint32 waiting = m_driver->AmountInRxQueue();
     if (m_driver->Error) {
+        // Gone from the library's list: lost at once. Still listed, it may
+        // only have missed a read; a few in a row and it no longer answers.
+        if (goneAfterFailure(texts::AdapterNoLongerAnswersText(m_serialNumber)))
+            return;
         if (++m_failedPolls < kFailedPollsForLoss)
             return;
         markLost(texts::AdapterNoLongerAnswersText(m_serialNumber));

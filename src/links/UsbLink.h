@@ -68,11 +68,20 @@ private:
     bool fail(const QString &what);
     // An open that fails once the adapter may be held: the handle is closed.
     bool failOpen(const QString &what);
+    // A setting refused once the adapter is open, as failOpen, unless the
+    // adapter has gone from the library's list meanwhile: then it says so.
+    bool failSetting(const QString &what);
     // The adapter refused a call (`what` failed while `doing`): lost when it
     // is gone from the listing; otherwise the link closes the adapter's
     // handle and reports that it closed, but is not lost, and errorText()
     // names the adapter and the library's status.
     void adapterFailed(const QString &what, const QString &doing);
+    // After a call the library refused (`what` failed): whether the adapter
+    // has gone from the library's list. Then the link is lost, whichever
+    // call found it: a count of failed calls would take an adapter pulled
+    // out just before, say, the flow-control switch at a write's end for
+    // one that refused the switch.
+    bool goneAfterFailure(const QString &what);
     bool stillListed();
     void poll();
     // Every way of noticing that the adapter has gone ends here: the handle

@@ -7,11 +7,13 @@
 // USB device node the user may not write (the fake D2XX library refuses
 // the open as FTDI's does then).
 #include "FakeHost.h"
+#include "MainThreadLateness.h"
 #include "devices/FTDId2xx.h"
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 #include "links/UsbLink.h"
 #include "SequenceTables.h"
 #include "engine/Programmer.h"
+#include "framework/Ticks.h"
 #include "links/OpenFailure.h"
 #include "links/Serial1.h"
 #include "units/CentralUnits.h"
@@ -30,18 +32,24 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <functional>
+#include <list>
 #include "TestMain.h"
 
 namespace {
 
 // The unprivileged user the open runs as, and the group the port is given.
 constexpr uid_t kNobody = 65534;
+// A user of no other test's, with no entry in the user database: the many
+// descriptors of one entry's programs are not in the way of another entry
+// (run beside it as nobody) whose search for a port's holder must finish.
+constexpr uid_t kLoneUser = 65533;
 constexpr gid_t kDialout = 20;
 
 // A pseudo-terminal; its node (the slave) is what the port opens.
@@ -177,6 +185,84 @@ bool startHolder(Child &holder, const char *name, uid_t uid, const QString &hold
     return started;
 }
 
+// A process of `user`'s holding `count` descriptors (duplicates of one of
+// /dev/null) until released, its own /proc to be seen by that user as a
+// user's own programs are. Its soft limit on descriptors is raised to the
+// hard one first. False when it failed to start or to hold them all.
+bool startDescriptorHolder(Child &holder, int count, uid_t user)
+{
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0)
+        return false;
+    if (::pipe(release) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        rlimit limit {};
+        bool ok = ::getrlimit(RLIMIT_NOFILE, &limit) == 0;
+        limit.rlim_cur = limit.rlim_max;
+        ok = ok && ::setrlimit(RLIMIT_NOFILE, &limit) == 0 && dropTo(user, user)
+             && ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_NAME, "fdholder", 0, 0, 0) == 0;
+        const int first = ok ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+        for (int held = 1; ok && held < count; ++held)
+            ok = ::fcntl(first, F_DUPFD_CLOEXEC, 0) >= 0;
+        const char answer = ok && first >= 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
+        char byte;
+        while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    if (pid < 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        return false;
+    }
+    holder.pid = pid;
+    holder.release = release[1];
+    char answer = 'n';
+    pollfd fd{ready[0], POLLIN, 0};
+    const bool started = ::poll(&fd, 1, 30000) == 1 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+    return started;
+}
+
+// This process as `user` for the kernel's checks (its effective user and
+// groups; the real ones stay root's, so it can become root again) while
+// this lives, its /proc to be seen by that user as a user's program's is.
+class EffectivelyUser
+{
+public:
+    explicit EffectivelyUser(uid_t user)
+    {
+        m_groups.resize(size_t(std::max(::getgroups(0, nullptr), 0)));
+        const gid_t one[1] = {gid_t(user)};
+        m_ok = ::getgroups(int(m_groups.size()), m_groups.data()) == int(m_groups.size())
+               && ::setgroups(1, one) == 0 && ::setegid(gid_t(user)) == 0 && ::seteuid(user) == 0
+               && ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0;
+    }
+    ~EffectivelyUser()
+    {
+        const bool back = ::seteuid(0) == 0 && ::setegid(0) == 0
+                          && ::setgroups(m_groups.size(), m_groups.data()) == 0;
+        if (!back)
+            qFatal("could not become root again");
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    std::vector<gid_t> m_groups;
+    bool m_ok = false;
+};
+
 // Runs `work` in a forked process dropped to nobody and returns what it
 // returned; a failure to drop or a child that neither answers nor ends
 // within 30 s is said in the text.
@@ -230,6 +316,23 @@ QString asNobody(const std::function<QString()> &work)
     return answered ? QString::fromUtf8(text) : QStringLiteral("the child neither answered nor ended");
 }
 
+// Init Port pressed on `port` in an engine that has shown its boxes: what
+// it said, and the boxes shown since (none when the port opened). Without
+// the break, whose waits would need an event loop in a forked process.
+QString initPortAfterwards(engine::Programmer &programmer, const fakes::FakeHost &host, const engine::PortRef &port)
+{
+    const qsizetype before = host.boxes.size();
+    engine::LineSettings settings;
+    settings.baud = 2400;
+    settings.doBreak = false;
+    const std::optional<bool> opened = programmer.checkPort(port, settings);
+    QString seen = QStringLiteral("\n===\nInit Port on a port that opens: ")
+                   + (!opened ? QStringLiteral("refused") : *opened ? QStringLiteral("working") : QStringLiteral("not working"));
+    for (qsizetype i = before; i < host.boxes.size(); ++i)
+        seen += QStringLiteral("\n---\n") + host.boxes.at(i);
+    return seen;
+}
+
 // Set pressed for the 6021 on the line, in the engine with the real serial
 // link, the window's language `language` (as App.gLanguage has it): whether
 // the write went through, then every box it showed.
@@ -250,8 +353,15 @@ QString pressSet(const QString &path, const QString &root, qint32 language = 0)
     request.regV = seqtables::k6021Register;
     request.value = seqtables::k6021Value;
     const bool wrote = programmer.writeRegister(request);
-    return (wrote ? QStringLiteral("written") : QStringLiteral("not written")) + QStringLiteral("\n---\n")
-           + host.boxes.join(QStringLiteral("\n---\n"));
+    const QString seen = (wrote ? QStringLiteral("written") : QStringLiteral("not written")) + QStringLiteral("\n---\n")
+                         + host.boxes.join(QStringLiteral("\n---\n"));
+    // Then Init Port on a port that opens (a pseudo-terminal of this user's
+    // own), in the same engine: the refusal left nothing in the way.
+    Line other;
+    engine::PortRef port = request.port;
+    port.name = other.path.mid(5);
+    port.path = other.path;
+    return seen + initPortAfterwards(programmer, host, port);
 }
 
 // Set pressed for the 6021 on the adapter FTSIM001 through the fake D2XX
@@ -282,14 +392,16 @@ QString pressSetOnAdapter(const QString &root)
     request.value = seqtables::k6021Value;
     const bool wrote = programmer.writeRegister(request);
     const QString written = fake.calls("FT_Write").empty() ? QString() : QStringLiteral("\nFT_Write was called");
+    // The adapter's refusal was for that open only: the next opens.
     return (wrote ? QStringLiteral("written") : QStringLiteral("not written")) + QStringLiteral("\n---\n")
-           + host.boxes.join(QStringLiteral("\n---\n")) + written;
+           + host.boxes.join(QStringLiteral("\n---\n")) + written + initPortAfterwards(programmer, host, request.port);
 }
 
-// What the engine shows for a Set that did not open the port.
+// What the engine shows for a Set that did not open the port, and then for
+// Init Port on a port that opens.
 QString notWritten(const QString &box)
 {
-    return QStringLiteral("not written\n---\n") + box;
+    return QStringLiteral("not written\n---\n") + box + QStringLiteral("\n===\nInit Port on a port that opens: working");
 }
 
 // The user and group files the reader finds, under a root whose other
@@ -330,6 +442,7 @@ class TestPortWontOpen : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void permissionDenied_data();
     void permissionDenied();
     void lockFile_data();
@@ -338,6 +451,7 @@ private slots:
     void heldExclusively();
     void adapterNodeNotWritable_data();
     void adapterNodeNotWritable();
+    void manyDescriptorsBesideABusyPort();
 };
 
 // Qt makes the port's lock file before it opens a serial port.
@@ -349,6 +463,16 @@ void TestPortWontOpen::init()
 {
     if (::geteuid() != 0)
         QSKIP("the suite does not run as root here: the open runs as another user, and only root can become one");
+    // These entries are about what the box says: the search for a busy
+    // port's holder does not run out of time (a busy machine would cut it
+    // short, and a search cut short rightly names nobody). Its budget is
+    // held on the real clock by manyDescriptorsBesideABusyPort.
+    engine::SetDiagnosisClock([] { return qint64(0); });
+}
+
+void TestPortWontOpen::cleanup()
+{
+    engine::SetDiagnosisClock({});
 }
 
 void TestPortWontOpen::permissionDenied_data()
@@ -544,7 +668,8 @@ void TestPortWontOpen::adapterNodeNotWritable()
     QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1:1.0/ttyUSB9")));
     QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/dev/bus/usb/001")));
     QVERIFY(QFile::link(QStringLiteral("/sys/bus/usb-serial/drivers/ftdi_sio"), devices + QStringLiteral("1-1:1.0/driver")));
-    for (const auto &[name, text] : {std::pair{"sys/bus/usb/devices/1-1/serial", "FTSIM001\n"},
+    for (const auto &[name, text] : {std::pair{"sys/bus/usb/devices/1-1/idVendor", "0403\n"},
+                                     {"sys/bus/usb/devices/1-1/serial", "FTSIM001\n"},
                                      {"sys/bus/usb/devices/1-1/busnum", "1\n"},
                                      {"sys/bus/usb/devices/1-1/devnum", "5\n"},
                                      {"dev/bus/usb/001/005", ""}}) {
@@ -568,6 +693,91 @@ void TestPortWontOpen::adapterNodeNotWritable()
                             "Could not open D2XX: FTSIM001  FT232R USB UART\n\n"
                             "The adapter FTSIM001 did not open: The D2XX function FT_OpenEx failed with status 3.\n\n")
                         + cause));
+}
+
+// The search for the holder of a busy port reads a link per descriptor of
+// every process of the user's: 50,000 descriptors held by programs of the
+// user's own, the port held for itself by a program of root's (one the user
+// cannot see). The box comes without holding the window's thread (the
+// freeze account of the main thread judges it as any freeze), and names
+// no holder; then Init Port on a port that opens works in the same engine.
+// The open runs in this process, with that user's effective ids (a user
+// of this entry's own, see kLoneUser).
+void TestPortWontOpen::manyDescriptorsBesideABusyPort()
+{
+    SKIP_WITHOUT_LOCK_FOLDER();
+    engine::SetDiagnosisClock({});
+    Line line;
+    QVERIFY2(!line.path.isEmpty(), "no pseudo-terminal");
+    QVERIFY(line.give(0, 0, 0666));
+    Line other;
+    QVERIFY2(!other.path.isEmpty(), "no pseudo-terminal");
+    QVERIFY(other.give(0, 0, 0666));
+    Child holder;
+    QVERIFY2(startHolder(holder, "porthold", 0, line.path), "the holder did not start");
+    // Five programs of 10,000 descriptors each: within the machine's limit
+    // on one process's descriptors (20,000 here) wherever it is 10,001 or
+    // more.
+    std::list<Child> programs;
+    // Each program holds the ends of the release pipes of those started
+    // before it: all are released before any is waited for.
+    const auto releaseAll = qScopeGuard([&] {
+        for (Child &program : programs) {
+            ::close(program.release);
+            program.release = -1;
+        }
+    });
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(startDescriptorHolder(programs.emplace_back(), 10000, kLoneUser),
+                 "a program of the user's could not hold 10,000 descriptors");
+
+    fakes::FakeHost host;
+    engine::Serial1 serial;
+    engine::Programmer programmer(host, {{engine::PortRef::Kind::Serial, &serial}}, engine::ProfileOf);
+    engine::WriteRequest request;
+    request.unit = engine::CentralUnit::Mrkl6021;
+    request.port.kind = engine::PortRef::Kind::Serial;
+    request.port.name = line.path.mid(5);
+    request.port.path = line.path;
+    request.port.present = true;
+    request.settings.baud = 2400;
+    request.regV = seqtables::k6021Register;
+    request.value = seqtables::k6021Value;
+    engine::PortRef otherPort = request.port;
+    otherPort.name = other.path.mid(5);
+    otherPort.path = other.path;
+
+    bool wrote = true;
+    std::optional<bool> opened;
+    QStringList boxesAfterSet;
+    qint64 setNs = 0;
+    {
+        EffectivelyUser user(kLoneUser);
+        QVERIFY2(user.ok(), "could not become the user");
+        MainThreadLateness mainThread;
+        const qint64 before = framework::MonotonicNanoseconds();
+        wrote = programmer.writeRegister(request);
+        setNs = framework::MonotonicNanoseconds() - before;
+        mainThread.stop();
+        boxesAfterSet = host.boxes;
+        opened = programmer.checkPort(otherPort, request.settings);
+        KESTROW_VERIFY_NO_OWN_STALLS(mainThread);
+    }
+    qInfo("the refused Set held the main thread for %.1f ms", setNs / 1e6);
+
+    QVERIFY(!wrote);
+    QCOMPARE(boxesAfterSet.size(), 1);
+    // The cause after these words is the reader's; it names no program, as
+    // none of the user's holds the port.
+    const QString box = boxesAfterSet.first();
+    const QString opening = QStringLiteral("Could not open %1\n\nThe port %2 could not be opened: Device or resource busy.")
+                                .arg(line.path.mid(5), line.path);
+    QVERIFY2(box.startsWith(opening), qPrintable(box));
+    QVERIFY2(!box.contains(QLatin1String("(process ")), qPrintable(box));
+    QVERIFY2(line.nothingWritten(), "a byte reached the line");
+    QVERIFY(opened.has_value());
+    QVERIFY2(*opened, qPrintable(host.boxes.join(QLatin1Char('|'))));
+    QCOMPARE(host.boxes.size(), 1);
 }
 
 KESTROW_TEST_GUILESS_MAIN(TestPortWontOpen)

@@ -768,6 +768,13 @@ void TestUsb::refusedTimeoutsFailTheCheck()
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
     QVERIFY(!w->ui.BevelButtonStopGo[0]->isEnabled());
     QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
+    // The window stays usable: the next Init Port, which the adapter takes,
+    // works.
+    kestrowtest::resetRecords();
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    QVERIFY2(kestrowtest::messageBoxes().isEmpty(), qPrintable(kestrowtest::messageBoxes().join(u'|')));
+    QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
 }
 
 // An adapter that the kernel's serial driver holds does not open: the box
@@ -781,7 +788,7 @@ void TestUsb::adapterHeldBySerialDriver()
     QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1")));
     QVERIFY(QDir().mkpath(devices + QStringLiteral("1-1:1.0/ttyUSB9")));
     QVERIFY(QFile::link(QStringLiteral("/sys/bus/usb-serial/drivers/ftdi_sio"), devices + QStringLiteral("1-1:1.0/driver")));
-    for (const auto &[name, text] : {std::pair{"serial", "FT1234AB\n"}, {"busnum", "1\n"}, {"devnum", "5\n"}}) {
+    for (const auto &[name, text] : {std::pair{"idVendor", "0403\n"}, {"serial", "FT1234AB\n"}, {"busnum", "1\n"}, {"devnum", "5\n"}}) {
         QFile file(devices + QStringLiteral("1-1/") + QLatin1String(name));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) > 0);
     }
@@ -803,6 +810,13 @@ void TestUsb::adapterHeldBySerialDriver()
     QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Warning: Port is not working."));
     QCOMPARE(m_fake->calls("FT_SetBreakOn").size(), size_t(0));
     QCOMPARE(m_fake->calls("FT_Write").size(), size_t(0));
+    // The window stays usable: once the driver lets the adapter go, the next
+    // Init Port works.
+    kestrowtest::resetRecords();
+    w->ui.PushButtonResetPort->click();
+    QCOMPARE(w->ui.StaticTextMessage->text(), QStringLiteral("Port is working."));
+    QVERIFY2(kestrowtest::messageBoxes().isEmpty(), qPrintable(kestrowtest::messageBoxes().join(u'|')));
+    QVERIFY(w->ui.BevelButtonStopGo[0]->isEnabled());
 }
 
 // Row 2 holds the first adapter, whether or not the second one was

@@ -5,8 +5,12 @@
 #include "links/LineSettings.h"
 #include "links/UsbLink.h"
 #include "engine/Writers.h"
+#include "engine/Programmer.h"
 #include "fakeftd2xx/FakeFtd2xxControl.h"
+#include "units/CentralUnits.h"
 
+#include "FakeClock.h"
+#include "FakeHost.h"
 #include "LinkEvents.h"
 
 #include <memory>
@@ -138,6 +142,8 @@ private slots:
     void ctsWaitReadsOncePerPass();
     void replugOpensAfresh_data();
     void replugOpensAfresh();
+    void callFailingInAWrite_data();
+    void callFailingInAWrite();
     void bytesGoOutUnpacedWithFlowControlOff();
 
     // The fake's own behaviour that other tests rely on
@@ -1188,6 +1194,118 @@ void TestFtd2xx::replugOpensAfresh()
         QVERIFY2(e.args.find(dead) == std::string::npos, e.function.c_str());
     QVERIFY(engine::WriteByte(usb.link, 0x60, &why));
     QCOMPARE(m_fake->written(0), std::string("\x60"));
+}
+
+void TestFtd2xx::callFailingInAWrite_data()
+{
+    QTest::addColumn<QString>("function"); // the D2XX function whose call fails
+    QTest::addColumn<int>("call");         // which call of it, counted from the Set
+    QTest::addColumn<bool>("unplugged");   // pulled out just before it; else refused with status 4
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("wrote"); // the write counts as made (a results row)
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("boxes");
+
+    const QString couldNotOpen = QStringLiteral("Could not open D2XX: FT1ABC  USB Serial\n\n");
+    const QString gone = QStringLiteral("The write failed: the port was disconnected. Nothing more was sent.");
+    // The break that opens every write, then the write's CTS reads, its
+    // flow-control switches around the bytes that go unpaced, and its
+    // bytes. Unplugged just before the call, the adapter is disconnected
+    // whichever call finds it.
+    QTest::newRow("unplugged before the speed is set")
+        << "FT_SetBaudRate" << 1 << true << QByteArray() << false << QString()
+        << QStringList{couldNotOpen + QStringLiteral("The adapter is no longer connected.")};
+    QTest::newRow("unplugged before the break goes on")
+        << "FT_SetBreakOn" << 1 << true << QByteArray() << false << QString()
+        << QStringList{couldNotOpen + QStringLiteral("The port was disconnected.")};
+    QTest::newRow("unplugged before the break ends")
+        << "FT_SetBreakOff" << 1 << true << QByteArray() << false << QString()
+        << QStringList{couldNotOpen + QStringLiteral("The port was disconnected.")};
+    QTest::newRow("unplugged before the first CTS read")
+        << "FT_GetModemStatus" << 1 << true << QByteArray() << false << gone << QStringList{gone};
+    QTest::newRow("unplugged before the first byte")
+        << "FT_Write" << 1 << true << QByteArray() << false << gone << QStringList{gone};
+    QTest::newRow("unplugged before CTS flow control goes off for the turn")
+        << "FT_SetFlowControl" << 2 << true << QByteArray("6161") << false << gone << QStringList{gone};
+    QTest::newRow("unplugged before CTS flow control comes back after the turn")
+        << "FT_SetFlowControl" << 3 << true << QByteArray("616100500f5060") << false << gone << QStringList{gone};
+    QTest::newRow("unplugged before the last CTS read")
+        << "FT_GetModemStatus" << 15 << true << QByteArray("616100500f5060005000050f0500050f500050") << false << gone
+        << QStringList{gone};
+    QTest::newRow("unplugged before CTS flow control goes off for the final go")
+        << "FT_SetFlowControl" << 4 << true << QByteArray("616100500f5060005000050f0500050f50005061") << false << gone
+        << QStringList{gone};
+    QTest::newRow("unplugged before the final go")
+        << "FT_Write" << 21 << true << QByteArray("616100500f5060005000050f0500050f50005061") << false << gone << QStringList{gone};
+    // Every byte had gone: the write is made, and the loss after it said.
+    QTest::newRow("unplugged before CTS flow control comes back at the end")
+        << "FT_SetFlowControl" << 5 << true << QByteArray("616100500f5060005000050f0500050f5000506160") << true
+        << "The write was sent: every byte had left when the port was disconnected after it." << QStringList{};
+
+    // Still plugged in, the adapter refused the call: its own words.
+    QTest::newRow("the break refused")
+        << "FT_SetBreakOn" << 1 << false << QByteArray() << false << QString()
+        << QStringList{couldNotOpen + QStringLiteral("Setting the break failed: The D2XX function FT_SetBreakOn failed with status 4.")};
+    QTest::newRow("CTS flow control refused to go off for the final go")
+        << "FT_SetFlowControl" << 4 << false << QByteArray("616100500f5060005000050f0500050f50005061") << false
+        << "The write failed: Switching CTS flow control off failed: The D2XX function FT_SetFlowControl failed with "
+           "status 4. Nothing more was sent."
+        << QStringList{"The write failed: Switching CTS flow control off failed: The D2XX function FT_SetFlowControl "
+                       "failed with status 4. Nothing more was sent."};
+    QTest::newRow("the last CTS read refused")
+        << "FT_GetModemStatus" << 15 << false << QByteArray("616100500f5060005000050f0500050f500050") << false
+        << "The write failed: The adapter FT1ABC failed while reading its modem lines: The D2XX function "
+           "FT_GetModemStatus failed with status 4. Nothing more was sent."
+        << QStringList{"The write failed: The adapter FT1ABC failed while reading its modem lines: The D2XX "
+                       "function FT_GetModemStatus failed with status 4. Nothing more was sent."};
+}
+
+// A call of the library that fails in a write: the link asks the library's
+// list whether the adapter is still there before it says what failed. On
+// the fake clock, so no idle check of the receive queue ever runs: only
+// the failed call can find the loss.
+void TestFtd2xx::callFailingInAWrite()
+{
+    QFETCH(QString, function);
+    QFETCH(int, call);
+    QFETCH(bool, unplugged);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, wrote);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, boxes);
+
+    m_fake->addDevice("FT1ABC", "USB Serial", 0);
+    fakes::ScopedFakeClock time;
+    fakes::FakeHost host;
+    OpenLink usb;
+    engine::Programmer programmer(host, {{engine::PortRef::Kind::Usb, &usb.link}}, engine::ProfileOf);
+    engine::WriteRequest request;
+    request.unit = engine::CentralUnit::Mrkl6021;
+    request.port.kind = engine::PortRef::Kind::Usb;
+    request.port.name = QStringLiteral("D2XX: FT1ABC  USB Serial");
+    request.port.serialNumber = QStringLiteral("FT1ABC");
+    request.port.present = true;
+    request.regV = 5;
+    request.value = 80;
+    const QByteArray name = function.toLatin1();
+    if (unplugged)
+        m_fake->unplugAt(0, name.constData(), call);
+    else
+        m_fake->fail(name.constData(), call, 4);
+
+    const bool made = programmer.writeRegister(request);
+
+    QCOMPARE(QByteArray::fromStdString(m_fake->written(0)).toHex(), written);
+    QCOMPARE(made, wrote);
+    QCOMPARE(host.failure, failure);
+    QCOMPARE(host.boxes, boxes);
+    // An adapter that goes after it was opened is lost (one that goes
+    // while it is set up did not open); its handle is closed at once.
+    QCOMPARE(usb.link.isLost(), unplugged && function != QLatin1String("FT_SetBaudRate"));
+    if (unplugged) {
+        QVERIFY(!usb.link.isOpen());
+        QCOMPARE(m_fake->calls("FT_Close").size(), size_t(1));
+    }
 }
 
 // The 6021 and Intellibox sequences switch CTS flow control off for the

@@ -231,6 +231,9 @@ private slots:
     void everyTextInFourLanguages();
     void causesInTheUsersLanguage_data();
     void causesInTheUsersLanguage();
+    void holderSearchWithinItsBudget_data();
+    void holderSearchWithinItsBudget();
+    void noHubsStringsRead();
 };
 
 void TestOpenFailure::portCauses_data()
@@ -354,7 +357,7 @@ void TestOpenFailure::portCauses_data()
     f.usbProductId.clear();
     QTest::newRow("held by a program not seen, only the vendor known") << f << kSystemHolds;
     f = failedWith(EBUSY);
-    f.holderSearchCutShort = true;
+    f.holderSearchCut = true;
     QTest::newRow("held, the search cut short") << f << kAnotherProgram;
     f = failedWith(EBUSY);
     f.devicePath = QStringLiteral("/dev/tty USB9");
@@ -616,7 +619,7 @@ void TestOpenFailure::adapterFactsFromTheSystem_data()
                               device + QStringLiteral("devnum=5\\n"),
                               QStringLiteral("sys/bus/usb/devices/1-1->../../../devices/pci0000:00/usb1/1-1"),
                               QStringLiteral("sys/bus/usb/devices/1-1:1.0->../../../devices/pci0000:00/usb1/1-1/1-1:1.0"),
-                              device + QStringLiteral("1-1:1.0/")};
+                              device + QStringLiteral("1-1:1.0/"), device + QStringLiteral("idVendor=0403\\n")};
     const QString ftdiSio = QStringLiteral("sys/devices/pci0000:00/usb1/1-1/1-1:1.0/driver->../../../../../bus/usb-serial/drivers/ftdi_sio");
     const QString ttyUSB9 = device + QStringLiteral("1-1:1.0/ttyUSB9/");
 
@@ -650,9 +653,14 @@ void TestOpenFailure::adapterFactsFromTheSystem_data()
     fifo[0] = device + QStringLiteral("serial|");
     QTest::newRow("a serial number file that is a FIFO")
         << QStringLiteral("FTSIM001") << false << fifo << QString();
+    QStringList otherVendor = adapter;
+    otherVendor.last() = device + QStringLiteral("idVendor=1a86\\n");
+    QTest::newRow("the serial number of a device not FTDI's")
+        << QStringLiteral("FTSIM001") << true << otherVendor + QStringList{ftdiSio, ttyUSB9} << QString();
     QTest::newRow("two devices with the serial number")
         << QStringLiteral("FTSIM001") << false
-        << adapter + QStringList{QStringLiteral("sys/bus/usb/devices/2-1/serial=FTSIM001\\n"),
+        << adapter + QStringList{QStringLiteral("sys/bus/usb/devices/2-1/idVendor=0403\\n"),
+                                 QStringLiteral("sys/bus/usb/devices/2-1/serial=FTSIM001\\n"),
                                  QStringLiteral("sys/bus/usb/devices/2-1/busnum=2\\n"),
                                  QStringLiteral("sys/bus/usb/devices/2-1/devnum=3\\n")}
         << QString();
@@ -863,6 +871,105 @@ void TestOpenFailure::causesInTheUsersLanguage()
     adapter.serialPort = QStringLiteral("ttyUSB9");
     // Kept by a link, put in words when asked.
     QCOMPARE(engine::OpenFailureCause(adapter).text(texts::LanguageOf(language)), heldBySerialDriver);
+}
+
+void TestOpenFailure::holderSearchWithinItsBudget_data()
+{
+    QTest::addColumn<qint64>("nsPerReading"); // how far the fake clock moves each time it is read
+    QTest::addColumn<qint64>("holder");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("time stands still: the holder is found") << qint64(0) << qint64(4242) << "ModemManager" << false;
+    // 2,200 descriptors and processes at 1 µs each: 2.2 ms.
+    QTest::newRow("a microsecond a reading: the holder is found")
+        << qint64(1000) << qint64(4242) << "ModemManager" << false;
+    // At 100 µs each the budget is spent long before the holder's turn.
+    QTest::newRow("a tenth of a millisecond a reading: the search runs out")
+        << qint64(100000) << qint64(0) << "" << true;
+}
+
+// The search for the holder of a busy port reads one link per descriptor of
+// every process the user may see, on the window's thread: it keeps to its
+// time budget, and when that runs out it names nobody. A fake /proc of 200
+// processes with 10 descriptors each, none the port's, and then the
+// holder's (the processes are looked at in the order of their numbers);
+// the clock moves only when it is read.
+void TestOpenFailure::holderSearchWithinItsBudget()
+{
+    QFETCH(qint64, nsPerReading);
+    QFETCH(qint64, holder);
+    QFETCH(QString, program);
+    QFETCH(bool, cut);
+
+    FakeRoot root;
+    QVERIFY2(root.valid(), "no folder under /dev/shm");
+    QStringList files;
+    for (int pid = 100; pid < 300; ++pid) {
+        files << QStringLiteral("proc/%1/comm=bash\\n").arg(pid);
+        for (int fd = 0; fd < 10; ++fd)
+            files << QStringLiteral("proc/%1/fd/%2->/dev/pts/%3").arg(pid).arg(fd).arg(fd);
+    }
+    files << QStringLiteral("proc/4242/comm=ModemManager\\n") << QStringLiteral("proc/4242/fd/7->/dev/ttyUSB9");
+    QVERIFY(root.make(files));
+    qint64 now = 0;
+    engine::SetDiagnosisClock([&] { return now += nsPerReading; });
+    const auto systemClock = qScopeGuard([] { engine::SetDiagnosisClock({}); });
+
+    const PortOpenFacts facts = engine::ReadPortOpenFacts(root.path(), QStringLiteral("/dev/ttyUSB9"), EBUSY, anna(), 500);
+
+    QCOMPARE(facts.holderPid, holder);
+    QCOMPARE(facts.holderProgram, program);
+    QCOMPARE(facts.holderSearchCut, cut);
+    // Cut short, the cause names no program and no process.
+    const QString cause = engine::PortOpenCause(facts, Language::English);
+    QCOMPARE(cause.contains(QLatin1String("ModemManager")), !cut);
+    QCOMPARE(cause.contains(QLatin1String("4242")), !cut);
+}
+
+// The kernel reads a USB device's strings under the device's lock, which a
+// hub holds for seconds while it sets up a device just plugged in: the
+// reader looks at each device's vendor id first and reads the serial number
+// only of FTDI's devices. Root hub, hub, the adapter and a mouse, as sysfs
+// lists them; every file read, in order.
+void TestOpenFailure::noHubsStringsRead()
+{
+    FakeRoot root;
+    QVERIFY2(root.valid(), "no folder under /dev/shm");
+    const QString devices = QStringLiteral("sys/bus/usb/devices/");
+    QVERIFY(root.make({devices + QStringLiteral("usb1/idVendor=1d6b\\n"),
+                       devices + QStringLiteral("usb1/bDeviceClass=09\\n"),
+                       devices + QStringLiteral("usb1/serial=0000:00:14.0\\n"),
+                       devices + QStringLiteral("1-1/idVendor=05e3\\n"),
+                       devices + QStringLiteral("1-1/bDeviceClass=09\\n"),
+                       devices + QStringLiteral("1-1/serial=FTSIM001\\n"),
+                       devices + QStringLiteral("1-1.2/idVendor=0403\\n"),
+                       devices + QStringLiteral("1-1.2/bDeviceClass=00\\n"),
+                       devices + QStringLiteral("1-1.2/serial=FTSIM001\\n"),
+                       devices + QStringLiteral("1-1.2/busnum=1\\n"),
+                       devices + QStringLiteral("1-1.2/devnum=5\\n"),
+                       devices + QStringLiteral("1-1.3/idVendor=046d\\n"),
+                       devices + QStringLiteral("1-1.3/serial=MOUSE1\\n"),
+                       devices + QStringLiteral("1-1.2:1.0/")}));
+    QStringList reads;
+    const qsizetype prefix = root.path().size() + 1;
+    engine::SetReadListener([&](const QByteArray &path) { reads << QFile::decodeName(path).mid(prefix); });
+    const auto nobodyListens = qScopeGuard([] { engine::SetReadListener({}); });
+
+    const AdapterOpenFacts facts = engine::ReadAdapterOpenFacts(root.path(), QStringLiteral("FTSIM001"), anna());
+
+    QCOMPARE(reads, QStringList({
+                        QStringLiteral("sys/bus/usb/devices/1-1/idVendor"),
+                        QStringLiteral("sys/bus/usb/devices/1-1.2/idVendor"),
+                        QStringLiteral("sys/bus/usb/devices/1-1.2/serial"),
+                        QStringLiteral("sys/bus/usb/devices/1-1.3/idVendor"),
+                        QStringLiteral("sys/bus/usb/devices/usb1/idVendor"),
+                        QStringLiteral("sys/bus/usb/devices/1-1.2/busnum"),
+                        QStringLiteral("sys/bus/usb/devices/1-1.2/devnum"),
+                    }));
+    // The hub that says it is FTSIM001 too is not taken for a second one.
+    QVERIFY(facts.found);
+    QCOMPARE(facts.usbNodePath, QStringLiteral("/dev/bus/usb/001/005"));
 }
 
 KESTROW_TEST_GUILESS_MAIN(TestOpenFailure)

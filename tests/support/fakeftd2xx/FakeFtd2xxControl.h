@@ -113,6 +113,10 @@ int fake_device_state(int index, FakeDeviceState *out);
 // The device is pulled out: no longer listed, opens give 2, calls on its
 // handle give 4.
 void fake_unplug(int index);
+// The device is pulled out just as call number `callNumber` (1 = the first
+// since fake_reset) of that function begins, so that call and every later
+// one find it gone, as if it was unplugged at that very moment.
+void fake_unplug_at(int index, const char *function, int callNumber);
 // The device is plugged in again, as a new device: listed and openable; a
 // handle still held from before stays dead (its calls give 4, and its
 // FT_Close gives 4 and frees it).
@@ -229,6 +233,7 @@ public:
         get(deviceCount, "fake_device_count");
         get(deviceStateRaw, "fake_device_state");
         get(unplug, "fake_unplug");
+        get(unplugAt, "fake_unplug_at");
         get(replug, "fake_replug");
         get(pushRxRaw, "fake_push_rx");
         get(writtenRaw, "fake_written");
@@ -270,6 +275,7 @@ public:
     decltype(&fake_device_count) deviceCount = nullptr;
     decltype(&fake_device_state) deviceStateRaw = nullptr;
     decltype(&fake_unplug) unplug = nullptr;
+    decltype(&fake_unplug_at) unplugAt = nullptr;
     decltype(&fake_replug) replug = nullptr;
     decltype(&fake_push_rx) pushRxRaw = nullptr;
     decltype(&fake_written) writtenRaw = nullptr;
@@ -307,6 +313,8 @@ public:
 
     // The next call of the function returns status.
     void failNext(const char *function, uint32_t status) { fail(function, callCount(function) + 1, status); }
+    // The device is pulled out as the next call of the function begins.
+    void unplugBeforeNext(int index, const char *function) { unplugAt(index, function, callCount(function) + 1); }
     // The next FT_Write takes only `accepted` bytes.
     void shortNextWrite(uint32_t accepted) { shortWrite(callCount("FT_Write") + 1, accepted); }
     // CTS low until ms from now, then high.

@@ -121,10 +121,19 @@ struct Injection
     FT_STATUS status;
 };
 
+// A device pulled out as a given call begins.
+struct Unplugging
+{
+    int index;
+    std::string function;
+    int callNumber;
+};
+
 struct State
 {
     std::vector<Device> devices;
     std::map<std::string, int> calls;
+    std::vector<Unplugging> unpluggings;
     std::map<std::string, std::vector<Injection>> injections;
     std::map<int, uint32_t> shortWrites;
     std::vector<FakeLogEntry> log;
@@ -218,6 +227,10 @@ public:
         : m_state(s)
     {
         m_number = ++s.calls[function];
+        for (const Unplugging &u : s.unpluggings)
+            if (u.function == function && u.callNumber == m_number && u.index >= 0
+                && u.index < int(s.devices.size()))
+                s.devices[size_t(u.index)].present = false;
         FakeLogEntry entry {};
         copyText(entry.function, sizeof entry.function, function);
         copyText(entry.args, sizeof entry.args, args);
@@ -868,6 +881,13 @@ FAKE_EXPORT void fake_unplug(int index)
     std::lock_guard<std::mutex> lock(gMutex);
     if (Device *d = deviceByIndex(state(), index))
         d->present = false;
+}
+
+FAKE_EXPORT void fake_unplug_at(int index, const char *function, int callNumber)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (function)
+        state().unpluggings.push_back({index, function, callNumber});
 }
 
 FAKE_EXPORT void fake_replug(int index)
