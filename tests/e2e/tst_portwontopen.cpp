@@ -365,18 +365,19 @@ QString pressSet(const QString &path, const QString &root, qint32 language = 0)
 }
 
 // Set pressed for the 6021 on the adapter FTSIM001 through the fake D2XX
-// library, which refuses its open with status 3 (the device not opened).
-QString pressSetOnAdapter(const QString &root)
+// library at `library`, which refuses its open with status 3 (the device not
+// opened).
+QString pressSetOnAdapter(const QString &root, const QString &library)
 {
-    FakeFtd2xx fake(FAKE_FTD2XX_PATH);
+    FakeFtd2xx fake(QFile::encodeName(library).constData());
     if (!fake.ok())
-        return QStringLiteral("no fake D2XX library");
+        return QStringLiteral("no fake D2XX library at ") + library;
     fake.reset();
     fake.addDevice("FTSIM001", "FT232R USB UART", 0);
     fake.failNext("FT_OpenEx", 3);
     engine::SetSystemRoot(root);
     fakes::FakeHost host;
-    FTDId2xx driver(QStringLiteral(FAKE_FTD2XX_PATH));
+    FTDId2xx driver(library);
     engine::UsbLink usb;
     usb.setDriver(&driver);
     engine::Programmer programmer(host, {{engine::PortRef::Kind::Usb, &usb}}, engine::ProfileOf);
@@ -395,6 +396,21 @@ QString pressSetOnAdapter(const QString &root)
     // The adapter's refusal was for that open only: the next opens.
     return (wrote ? QStringLiteral("written") : QStringLiteral("not written")) + QStringLiteral("\n---\n")
            + host.boxes.join(QStringLiteral("\n---\n")) + written + initPortAfterwards(programmer, host, request.port);
+}
+
+// A copy of the fake D2XX library in `folder`, made readable by every user
+// (the folder too), for a child that drops to nobody: the build folder may
+// lie where only its owner may enter (a checkout under /root, or in a home
+// folder of mode 0700). Empty when it could not be made.
+QString copyForEveryone(const QTemporaryDir &folder)
+{
+    const QString copy = folder.path() + QStringLiteral("/libfakeftd2xx.so");
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                          | QFileDevice::ReadOther;
+    if (!folder.isValid() || ::chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0
+        || !QFile::copy(QStringLiteral(FAKE_FTD2XX_PATH), copy) || !QFile::setPermissions(copy, readable))
+        return QString();
+    return copy;
 }
 
 // What the engine shows for a Set that did not open the port, and then for
@@ -687,8 +703,12 @@ void TestPortWontOpen::adapterNodeNotWritable()
         QVERIFY(rule.write("# Kestrow\n") > 0);
     }
 
+    QTemporaryDir libraryFolder(QStringLiteral("/dev/shm/kestrow-portwontopen-lib-XXXXXX"));
+    const QString library = copyForEveryone(libraryFolder);
+    QVERIFY2(!library.isEmpty(), "no copy of the fake D2XX library under /dev/shm");
+
     const QString path = root.path();
-    QCOMPARE(asNobody([&] { return pressSetOnAdapter(path); }),
+    QCOMPARE(asNobody([&] { return pressSetOnAdapter(path, library); }),
              notWritten(QStringLiteral(
                             "Could not open D2XX: FTSIM001  FT232R USB UART\n\n"
                             "The adapter FTSIM001 did not open: The D2XX function FT_OpenEx failed with status 3.\n\n")
