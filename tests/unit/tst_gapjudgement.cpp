@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <QTest>
 #include "TestMain.h"
@@ -531,31 +532,41 @@ public:
 };
 
 // The system calls of the rows below as /proc/<pid>/task/<tid>/syscall
-// shows them (x86-64 numbers).
-const QByteArray kNanosleep = "35 0x7ffd2b1c 0x0 0x0 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
-const QByteArray kNanosleepElsewhere = "35 0x7ffd2c40 0x0 0x0 0x0 0x0 0x0 0x7ffd2c00 0x7f92d6e";
-const QByteArray kPoll5 = "7 0x0 0x0 0x5 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
-const QByteArray kFutex = "202 0x5566d1a0 0x80 0x2 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
+// shows them: the call's number on this machine (from its own headers, so
+// the rows mean the same calls on every architecture), then its arguments.
+QByteArray callLine(long nr, const QByteArray &args)
+{
+    return QByteArray::number(qlonglong(nr)) + ' ' + args;
+}
+#ifdef SYS_poll
+constexpr long kPollNr = SYS_poll;
+#else
+constexpr long kPollNr = SYS_ppoll; // poll is ppoll where the kernel has no poll
+#endif
+const QByteArray kNanosleep = callLine(SYS_nanosleep, "0x7ffd2b1c 0x0 0x0 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
+const QByteArray kNanosleepElsewhere = callLine(SYS_nanosleep, "0x7ffd2c40 0x0 0x0 0x0 0x0 0x0 0x7ffd2c00 0x7f92d6e");
+const QByteArray kPoll5 = callLine(kPollNr, "0x0 0x0 0x5 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
+const QByteArray kFutex = callLine(SYS_futex, "0x5566d1a0 0x80 0x2 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
 const QByteArray kNoCall = "-1 0x7ffd2b00 0x5566d1a0";
-const QByteArray kReadFile = "0 0x8 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
-const QByteArray kReadTerminal = "0 0x6 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
-const QByteArray kReadPipe = "0 0xa 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
-const QByteArray kReadLockNamedFifo = "0 0xc 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
-const QByteArray kOpenat = "257 0xffffff9c 0x5566 0x80000 0x0 0x0 0x0 0x7ffd 0x7f";
-const QByteArray kUnknown = "999 0x0 0x0 0x0 0x0 0x0 0x0 0x7ffd 0x7f";
-const QByteArray kEpollPwait2 = "441 0x9 0x7ffd2b00 0x1 0x7ffd2c00 0x0 0x8 0x7ffd 0x7f";
-const QByteArray kFtruncateLog = "77 0x8 0x1000 0x0 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
+const QByteArray kReadFile = callLine(SYS_read, "0x8 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
+const QByteArray kReadTerminal = callLine(SYS_read, "0x6 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
+const QByteArray kReadPipe = callLine(SYS_read, "0xa 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
+const QByteArray kReadLockNamedFifo = callLine(SYS_read, "0xc 0x5566d1a0 0x21 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
+const QByteArray kOpenat = callLine(SYS_openat, "0xffffff9c 0x5566 0x80000 0x0 0x0 0x0 0x7ffd 0x7f");
+const QByteArray kUnknown = "999 0x0 0x0 0x0 0x0 0x0 0x0 0x7ffd 0x7f"; // no call has this number
+const QByteArray kEpollPwait2 = callLine(SYS_epoll_pwait2, "0x9 0x7ffd2b00 0x1 0x7ffd2c00 0x0 0x8 0x7ffd 0x7f");
+const QByteArray kFtruncateLog = callLine(SYS_ftruncate, "0x8 0x1000 0x0 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
 QByteArray writeTo(int fd)
 {
-    return "1 0x" + QByteArray::number(fd, 16) + " 0x5566d1a0 0x1 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
+    return callLine(SYS_write, "0x" + QByteArray::number(fd, 16) + " 0x5566d1a0 0x1 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
 }
 QByteArray pwriteTo(int fd)
 {
-    return "18 0x" + QByteArray::number(fd, 16) + " 0x5566d1a0 0x100000 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
+    return callLine(SYS_pwrite64, "0x" + QByteArray::number(fd, 16) + " 0x5566d1a0 0x100000 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
 }
 QByteArray fdatasyncOf(int fd)
 {
-    return "75 0x" + QByteArray::number(fd, 16) + " 0x0 0x0 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e";
+    return callLine(SYS_fdatasync, "0x" + QByteArray::number(fd, 16) + " 0x0 0x0 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
 }
 
 // One look at the main thread as the kernel's files show it, the figures
@@ -1069,7 +1080,7 @@ void TestGapJudgement::calls_data()
     QTest::newRow("poll, marked as its event loop's wait")
         << kPoll5 << 'S' << true << int(machineload::Call::Loop) << QByteArray("its event loop's wait");
     QTest::newRow("poll of its own") << kPoll5 << 'S' << false << own << QByteArray("poll");
-    QTest::newRow("ppoll of its own") << QByteArray("271 0x0 0x0 0x7ffd 0x0 0x8 0x0 0x7ffd 0x7f") << 'S' << false
+    QTest::newRow("ppoll of its own") << callLine(SYS_ppoll, "0x0 0x0 0x7ffd 0x0 0x8 0x0 0x7ffd 0x7f") << 'S' << false
                                       << own << QByteArray("ppoll");
     QTest::newRow("epoll_pwait2") << kEpollPwait2 << 'S' << false << own << QByteArray("epoll_pwait2");
     QTest::newRow("a lock") << kFutex << 'S' << false << int(machineload::Call::OwnLock) << QByteArray("futex");
@@ -1082,18 +1093,18 @@ void TestGapJudgement::calls_data()
                                                        << QByteArray("read on /tmp/kestrow.log");
     QTest::newRow("a read of a pipe") << kReadPipe << 'S' << false << own << QByteArray("read on pipe:[4711]");
     QTest::newRow("a descriptor that is gone") << writeTo(9) << 'S' << false << own << QByteArray("write");
-    QTest::newRow("tcdrain") << QByteArray("16 0x5 0x5409 0x1 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
+    QTest::newRow("tcdrain") << callLine(SYS_ioctl, "0x5 0x5409 0x1 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
                              << QByteArray("ioctl 0x5409 on /dev/pts/9 (non-blocking)");
-    QTest::newRow("a wait for CTS to change") << QByteArray("16 0x6 0x545c 0x20 0x0 0x0 0x0 0x7ffd 0x7f") << 'S'
+    QTest::newRow("a wait for CTS to change") << callLine(SYS_ioctl, "0x6 0x545c 0x20 0x0 0x0 0x0 0x7ffd 0x7f") << 'S'
                                               << false << own << QByteArray("ioctl 0x545c on /dev/pts/9");
     QTest::newRow("the output queue asked for")
-        << QByteArray("16 0x5 0x5411 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << notOwn
+        << callLine(SYS_ioctl, "0x5 0x5411 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << notOwn
         << QByteArray("ioctl 0x5411 on /dev/pts/9 (non-blocking)");
-    QTest::newRow("the terminal's settings read") << QByteArray("16 0x5 0x5401 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'D'
+    QTest::newRow("the terminal's settings read") << callLine(SYS_ioctl, "0x5 0x5401 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'D'
                                                   << false << notOwn
                                                   << QByteArray("ioctl 0x5401 on /dev/pts/9 (non-blocking)");
     QTest::newRow("an ioctl the account does not know")
-        << QByteArray("16 0x6 0x1234 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
+        << callLine(SYS_ioctl, "0x6 0x1234 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
         << QByteArray("ioctl 0x1234 on /dev/pts/9");
     // A sync is its own whatever the file is called (the port's opening
     // excuses its lock file's, see ownTime).
@@ -1104,15 +1115,15 @@ void TestGapJudgement::calls_data()
     QTest::newRow("opening a FIFO, waiting for its other end") << kOpenat << 'S' << false << own
                                                                << QByteArray("openat");
     QTest::newRow("memory mapped, on a kernel lock")
-        << QByteArray("9 0x0 0x1000 0x3 0x22 0xffffffff 0x0 0x7ffd 0x7f") << 'D' << false << notOwn
+        << callLine(SYS_mmap, "0x0 0x1000 0x3 0x22 0xffffffff 0x0 0x7ffd 0x7f") << 'D' << false << notOwn
         << QByteArray("mmap");
-    QTest::newRow("a file lock waited for") << QByteArray("73 0x8 0x2 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false
+    QTest::newRow("a file lock waited for") << callLine(SYS_flock, "0x8 0x2 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false
                                             << own << QByteArray("flock on /tmp/kestrow.log");
-    QTest::newRow("a file lock tried") << QByteArray("73 0x7 0x6 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'D' << false
+    QTest::newRow("a file lock tried") << callLine(SYS_flock, "0x7 0x6 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'D' << false
                                        << notOwn << QByteArray("flock on /var/lock/LCK..pts_9 (LOCK_NB)");
-    QTest::newRow("a record lock waited for") << QByteArray("72 0x8 0x7 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'S'
+    QTest::newRow("a record lock waited for") << callLine(SYS_fcntl, "0x8 0x7 0x7ffd 0x0 0x0 0x0 0x7ffd 0x7f") << 'S'
                                               << false << own << QByteArray("fcntl F_SETLKW");
-    QTest::newRow("a descriptor's flags read") << QByteArray("72 0x8 0x3 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'D' << false
+    QTest::newRow("a descriptor's flags read") << callLine(SYS_fcntl, "0x8 0x3 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'D' << false
                                                << notOwn << QByteArray("fcntl");
     QTest::newRow("no call") << kNoCall << 'D' << false << notOwn << QByteArray("no call (a page read in)");
     QTest::newRow("no call, asleep in state S") << kNoCall << 'S' << false << own
@@ -1120,8 +1131,8 @@ void TestGapJudgement::calls_data()
     QTest::newRow("a file cut short") << kFtruncateLog << 'D' << false << notOwn
                                       << QByteArray("ftruncate on /tmp/kestrow.log");
     QTest::newRow("a call the headers know, the account does not")
-        << QByteArray("318 0x7ffd 0x10 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
-        << QByteArray("system call 318 (getrandom)");
+        << callLine(SYS_getrandom, "0x7ffd 0x10 0x0 0x0 0x0 0x0 0x7ffd 0x7f") << 'S' << false << own
+        << "system call " + QByteArray::number(SYS_getrandom) + " (getrandom)";
     QTest::newRow("an unknown call") << kUnknown << 'S' << false << own << QByteArray("system call 999");
 }
 
@@ -1167,7 +1178,7 @@ void TestGapJudgement::kernelFiles()
     QCOMPARE(machineload::nonBlockingOf("pos:\t0\nflags:\t0104002\nmnt_id:\t25\n"), std::optional<bool>(true));
     QCOMPARE(machineload::nonBlockingOf("pos:\t0\nflags:\t02\n"), std::optional<bool>(false));
     QCOMPARE(machineload::nonBlockingOf("pos:\t0\n"), std::optional<bool>());
-    QCOMPARE(machineload::systemCallName(441), QByteArray("epoll_pwait2"));
+    QCOMPARE(machineload::systemCallName(SYS_epoll_pwait2), QByteArray("epoll_pwait2"));
     const QByteArray v1 = "nr_periods 120\nnr_throttled 3\nthrottled_time 90000000\nnr_bursts 0\n";
     QCOMPARE(machineload::throttlesOf(v1), O(3));
     QCOMPARE(machineload::throttledOf(v1), O(90000000));
