@@ -1192,6 +1192,16 @@ void TestGapJudgement::kernelFiles()
     QCOMPARE(machineload::cpuStatPathOf("1:cpu:/\n"), QByteArray("/sys/fs/cgroup/cpu/cpu.stat"));
     QCOMPARE(machineload::cpuStatPathOf("1:cpu:/../etc\n"), QByteArray());
     QCOMPARE(machineload::systemCallName(999), QByteArray());
+    // A thread's own syscall file read inside read(), 63 on arm64: under
+    // qemu-user on a PC the kernel shows qemu's own read, x86-64's 0.
+    QCOMPARE(machineload::foreignCallsOf("63 0x3 0xffffe2a0 0xff 0x0 0x0 0x0 0xffffe250 0xffff8a1c\n", 63), QString());
+    QCOMPARE(machineload::foreignCallsOf("0 0x3 0x7f1c2a0 0xff 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e\n", 63),
+             QStringLiteral("the kernel's account of system calls does not speak this program's: a thread reading "
+                            "its own /proc/self/task/<tid>/syscall in read (system call 63 here) was shown in system "
+                            "call 0, an emulator's own call by its machine's numbers (qemu-user), so the call the "
+                            "main thread sleeps in cannot be told"));
+    QCOMPARE(machineload::foreignCallsOf("running\n", 63), QString());
+    QCOMPARE(machineload::foreignCallsOf("", 0), QString());
 }
 
 KESTROW_TEST_MAIN(TestGapJudgement)
