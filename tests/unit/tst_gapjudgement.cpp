@@ -540,8 +540,10 @@ QByteArray callLine(long nr, const QByteArray &args)
 }
 #ifdef SYS_poll
 constexpr long kPollNr = SYS_poll;
+constexpr char kPollName[] = "poll";
 #else
-constexpr long kPollNr = SYS_ppoll; // poll is ppoll where the kernel has no poll
+constexpr long kPollNr = SYS_ppoll; // poll is ppoll where the kernel has no poll (arm64)
+constexpr char kPollName[] = "ppoll";
 #endif
 const QByteArray kNanosleep = callLine(SYS_nanosleep, "0x7ffd2b1c 0x0 0x0 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
 const QByteArray kNanosleepElsewhere = callLine(SYS_nanosleep, "0x7ffd2c40 0x0 0x0 0x0 0x0 0x0 0x7ffd2c00 0x7f92d6e");
@@ -1079,7 +1081,7 @@ void TestGapJudgement::calls_data()
     QTest::newRow("nanosleep") << kNanosleep << 'S' << false << own << QByteArray("nanosleep");
     QTest::newRow("poll, marked as its event loop's wait")
         << kPoll5 << 'S' << true << int(machineload::Call::Loop) << QByteArray("its event loop's wait");
-    QTest::newRow("poll of its own") << kPoll5 << 'S' << false << own << QByteArray("poll");
+    QTest::newRow("poll of its own") << kPoll5 << 'S' << false << own << QByteArray(kPollName);
     QTest::newRow("ppoll of its own") << callLine(SYS_ppoll, "0x0 0x0 0x7ffd 0x0 0x8 0x0 0x7ffd 0x7f") << 'S' << false
                                       << own << QByteArray("ppoll");
     QTest::newRow("epoll_pwait2") << kEpollPwait2 << 'S' << false << own << QByteArray("epoll_pwait2");
