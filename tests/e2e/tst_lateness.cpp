@@ -39,18 +39,31 @@ void block(int ms)
 
 // A freeze of the main thread is found as its own stall, with `seen` in the
 // reason. Only where the machine kept the watcher from looking (its looks
-// far apart) may it be not judged instead: the entry then skips and says
-// why, and never passes in silence.
+// far apart), or where the kernel's account does not speak the program's
+// system calls (an emulator), may it be not judged instead: the entry then
+// skips and says why, and never passes in silence.
 #define EXPECT_OWN_STALL(stalls, seen)                                                                        \
     do {                                                                                                      \
         const seqtables::Judgement found_ = (stalls);                                                         \
         if (found_.problem.isEmpty()) {                                                                       \
-            QVERIFY2(found_.excuses.join(' ').contains(QStringLiteral("the watcher's looks were up to ")),    \
+            QVERIFY2(found_.excuses.join(' ').contains(QStringLiteral("the watcher's looks were up to "))     \
+                         || !machineload::foreignCalls().isEmpty(),                                           \
                      qPrintable(QStringLiteral("no stall found, and the looks were there: ")                 \
                                 + found_.notJudgedText()));                                                   \
             QSKIP(qPrintable(found_.notJudgedText()));                                                        \
         }                                                                                                     \
         QVERIFY2(found_.problem.contains(QStringLiteral(seen)), qPrintable(found_.problem));                  \
+    } while (false)
+
+// The account is there, and speaks the program's system calls. Under an
+// emulator (qemu-user) the kernel shows the emulator's own calls: nothing the
+// account says is judged, and the entry skips and says why, after what did
+// not need the account was checked.
+#define EXPECT_KNOWN(l)                                                                                       \
+    do {                                                                                                      \
+        if (!machineload::foreignCalls().isEmpty())                                                           \
+            QSKIP(qPrintable(QStringLiteral("not judged: ") + machineload::foreignCalls()));                 \
+        QVERIFY2((l).known, qPrintable((l).missing));                                                         \
     } while (false)
 
 class TestLateness : public QObject
@@ -83,7 +96,7 @@ void TestLateness::aBlockIsTheProgramsOwnStall()
     QVERIFY2(held.worstTicks >= 23, qPrintable(QString::number(held.worstTicks)));
     // Behind its timer for all but the 4 ms before the first firing due.
     QVERIFY2(held.ticks >= 23.7, qPrintable(QString::number(held.ticks)));
-    QVERIFY(held.known);
+    EXPECT_KNOWN(held);
     if (seqtables::kUpperBoundsJudged) {
         const seqtables::Judgement stalls = lateness.ownStalls();
         EXPECT_OWN_STALL(stalls, "the program held its main thread (no events ran) for ");
@@ -137,7 +150,7 @@ void TestLateness::theEventLoopsWaitIsNotItsOwn()
     const qint64 toNs = framework::MonotonicNanoseconds();
     lateness.stop();
     const seqtables::Lateness l = lateness.latenessBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
-    QVERIFY(l.known);
+    EXPECT_KNOWN(l);
     if (seqtables::kUpperBoundsJudged)
         QVERIFY2(lateness.ownStalls().problem.isEmpty(), qPrintable(lateness.ownStalls().problem));
     // What it ran between the timer's firings is the event loop's own work;
@@ -207,7 +220,7 @@ void TestLateness::aSharedProcessorIsTheMachines()
     QVERIFY(::sched_setaffinity(0, sizeof all, &all) == 0);
     lateness.stop();
     const seqtables::Lateness l = lateness.latenessBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
-    QVERIFY(l.known);
+    EXPECT_KNOWN(l);
     QVERIFY2(l.excused() >= 4.5, qPrintable(QStringLiteral("%1 of %2 ticks its own: %3").arg(l.ownTicks).arg(l.ticks).arg(l.account)));
 }
 
@@ -244,7 +257,7 @@ void TestLateness::aStopIsTheMachinesEvenInASleepOfItsOwn()
     QTest::qWait(20);
     lateness.stop();
     const seqtables::Lateness l = lateness.latenessBetween(fromNs / kNsPerTick, toNs / kNsPerTick);
-    QVERIFY(l.known);
+    EXPECT_KNOWN(l);
     QVERIFY2(l.excused() >= 9, qPrintable(QStringLiteral("%1 of %2 ticks its own: %3").arg(l.ownTicks).arg(l.ticks).arg(l.account)));
 }
 

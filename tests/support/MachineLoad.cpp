@@ -919,9 +919,39 @@ const std::atomic<unsigned> &PortOpening::mark()
     return g_portOpening;
 }
 
+QString foreignCallsOf(const QByteArray &ownSyscall, long readNr)
+{
+    bool ok = false;
+    const long shown = ownSyscall.trimmed().split(' ').value(0).toLong(&ok);
+    if (!ok || shown == readNr)
+        return {};
+    return QStringLiteral("the kernel's account of system calls does not speak this program's: a thread reading "
+                          "its own /proc/self/task/<tid>/syscall in read (system call %1 here) was shown in system "
+                          "call %2, an emulator's own call by its machine's numbers (qemu-user), so the call the "
+                          "main thread sleeps in cannot be told")
+        .arg(readNr)
+        .arg(shown);
+}
+
+QString foreignCalls()
+{
+    static const QString reason = [] {
+        const QByteArray path = "/proc/self/task/" + QByteArray::number(qint64(::syscall(SYS_gettid))) + "/syscall";
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return QString();
+        char text[256];
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        return n > 0 ? foreignCallsOf(QByteArray(text, int(n)), SYS_read) : QString();
+    }();
+    return reason;
+}
+
 Watcher::Watcher(const std::atomic<unsigned> *loopMark)
     : m_loopMark(loopMark)
 {
+    m_foreignCalls = foreignCalls();
     m_onlineCpus = std::max<int>(1, int(::sysconf(_SC_NPROCESSORS_ONLN)));
     // The process's main thread has the process's id.
     m_files.mainTask = "/proc/self/task/" + QByteArray::number(::getpid());

@@ -242,6 +242,18 @@ QByteArray cpuStatPathOf(const QByteArray &procCgroup, const QByteArray &root = 
 // Whether a /proc/<pid>/fdinfo/<fd> ("flags:\t0104002") has O_NONBLOCK set.
 std::optional<bool> nonBlockingOf(const QByteArray &fdinfo);
 
+// Whether the kernel's account of system calls speaks this program's: a
+// thread's own /proc/<pid>/task/<tid>/syscall, read by that thread with
+// read(), whose number here is `readNr`, shows that call. Under a user-mode
+// emulator (qemu-user running a program built for another processor) the
+// kernel shows the emulator's own calls by its machine's numbers, and which
+// call the main thread sleeps in cannot be told: then the reason, in words;
+// empty when the account speaks this program's calls, or when the text gives
+// no number at all (a missing file is reported where it is read).
+QString foreignCallsOf(const QByteArray &ownSyscall, long readNr);
+// The same, checked once for this process on the system's files.
+QString foreignCalls();
+
 // What a look reads the kernel's files through: the system's files, or in
 // a test texts of its own (a unit test touches no disk).
 class FileSource
@@ -344,9 +356,16 @@ public:
     // watcher's next look when the last one is older (call it after the
     // measurement, not while the main thread's lateness is being measured).
     QList<Sample> samplesThrough(qint64 toNs) const;
+    // Where the kernel's account does not speak the program's system calls
+    // (foreignCalls()), nothing of it is known.
     Own ownIn(const QList<Sample> &samples, const QList<Behind> &behind, qint64 fromNs, qint64 toNs) const
     {
-        return machineload::ownIn(samples, behind, fromNs, toNs, m_onlineCpus);
+        Own out = machineload::ownIn(samples, behind, fromNs, toNs, m_onlineCpus);
+        if (!m_foreignCalls.isEmpty()) {
+            out.known = false;
+            out.missing = m_foreignCalls;
+        }
+        return out;
     }
     double othersHeldTicks(qint64 fromNs, qint64 toNs) const
     {
@@ -357,6 +376,7 @@ private:
     void run();
 
     int m_onlineCpus = 1;
+    QString m_foreignCalls;
     const std::atomic<unsigned> *m_loopMark = nullptr;
     KernelFiles m_files;
     mutable std::mutex m_mutex;

@@ -547,8 +547,10 @@ QByteArray callLine(long nr, const QByteArray &args)
 }
 #ifdef SYS_poll
 constexpr long kPollNr = SYS_poll;
+constexpr char kPollName[] = "poll";
 #else
-constexpr long kPollNr = SYS_ppoll; // poll is ppoll where the kernel has no poll
+constexpr long kPollNr = SYS_ppoll; // poll is ppoll where the kernel has no poll (arm64)
+constexpr char kPollName[] = "ppoll";
 #endif
 const QByteArray kNanosleep = callLine(SYS_nanosleep, "0x7ffd2b1c 0x0 0x0 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e");
 const QByteArray kNanosleepElsewhere = callLine(SYS_nanosleep, "0x7ffd2c40 0x0 0x0 0x0 0x0 0x0 0x7ffd2c00 0x7f92d6e");
@@ -1194,7 +1196,7 @@ void TestGapJudgement::calls_data()
     QTest::newRow("nanosleep") << kNanosleep << 'S' << false << own << QByteArray("nanosleep");
     QTest::newRow("poll, marked as its event loop's wait")
         << kPoll5 << 'S' << true << int(machineload::Call::Loop) << QByteArray("its event loop's wait");
-    QTest::newRow("poll of its own") << kPoll5 << 'S' << false << own << QByteArray("poll");
+    QTest::newRow("poll of its own") << kPoll5 << 'S' << false << own << QByteArray(kPollName);
     QTest::newRow("ppoll of its own") << callLine(SYS_ppoll, "0x0 0x0 0x7ffd 0x0 0x8 0x0 0x7ffd 0x7f") << 'S' << false
                                       << own << QByteArray("ppoll");
     QTest::newRow("epoll_pwait2") << kEpollPwait2 << 'S' << false << own << QByteArray("epoll_pwait2");
@@ -1312,6 +1314,16 @@ void TestGapJudgement::kernelFiles()
     QCOMPARE(machineload::cpuStatPathOf("1:cpu:/\n"), QByteArray("/sys/fs/cgroup/cpu/cpu.stat"));
     QCOMPARE(machineload::cpuStatPathOf("1:cpu:/../etc\n"), QByteArray());
     QCOMPARE(machineload::systemCallName(999), QByteArray());
+    // A thread's own syscall file read inside read(), 63 on arm64: under
+    // qemu-user on a PC the kernel shows qemu's own read, x86-64's 0.
+    QCOMPARE(machineload::foreignCallsOf("63 0x3 0xffffe2a0 0xff 0x0 0x0 0x0 0xffffe250 0xffff8a1c\n", 63), QString());
+    QCOMPARE(machineload::foreignCallsOf("0 0x3 0x7f1c2a0 0xff 0x0 0x0 0x0 0x7ffd2b00 0x7f92d6e\n", 63),
+             QStringLiteral("the kernel's account of system calls does not speak this program's: a thread reading "
+                            "its own /proc/self/task/<tid>/syscall in read (system call 63 here) was shown in system "
+                            "call 0, an emulator's own call by its machine's numbers (qemu-user), so the call the "
+                            "main thread sleeps in cannot be told"));
+    QCOMPARE(machineload::foreignCallsOf("running\n", 63), QString());
+    QCOMPARE(machineload::foreignCallsOf("", 0), QString());
 }
 
 KESTROW_TEST_MAIN(TestGapJudgement)
