@@ -4,14 +4,17 @@
 #include "links/OpenFailure.h"
 #include "texts/LinkTexts.h"
 
+#include <QFile>
 #include <QSignalBlocker>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <utility>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -20,6 +23,8 @@ namespace {
 constexpr qint64 kNsPerSecond = 1000000000LL;
 // Time a drain allows beyond the bytes' own time on the line.
 constexpr qint64 kDrainSlackNs = 3 * kNsPerSecond;
+// How often the open port is looked at for a hang-up.
+constexpr int kHangUpWatchMs = 100;
 
 // The device path QSerialPort opens for a name: names without a path live
 // in /dev.
@@ -68,6 +73,25 @@ QSerialPort::StopBits effectiveStopBits(LineSettings::StopBits stopBits)
     return stopBits == LineSettings::StopBits::One ? QSerialPort::OneStop : QSerialPort::TwoStop;
 }
 
+// Reads what waits in a tty's input queue.
+QByteArray readQueued(int fd)
+{
+    QByteArray bytes;
+    if (fd < 0)
+        return bytes;
+    for (;;) {
+        int waiting = 0;
+        if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting <= 0)
+            return bytes;
+        const qsizetype had = bytes.size();
+        bytes.resize(had + waiting);
+        const ssize_t got = ::read(fd, bytes.data() + had, size_t(waiting));
+        bytes.resize(had + qMax<qsizetype>(got, 0));
+        if (got <= 0)
+            return bytes;
+    }
+}
+
 } // namespace
 
 Serial1::Serial1(QObject *parent)
@@ -75,6 +99,8 @@ Serial1::Serial1(QObject *parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, [this] { reportData(); });
     connect(&m_port, &QSerialPort::errorOccurred, this, &Serial1::onErrorOccurred);
+    m_hangUpWatch.setInterval(kHangUpWatchMs);
+    connect(&m_hangUpWatch, &QTimer::timeout, this, &Serial1::checkHangUp);
 }
 
 Serial1::~Serial1()
@@ -112,11 +138,19 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
         m_port.setParity(portParity(settings.parity));
         m_port.setStopBits(effectiveStopBits(settings.stopBits));
         m_port.setFlowControl(settings.ctsFlowControl ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+        // What already waits in the device's input queue is taken first,
+        // through a descriptor of this program's own held until QSerialPort
+        // has the port: Qt 6.8's open() discards it (Qt 6.4's keeps it).
+        const int early = ::open(QFile::encodeName(deviceLocation(portNameOrPath)).constData(),
+                                 O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const QByteArray waiting = readQueued(early);
         m_port.clearError();
         m_opening = true;
         m_openSystemError = 0;
         const bool opened = m_port.open(QIODevice::ReadWrite);
         m_opening = false;
+        if (early >= 0)
+            ::close(early);
         if (!opened) {
             m_error = texts::PortDidNotOpenText(displayName(), m_port.errorString());
             // The system call's error number counts only when the words Qt
@@ -129,19 +163,24 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
             return false;
         }
         m_lostReported = false;
+        m_arrivedBeforeClearing += waiting;
     }
 
     if (!applySettings(settings)) {
         close();
         return false;
     }
-    // What arrived before now is handed on once, then both buffers start empty.
+    // What arrived before now is handed on once, then both buffers start
+    // empty: QSerialPort's buffer first, then what is still in the system's
+    // queue.
     {
         const QSignalBlocker quiet(&m_port);
         m_port.waitForReadyRead(0);
         m_arrivedBeforeClearing += m_port.readAll();
+        m_arrivedBeforeClearing += readQueued(m_port.handle());
     }
     m_port.clear(QSerialPort::AllDirections);
+    m_hangUpWatch.start();
     return true;
 }
 
@@ -206,6 +245,7 @@ bool Serial1::applySettings(const LineSettings &settings)
 
 void Serial1::close()
 {
+    m_hangUpWatch.stop();
     if (m_port.isOpen())
         m_port.close();
 }
@@ -417,6 +457,17 @@ void Serial1::onErrorOccurred(QSerialPort::SerialPortError error)
     if (!deviceGone(error))
         return;
     markLost(texts::PortGoneText(displayName(), m_port.errorString()));
+}
+
+void Serial1::checkHangUp()
+{
+    // The port is open here unless QSerialPort closed it by itself.
+    if (!m_port.isOpen()) {
+        markLost(texts::PortGoneText(displayName(), m_port.errorString()));
+        return;
+    }
+    if (hungUp())
+        markLost(texts::PortGoneText(displayName(), QString::fromLocal8Bit(::strerror(EIO))));
 }
 
 void Serial1::markLost(const QString &why)

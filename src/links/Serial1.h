@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QSerialPort>
+#include <QTimer>
 #include <functional>
 
 namespace engine {
@@ -63,11 +64,16 @@ private:
     bool lostOrFailed(const QString &what);
     // Closes the port and reports the loss (once per loss).
     void markLost(const QString &why);
+    // The open port's periodic look for a hang-up.
+    void checkHangUp();
     bool portFailed() const;
     int bitsPerCharacter() const;
     QString displayName() const;
 
     QSerialPort m_port;
+    // Runs while the port is open: a device that hangs up while the line is
+    // idle is not reported by every QSerialPort (Qt 6.8 says nothing).
+    QTimer m_hangUpWatch;
     QString m_portName;
     QString m_error;
     OpenFailureCause m_openFailure;

@@ -200,7 +200,8 @@ void TestQuestionDialog::writeQuestionOverTheMainWindowWhateverIsInFront()
     WindowCV29 *calculator = WindowCV29::instance();
     calculator->Show();
     calculator->move(0, 0);
-    QApplication::setActiveWindow(calculator);
+    calculator->raise();
+    calculator->activateWindow();
     QVERIFY(kestrowtest::waitUntil([calculator] { return QApplication::activeWindow() == calculator; }));
     QWidget *owner = nullptr;
     onNextDialog([&](WindowCancelOkay *d) {
