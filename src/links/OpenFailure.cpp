@@ -218,11 +218,7 @@ std::optional<QString> visibleProcess(const QString &root, qint64 pid)
 // other programs' lock files alike).
 qint64 lockHolder(const QString &root, const QString &devicePath, qint64 ownPid, QString *program)
 {
-    QString name = devicePath;
-    if (name.startsWith(QLatin1String("/dev/")))
-        name.remove(0, 5);
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    const std::optional<QByteArray> line = readLine(under(root, QStringLiteral("/var/lock/LCK..") + name));
+    const std::optional<QByteArray> line = readLine(under(root, QtLockFilePath(devicePath)));
     if (!line)
         return 0;
     const std::optional<qint64> pid = decimal(line->trimmed(), INT_MAX);
@@ -378,6 +374,15 @@ bool ftdiRuleInstalled(const QString &root)
 }
 
 } // namespace
+
+QString QtLockFilePath(const QString &devicePath)
+{
+    QString name = devicePath;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QStringLiteral("/var/lock/LCK..") + name;
+}
 
 void SetDiagnosisClock(DiagnosisClock clock)
 {

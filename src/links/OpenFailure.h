@@ -93,6 +93,10 @@ QString SystemRoot();
 // Tests set their own root; an empty string restores "/".
 void SetSystemRoot(const QString &root);
 
+// Qt's lock file for a serial device: /var/lock/LCK.. and the device's name
+// (its path without /dev/, every '/' made '_').
+QString QtLockFilePath(const QString &devicePath);
+
 // The clock the search for a port's holder keeps its time budget by, in
 // nanoseconds of a monotonic clock; tests give their own. An empty one
 // restores the system's.

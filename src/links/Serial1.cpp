@@ -5,6 +5,7 @@
 #include "texts/LinkTexts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 #include <cerrno>
@@ -141,8 +142,13 @@ bool Serial1::open(const QString &portNameOrPath, const LineSettings &settings)
         // What already waits in the device's input queue is taken first,
         // through a descriptor of this program's own held until QSerialPort
         // has the port: Qt 6.8's open() discards it (Qt 6.4's keeps it).
-        const int early = ::open(QFile::encodeName(deviceLocation(portNameOrPath)).constData(),
-                                 O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        // Not while another program's lock file names the port: what waits
+        // there is that program's, and the open is about to be refused.
+        const QString location = deviceLocation(portNameOrPath);
+        const bool lockedByAnother = QFileInfo::exists(QtLockFilePath(location));
+        const int early = lockedByAnother ? -1
+                                          : ::open(QFile::encodeName(location).constData(),
+                                                   O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         const QByteArray waiting = readQueued(early);
         m_port.clearError();
         m_opening = true;

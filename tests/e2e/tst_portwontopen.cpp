@@ -585,6 +585,14 @@ void TestPortWontOpen::lockFile()
     QVERIFY(lock.write(QByteArray::number(pid) + "\nModemManager\n" + QSysInfo::machineHostName().toUtf8() + "\n") > 0);
     lock.close();
 
+    // Bytes waiting for the lock's holder at the line's end: a refused open
+    // leaves them where they are (the line raw, so that nothing echoes).
+    termios raw {};
+    QVERIFY(::tcgetattr(line.master, &raw) == 0);
+    ::cfmakeraw(&raw);
+    QVERIFY(::tcsetattr(line.master, TCSANOW, &raw) == 0);
+    QCOMPARE(::write(line.master, "abc", 3), ssize_t(3));
+
     const QString path = line.path;
     QString box = QStringLiteral("Could not open %1\n\nThe port %2 could not be opened: Permission error while locking the device.")
                       .arg(path.mid(5), path);
@@ -593,6 +601,12 @@ void TestPortWontOpen::lockFile()
     QCOMPARE(asNobody([&] { return pressSet(path, QString()); }), notWritten(box));
     QVERIFY2(line.nothingWritten(), "a byte reached the line");
     QVERIFY2(QFile::exists(lockPath), "the other program's lock file was taken away");
+    const int end = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(end >= 0);
+    char waiting[8] = {};
+    const ssize_t got = ::read(end, waiting, sizeof waiting);
+    ::close(end);
+    QCOMPARE(QByteArray(waiting, int(qMax<ssize_t>(got, 0))), QByteArray("abc"));
 }
 
 void TestPortWontOpen::heldExclusively_data()
