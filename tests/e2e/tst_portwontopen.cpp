@@ -8,6 +8,7 @@
 // the open as FTDI's does then).
 #include "FakeHost.h"
 #include "MainThreadLateness.h"
+#include "RecordingLink.h"
 #include "devices/FTDId2xx.h"
 #include "fakeftd2xx/FakeFtd2xxControl.h"
 #include "links/UsbLink.h"
@@ -767,7 +768,10 @@ void TestPortWontOpen::manyDescriptorsBesideABusyPort()
 
     fakes::FakeHost host;
     engine::Serial1 serial;
-    engine::Programmer programmer(host, {{engine::PortRef::Kind::Serial, &serial}}, engine::ProfileOf);
+    // Through the recorder the real-time entries use, which marks the port's
+    // opening for the freeze account (Qt's lock-file work is the machine's).
+    RecordingLink recorder(&serial, {});
+    engine::Programmer programmer(host, {{engine::PortRef::Kind::Serial, &recorder}}, engine::ProfileOf);
     engine::WriteRequest request;
     request.unit = engine::CentralUnit::Mrkl6021;
     request.port.kind = engine::PortRef::Kind::Serial;
