@@ -862,6 +862,23 @@ void TestGapJudgement::ownTime_data()
             l.otherGone = i >= 5;
             return l;
         }), 40, 1);
+    // Another thread of its own waiting 8 ms for a processor between each
+    // two looks: kept waiting by its own threads when nothing outside the
+    // process runs (charged as before), by the task outside beside it
+    // otherwise (8 ms of the 9.9 between two looks are not its own).
+    row("short waits on a lock of its own, another thread waiting for a processor, nothing outside running",
+        looks([&](int i) {
+            Look l = shortLockWaits(i);
+            l.otherDelayMs = i * 8.0;
+            l.runnable = 1;
+            return l;
+        }), 40, 1);
+    row("short waits on a lock of its own, another thread waiting for a processor beside a task outside",
+        looks([&](int i) {
+            Look l = shortLockWaits(i);
+            l.otherDelayMs = i * 8.0;
+            return l;
+        }), 19, 1);
     row("runnable, waiting for a processor", looks([](int i) {
             return Look{.state = 'R', .ranMs = i * 2.0, .delayMs = i * 8.0, .slices = i + 1, .syscall = "running",
                         .runnable = 3};
