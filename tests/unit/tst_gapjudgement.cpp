@@ -818,6 +818,11 @@ void TestGapJudgement::ownTime_data()
     // quota's throttling holds every thread of the group: the machine's.
     row("a lock of its own, its holder waiting for a processor, nothing outside running",
         looks([](int i) { return Look{.syscall = kFutex, .otherDelayMs = i * 4.0, .runnable = 1}; }), 100);
+    // Its child processes are its own too: two of their threads runnable
+    // leave nothing outside.
+    row("a lock of its own, its holder waiting for a processor, only its own child process running", looks([](int i) {
+            return Look{.syscall = kFutex, .otherDelayMs = i * 4.0, .runnable = 3, .childRunnable = 2};
+        }), 100);
     row("a lock of its own, its holder waiting for a processor, the quota throttling the group", looks([](int i) {
             return Look{.syscall = kFutex, .otherDelayMs = i * 4.0, .runnable = 1, .groupThrottles = i};
         }), 60);
