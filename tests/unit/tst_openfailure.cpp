@@ -217,6 +217,12 @@ class TestOpenFailure : public QObject {
     Q_OBJECT
 
 private slots:
+    // The holder search keeps to a budget of real time; a unit test reads
+    // its fake folders on a clock that does not move, so a thread kept from
+    // a processor (a CPU quota) never cuts a search short. The budget's own
+    // test runs it on a clock of its own.
+    void init() { engine::SetDiagnosisClock([] { return qint64(0); }); }
+    void cleanup() { engine::SetDiagnosisClock({}); }
     void portCauses_data();
     void portCauses();
     void adapterCauses_data();
