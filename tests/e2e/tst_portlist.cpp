@@ -365,24 +365,37 @@ void TestPortList::setChecks()
 void TestPortList::refusalInTheMenusLanguage()
 {
     WindowMFX *w = fresh(m_ports);
+    int ready[2];
     int release[2];
+    QVERIFY(::pipe(ready) == 0);
     QVERIFY(::pipe(release) == 0);
     const pid_t holder = ::fork();
     if (holder == 0) {
+        ::close(ready[0]);
         ::close(release[1]);
-        ::prctl(PR_SET_NAME, "ModemManager", 0, 0, 0);
+        const char answer = ::prctl(PR_SET_NAME, "ModemManager", 0, 0, 0) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
         char byte;
         while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
         }
         ::_exit(0);
     }
+    ::close(ready[1]);
     ::close(release[0]);
     const auto end = qScopeGuard([&] {
+        ::close(ready[0]);
         ::close(release[1]);
         if (holder > 0)
             ::waitpid(holder, nullptr, 0);
     });
     QVERIFY(holder > 0);
+    // Not before the holder has its name: on a starved machine the child
+    // may not have run yet, and the program would read the test's name.
+    char answer = 'n';
+    ssize_t got;
+    while ((got = ::read(ready[0], &answer, 1)) < 0 && errno == EINTR) {
+    }
+    QVERIFY2(got == 1 && answer == 'y', "the holder did not take its name");
     // The lock file as Qt writes it; its program is the test's own (the
     // holder is a fork of it), so Qt takes the lock for a live one.
     const QString lockPath = QStringLiteral("/var/lock/LCK..") + m_sim.slavePath().mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
